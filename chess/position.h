@@ -1,0 +1,122 @@
+// Position: one chess position of any supported variant, with everything the
+// rules need to make, unmake and generate moves.
+//
+// The placement is kept in three redundant forms that always agree: bitboards
+// by colour and piece type, occupancy sets, and the `board` mailbox. Every piece
+// carries a 16-bit identity that follows it from square to square; `key` is the
+// incremental position key (the Polyglot key for standard chess, extended by
+// pocket terms for crazyhouse). The data members are public: the FEN reader,
+// the move generators and the PGN reader work on them directly, and every
+// change goes through putPiece/relocatePieces or makeMove/unmakeMove so that
+// the forms and the key stay consistent.
+//
+// A Position is a plain copyable value; a copy carries its undo stacks with it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "chess/move.h"
+#include "chess/types.h"
+
+namespace orvanta {
+
+// One entry per move made and not yet unmade.
+struct UndoRecord {
+    Move move;
+    Square epSquare;
+    CastlingRights castlingRights;
+    std::uint32_t halfmoveClock;
+    std::uint64_t key;
+    std::uint16_t capturedId;
+    bool epCapturable;
+    bool capturedPromoted;
+    std::uint32_t explosionCount;
+    // The three-check counters before the move: rebuilding them from the check
+    // test cannot tell whether a counter of 0 was 0 or 1 before.
+    std::uint8_t checksRemaining[2];
+};
+
+// One entry per piece removed by an Atomic explosion, most recent last.
+struct ExplosionRecord {
+    Square square;
+    std::uint16_t pieceId;
+    PieceCode piece;
+    bool promoted;
+};
+
+class Position {
+public:
+    Position() { reset(); }
+
+    // --- Set-up and placement -------------------------------------------------
+
+    // The empty board, White to move. Keeps the variant, its flags and goals.
+    void reset();
+    // Stores the variant and derives the goal squares and the rule flags.
+    void setVariant(Variant v);
+    // Empties the square, then places `piece` there unless it is NoPiece.
+    void putPiece(Square s, PieceCode piece, std::uint16_t id, bool promotedMark);
+    // Moves the piece on a to toA and the piece on b to toB at once (castling,
+    // where the squares may overlap, and the imagined exchange).
+    void relocatePieces(Square a, Square toA, Square b, Square toB);
+    // side 0 White, 1 Black, 2 both; type 0-5, or 6 for that side's occupancy.
+    Bitboard bitboard(unsigned side, unsigned type) const {
+        return type == 6 ? occupied[side] : pieces[side][type];
+    }
+    std::uint64_t stateKey() const;
+    std::uint64_t pieceSquareKey() const { return key ^ stateKey(); }
+    void setSideToMove(Color c);
+
+    // --- Attacks --------------------------------------------------------------
+
+    // Squares attacked by `side`, sliders seeing `occupancy` instead of the board.
+    Bitboard attackMap(Color side, Bitboard occupancy) const;
+    // Pieces of `side` attacking square s with the board's own occupancy.
+    Bitboard attackersOf(Square s, Color side) const;
+
+    // --- Data -----------------------------------------------------------------
+
+    std::uint8_t pockets[2][6];  // [colour][PieceType]
+    Bitboard pieces[3][6];       // [White, Black, both][PieceType]
+    Bitboard occupied[3];        // White, Black, all
+    Bitboard promoted;
+    Color sideToMove;
+    Square epSquare;
+    bool epCapturable;
+    std::uint32_t plyCount;
+    std::uint32_t fullmoveNumber;
+    std::uint32_t halfmoveClock;
+    CastlingRights castlingRights;
+    PieceCode board[64];
+    std::uint16_t pieceIds[64];
+    std::vector<UndoRecord> undoStack;
+    std::vector<ExplosionRecord> explosionStack;
+    std::uint64_t key;
+    std::uint16_t nextPieceId;
+    Variant variant = Standard;
+    Square castlingRookSquare[4];  // by bit number of the right
+    Square castlingKingSquare[2];  // White, Black
+    std::uint8_t checksRemaining[2];
+    Bitboard goalSquares = 0;
+
+    bool dropsAllowed = false;
+    bool checkCounting = false;
+    bool losingChess = false;
+    bool kingNotRoyal = false;
+    bool promoteToKing = false;
+    bool noCastling = false;
+    bool stalemateWins = false;
+    bool checkmateWins = false;
+    bool stalemateByPieceCount = false;
+    bool materialEnds = false;
+    bool touchingKingsSafe = false;
+    bool explosions = false;
+    bool checksForbidden = false;
+    bool blackGetsLastMove = false;
+
+private:
+    void removePieceAt(Square s);
+};
+
+}  // namespace orvanta
