@@ -3,5 +3,6 @@
 
 #include "chess/move.h"
 #include "chess/position.h"
+#include "chess/transform.h"
 #include "chess/types.h"
 #include "chess/zobrist.h"
