@@ -1,6 +1,7 @@
 // Umbrella header of the chess core.
 #pragma once
 
+#include "chess/attacks.h"
 #include "chess/move.h"
 #include "chess/position.h"
 #include "chess/types.h"
