@@ -3,6 +3,7 @@
 
 #include "chess/attacks.h"
 #include "chess/move.h"
+#include "chess/names.h"
 #include "chess/position.h"
 #include "chess/types.h"
 #include "chess/zobrist.h"
