@@ -2,6 +2,7 @@
 #pragma once
 
 #include "chess/attacks.h"
+#include "chess/fen.h"
 #include "chess/move.h"
 #include "chess/names.h"
 #include "chess/position.h"
