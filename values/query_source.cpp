@@ -42,9 +42,10 @@ const SourceChunk* QuerySource::addPadding(std::string_view text) {
 
 const SourceChunk* QuerySource::chunkAt(std::uint64_t offset) const {
     if (chunks_.empty()) return nullptr;
-    const auto found =
-        std::upper_bound(chunks_.begin(), chunks_.end(), offset,
-                         [](std::uint64_t at, const SourceChunk& c) { return at < c.start + c.length; });
+    const auto endsAfter = [](std::uint64_t at, const SourceChunk& c) {
+        return at < c.start + c.length;
+    };
+    const auto found = std::upper_bound(chunks_.begin(), chunks_.end(), offset, endsAfter);
     return found == chunks_.end() ? &chunks_.back() : &*found;
 }
 

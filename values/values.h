@@ -5,6 +5,7 @@
 
 #include "values/dictionary.h"
 #include "values/eval_context.h"
+#include "values/format.h"
 #include "values/parsed_query.h"
 #include "values/position_entry.h"
 #include "values/query_source.h"

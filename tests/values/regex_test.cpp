@@ -154,8 +154,11 @@ TEST(RegexMatchState, FreshAndFailedSearchesAnswerAbsent) {
         const char* input;
         std::int64_t start;
     };
-    for (const Case& c : {Case{"no match", "xyz", 0}, Case{"start past the match", "abc", 2},
-                          Case{"start past the end", "abc", 10}, Case{"negative start", "abc", -1}}) {
+    const Case cases[] = {{"no match", "xyz", 0},
+                          {"start past the match", "abc", 2},
+                          {"start past the end", "abc", 10},
+                          {"negative start", "abc", -1}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(state.find(*pattern, ZolString::fromUtf8(c.input), nullptr, c.start, true));
         expectNoGroups(state, 0);

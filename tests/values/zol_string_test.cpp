@@ -238,7 +238,8 @@ std::int32_t clampIndex(std::int32_t v, std::int32_t high) { return std::clamp(v
 TEST(ZolStringSharing, RandomChangesKeepTablesAndOtherHandles) {
     std::mt19937 rng(20240611);
     // ASCII, other BMP characters, supplementary characters and lone surrogates.
-    const UChar32 alphabet[] = {'a', 'Z', 0xE9, 0x4E2D, 0xFFFD, Grin, Beam, 0x10348, 0xD800, 0xDC00};
+    const UChar32 alphabet[] = {'a',  'Z',  0xE9,    0x4E2D, 0xFFFD,
+                                Grin, Beam, 0x10348, 0xD800, 0xDC00};
     auto pick = [&](int high) { return std::uniform_int_distribution<int>(0, high)(rng); };
     auto randomText = [&] {
         icu::UnicodeString text;
@@ -277,7 +278,8 @@ TEST(ZolStringSharing, RandomChangesKeepTablesAndOtherHandles) {
             model[i].replace(s, n, replacement);
         }
         for (int k = 0; k < Handles; ++k) {
-            SCOPED_TRACE(testing::Message() << "step " << step << ", op " << op << ", handle " << k);
+            SCOPED_TRACE(testing::Message()
+                         << "step " << step << ", op " << op << ", handle " << k);
             expectTablesOfRebuild(pool[k], model[k]);
             if (testing::Test::HasFatalFailure()) return;
         }
