@@ -6,13 +6,12 @@
 #include <string>
 
 #include "chess/chess.h"
+#include "tests/chess/square_text.h"
 
 namespace orvanta {
 namespace {
 
-constexpr Bitboard sq(const char* name) {
-    return squareBit(makeSquare(name[0] - 'a', name[1] - '1'));
-}
+using test::squares;
 
 constexpr Bitboard Rank4 = 0xFFULL << 24;
 
@@ -48,25 +47,25 @@ TEST(Transform, MapSquares) {
         bool offBoardAfter;
     };
     const Case cases[] = {
-        {"identity", {}, sq("c3") | sq("h8"), false, sq("c3") | sq("h8"), false},
-        {"flip files", flips(false, true, false), sq("a1") | sq("b2"), false, sq("h1") | sq("g2"), false},
-        {"flip ranks", flips(true, false, false), sq("a1") | sq("c7"), false, sq("a8") | sq("c2"), false},
-        {"counterclockwise a1", flips(true, false, true), sq("a1"), false, sq("h1"), false},
-        {"counterclockwise h1", flips(true, false, true), sq("h1"), false, sq("h8"), false},
-        {"clockwise a1", flips(false, true, true), sq("a1"), false, sq("a8"), false},
-        {"swap axes b1", flips(false, false, true), sq("b1"), false, sq("a2"), false},
-        {"rotate180", flips(true, true, false), sq("a1") | sq("b3"), false, sq("h8") | sq("g6"), false},
-        {"shift off board", shift(1, 0), sq("h4"), false, 0, true},
-        {"restricted shift off board", shift(1, 0, true), sq("h4"), false, 0, true},
-        {"shift drops a square", shift(1, 0), sq("g4") | sq("h4"), false, sq("h4"), false},
-        {"restricted shift drops a square", shift(1, 0, true), sq("g4") | sq("h4"), false, sq("h4"), true},
+        {"identity", {}, squares("c3 h8"), false, squares("c3 h8"), false},
+        {"flip files", flips(false, true, false), squares("a1 b2"), false, squares("h1 g2"), false},
+        {"flip ranks", flips(true, false, false), squares("a1 c7"), false, squares("a8 c2"), false},
+        {"counterclockwise a1", flips(true, false, true), squares("a1"), false, squares("h1"), false},
+        {"counterclockwise h1", flips(true, false, true), squares("h1"), false, squares("h8"), false},
+        {"clockwise a1", flips(false, true, true), squares("a1"), false, squares("a8"), false},
+        {"swap axes b1", flips(false, false, true), squares("b1"), false, squares("a2"), false},
+        {"rotate180", flips(true, true, false), squares("a1 b3"), false, squares("h8 g6"), false},
+        {"shift off board", shift(1, 0), squares("h4"), false, 0, true},
+        {"restricted shift off board", shift(1, 0, true), squares("h4"), false, 0, true},
+        {"shift drops a square", shift(1, 0), squares("g4 h4"), false, squares("h4"), false},
+        {"restricted shift drops a square", shift(1, 0, true), squares("g4 h4"), false, squares("h4"), true},
         {"whole rank stays", shift(1, 0), Rank4, false, Rank4, false},
-        {"whole rank and e5", shift(1, 0), Rank4 | sq("e5"), false, Rank4 | sq("f5"), false},
+        {"whole rank and e5", shift(1, 0), Rank4 | squares("e5"), false, Rank4 | squares("f5"), false},
         {"whole file stays", shift(0, -2), 0x0101010101010101ULL, false, 0x0101010101010101ULL, false},
-        {"shift down left", shift(-2, -3), sq("e5") | sq("b2"), false, sq("c2"), false},
-        {"offBoard is never cleared", shift(1, 0), sq("a1"), true, sq("b1"), true},
+        {"shift down left", shift(-2, -3), squares("e5 b2"), false, squares("c2"), false},
+        {"offBoard is never cleared", shift(1, 0), squares("a1"), true, squares("b1"), true},
         {"empty set leaves offBoard", shift(1, 0), 0, false, 0, false},
-        {"eighth turns leave squares", turn(3), sq("d2"), false, sq("d2"), false},
+        {"eighth turns leave squares", turn(3), squares("d2"), false, squares("d2"), false},
     };
     for (const Case& c : cases) {
         bool offBoard = c.offBoardBefore;
