@@ -75,6 +75,37 @@ public:
     // Pieces of `side` attacking square s with the board's own occupancy.
     Bitboard attackersOf(Square s, Color side) const;
 
+    // --- Check and variant end ------------------------------------------------
+
+    // Whether `side`'s king is attacked. Only a side with exactly one king
+    // without the promoted mark can be in check, never when kings are not
+    // royal, and in Atomic never while the two kings touch.
+    bool inCheck(Color side) const;
+    // Whether the game has ended by a rule of the variant: a king on a goal
+    // square, a third check, a side without pieces, an exploded king.
+    bool isVariantEnd() const;
+
+    // --- Making and unmaking moves --------------------------------------------
+
+    // Plays a word produced for this very position (generators, move-text
+    // reader or the word builders below); the word is not checked.
+    void makeMove(Move m);
+    // Takes back the most recent move and returns it. The undo stack must not
+    // be empty.
+    Move unmakeMove();
+    // The board part of an imagined change (bit 27): add, remove, exchange,
+    // switch the side to move.
+    void applyImaginedChange(Move m);
+
+    // Word builders: each overwrites some fields of `word` and keeps the rest;
+    // callers start from InitialMoveWord. nullMoveWord fails (and leaves the
+    // word alone) when the side to move has no king.
+    bool nullMoveWord(Move& word) const;
+    static bool imagineMoveWord(Move& word, Square from, Square to);
+    bool imagineAddWord(Move& word, Square s, PieceCode piece) const;
+    static bool imagineSideToMoveWord(Move& word);
+
+
     // --- Data -----------------------------------------------------------------
 
     std::uint8_t pockets[2][6];  // [colour][PieceType]
@@ -117,6 +148,11 @@ public:
 
 private:
     void removePieceAt(Square s);
+
+    // Pushes the undo record of `m`, noting the piece it captures.
+    void pushUndoRecord(Move m);
+    // Sets a pocket count together with its key term.
+    void setPocketCount(Color c, PieceType t, std::uint8_t count);
 };
 
 }  // namespace orvanta
