@@ -50,8 +50,11 @@ bool Position::isVariantWin() {
 
 bool Position::isVariantLoss() {
     const Color s = sideToMove, o = s ^ 1;
-    // Racing Kings: Black may still draw by reaching the goal too.
-    if ((pieces[o][King] & goalSquares) && !(blackGetsLastMove && s == Black)) return true;
+    // Racing Kings: Black may still draw by reaching the goal too, and once
+    // both kings stand there the game is drawn, not lost.
+    if ((pieces[o][King] & goalSquares) && !(pieces[s][King] & goalSquares) &&
+        !(blackGetsLastMove && s == Black))
+        return true;
     if (checkCounting && checksRemaining[o] == 0) return true;
     if (materialEnds ? hasShedMaterial(*this, o) : !occupied[s]) return true;
     if (explosions && unpromotedKings(*this, o) && !unpromotedKings(*this, s)) return true;

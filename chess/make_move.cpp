@@ -119,13 +119,15 @@ void Position::makeMove(Move m) {
 
         if (castlingRights) {
             // A right goes when its king or rook square is left, entered or
-            // (rook only) blown up.
-            const Bitboard touched = squareBit(from) | squareBit(to);
+            // blown up. (A right kept after its king exploded could never be
+            // used, and a position read from FEN would not hold it: the key
+            // would differ for the same position.)
+            const Bitboard touched = squareBit(from) | squareBit(to) | exploded;
             for (unsigned bit = 0; bit < 4; ++bit) {
                 if (!(castlingRights & (1u << bit))) continue;
                 const Bitboard kingSquare = squareBit(castlingKingSquare[bit & 1]);
                 const Bitboard rookSquare = squareBit(castlingRookSquare[bit]);
-                if ((touched & (kingSquare | rookSquare)) || (exploded & rookSquare)) {
+                if (touched & (kingSquare | rookSquare)) {
                     castlingRights &= static_cast<CastlingRights>(~(1u << bit));
                     key ^= zobrist::castling(bit);
                 }
