@@ -213,6 +213,26 @@ TEST(MakeMove, AtomicExplosionsAreStackedAndRestored) {
 }
 
 #ifndef NDEBUG
+// The published keys along 1. e4 d5 2. e5 f5, reached by making the moves.
+TEST(MakeMove, KeysAlongAShortGame) {
+    const std::pair<const char*, std::uint64_t> steps[] = {
+        {"e2e4", 0x823C9B50FD114196ULL},
+        {"d7d5", 0x0756B94461C50FB0ULL},
+        {"e4e5", 0x662FAFB965DB29D4ULL},
+        {"f7f5", 0x22A48B5A8E47FF78ULL},
+    };
+    Position pos;
+    pos.setStandard();
+    for (const auto& [move, key] : steps) {
+        const Move m = findMove(pos, move);
+        ASSERT_NE(m, 0u) << move;
+        pos.makeMove(m);
+        EXPECT_EQ(pos.key, key) << move;
+        EXPECT_EQ(pos.stateKey() ^ pos.pieceSquareKey(), pos.key) << move;
+        EXPECT_EQ(keyFromOwnFen(pos), key) << move;
+    }
+}
+
 TEST(MakeMoveDeathTest, UnmakeWithoutAMoveIsAProgrammingError) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Position pos;
