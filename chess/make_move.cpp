@@ -58,6 +58,9 @@ void Position::pushUndoRecord(Move m) {
 }
 
 void Position::makeMove(Move m) {
+    // Before the null-move test: a null move taken back is made, and so also
+    // unmade, as a reverse move.
+    if (isReverse(m)) return makeReverseMove(m);
     pushUndoRecord(m);
     if (isImagined(m)) {
         applyImaginedChange(m);
@@ -161,6 +164,7 @@ void Position::makeMove(Move m) {
 
 Move Position::unmakeMove() {
     assert(!undoStack.empty() && "unmakeMove without a move to take back");
+    if (isReverse(undoStack.back().move)) return unmakeReverseMove();
     const UndoRecord record = undoStack.back();
     undoStack.pop_back();
     const Move m = record.move;

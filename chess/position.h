@@ -47,6 +47,17 @@ struct ExplosionRecord {
     bool promoted;
 };
 
+// The piece types a reverse move may restore on its target, in generation
+// order; at most five.
+struct UncaptureTypes {
+    PieceType types[5];
+    unsigned count = 0;
+
+    void add(PieceType t) { types[count++] = t; }
+    const PieceType* begin() const { return types; }
+    const PieceType* end() const { return types + count; }
+};
+
 class Position {
 public:
     Position() { reset(); }
@@ -163,6 +174,28 @@ public:
     // No position has more moves than this: at most 27 per piece on the board.
     static constexpr int MaxMoves = 27 * 64 + 2;
 
+    // --- Reverse moves --------------------------------------------------------
+    //
+    // A reverse move takes back the last move: it names a piece of the side
+    // that is not to move, its from square is where that piece goes back to
+    // and its target where it stands now; the captured field is the piece
+    // restored on the target, the promotion field the piece that turns back
+    // into a pawn. makeMove plays such a word by taking the move back and
+    // unmakeMove restores the position.
+
+    // Appends the pseudo-legal reverse moves of the side not to move.
+    void reverseMoves(std::vector<Move>& list) const;
+    // Appends, in the same order, the reverse moves after which the earlier
+    // position is legal (isLegalMove).
+    void legalReverseMoves(std::vector<Move>& list);
+    // The types of `side`'s pieces the last move may have captured.
+    void uncaptureTypes(Color side, UncaptureTypes& types) const;
+    // The reverse moves of the slider on s along direction d.
+    void generateReverseSliderMoves(std::vector<Move>& list, Square s, Direction d,
+                                    const UncaptureTypes& types) const;
+    // The castlings the side not to move may take back, for its king on kingSquare.
+    void generateReverseCastling(std::vector<Move>& list, Square kingSquare) const;
+
     // --- Data -----------------------------------------------------------------
 
     std::uint8_t pockets[2][6];  // [colour][PieceType]
@@ -216,6 +249,10 @@ private:
     void pushUndoRecord(Move m);
     // Sets a pocket count together with its key term.
     void setPocketCount(Color c, PieceType t, std::uint8_t count);
+
+    // The reverse branches of makeMove and unmakeMove.
+    void makeReverseMove(Move m);
+    Move unmakeReverseMove();
 };
 
 }  // namespace orvanta
