@@ -6,6 +6,7 @@
 #include "chess/move.h"
 #include "chess/names.h"
 #include "chess/position.h"
+#include "chess/san.h"
 #include "chess/transform.h"
 #include "chess/types.h"
 #include "chess/zobrist.h"

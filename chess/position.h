@@ -196,6 +196,13 @@ public:
     // The castlings the side not to move may take back, for its king on kingSquare.
     void generateReverseCastling(std::vector<Move>& list, Square kingSquare) const;
 
+    // --- Move text ------------------------------------------------------------
+
+    // Which qualifiers the SAN of m needs so that no other piece of its kind
+    // that could reach its target is meant. Sets `file` and/or `rank`; leaves
+    // both untouched when no qualifier is needed.
+    void disambiguationNeeded(Move m, bool& file, bool& rank, bool pseudoLegal);
+
     // --- Data -----------------------------------------------------------------
 
     std::uint8_t pockets[2][6];  // [colour][PieceType]
