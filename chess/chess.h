@@ -4,6 +4,7 @@
 #include "chess/attacks.h"
 #include "chess/fen.h"
 #include "chess/move.h"
+#include "chess/move_text.h"
 #include "chess/names.h"
 #include "chess/position.h"
 #include "chess/san.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "chess/move.h"
+#include "chess/move_text.h"
 #include "chess/types.h"
 
 namespace orvanta {
@@ -198,6 +199,13 @@ public:
 
     // --- Move text ------------------------------------------------------------
 
+    // Reads one move written in SAN from text + consumed (text is
+    // NUL-terminated) and picks the one generated move that fits it. On
+    // success `move` is set and `consumed` indexes the first character after
+    // the move; on failure neither means anything. The position is left as
+    // it was.
+    MoveParseResult parseMove(Notation notation, const char* text, Move& move,
+                              unsigned& consumed);
     // Which qualifiers the SAN of m needs so that no other piece of its kind
     // that could reach its target is meant. Sets `file` and/or `rank`; leaves
     // both untouched when no qualifier is needed.
