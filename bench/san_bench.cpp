@@ -1,0 +1,112 @@
+// Move text over every game of the TCEC collection (3.18 M plies): reading
+// SAN and making the move, as the PGN reader does, and writing SAN, as the
+// PGN writer does. Replaying the stored moves alone gives the share of
+// makeMove in the writing figure.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "chess/chess.h"
+#include "tests/support/san_games.h"
+
+namespace orvanta {
+namespace {
+
+const test::SanGames& tcecGames() {
+    static const test::SanGames games = [] {
+        test::SanGames g;
+        test::loadSanGames(DRAVI_SHARED_DATA "/large/tcec-standard-22240.pgn.xz", g);
+        return g;
+    }();
+    return games;
+}
+
+Position startPosition() {
+    Position pos;
+    pos.setStandard();
+    return pos;
+}
+
+// The move words of every game, read once.
+const std::vector<Move>& tcecMoves() {
+    static const std::vector<Move> moves = [] {
+        const test::SanGames& games = tcecGames();
+        std::vector<Move> result;
+        result.reserve(games.tokens.size());
+        const Position start = startPosition();
+        Position pos;
+        for (std::size_t g = 0; g < games.gameCount(); ++g) {
+            pos = start;
+            for (std::size_t t = games.games[g]; t < games.games[g + 1]; ++t) {
+                Move m = 0;
+                unsigned consumed = 0;
+                if (pos.parseMove(SanNotation, games.token(t), m, consumed) != MoveParseSuccess)
+                    return std::vector<Move>{};
+                pos.makeMove(m);
+                result.push_back(m);
+            }
+        }
+        return result;
+    }();
+    return moves;
+}
+
+void BM_ParseSanAndMake(benchmark::State& state) {
+    const test::SanGames& games = tcecGames();
+    if (games.gameCount() == 0) return state.SkipWithError("cannot read the TCEC games");
+    const Position start = startPosition();
+    Position pos;
+    for (auto _ : state) {
+        for (std::size_t g = 0; g < games.gameCount(); ++g) {
+            pos = start;
+            for (std::size_t t = games.games[g]; t < games.games[g + 1]; ++t) {
+                Move m = 0;
+                unsigned consumed = 0;
+                if (pos.parseMove(SanNotation, games.token(t), m, consumed) != MoveParseSuccess)
+                    return state.SkipWithError("a move does not read");
+                pos.makeMove(m);
+            }
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * games.tokens.size()));
+}
+BENCHMARK(BM_ParseSanAndMake)->Unit(benchmark::kMillisecond);
+
+// Replays the stored words through `perMove` and makeMove.
+template <typename PerMove>
+void replay(benchmark::State& state, PerMove perMove) {
+    const test::SanGames& games = tcecGames();
+    const std::vector<Move>& moves = tcecMoves();
+    if (moves.size() != games.tokens.size()) return state.SkipWithError("cannot read the TCEC games");
+    const Position start = startPosition();
+    Position pos;
+    for (auto _ : state) {
+        for (std::size_t g = 0; g < games.gameCount(); ++g) {
+            pos = start;
+            for (std::size_t t = games.games[g]; t < games.games[g + 1]; ++t) {
+                perMove(pos, moves[t]);
+                pos.makeMove(moves[t]);
+            }
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * moves.size()));
+}
+
+void BM_FormatSanAndMake(benchmark::State& state) {
+    const SanOptions options;
+    std::string text;
+    replay(state, [&](Position& pos, Move m) {
+        benchmark::DoNotOptimize(formatSan(text, pos, options, m).size());
+    });
+}
+BENCHMARK(BM_FormatSanAndMake)->Unit(benchmark::kMillisecond);
+
+void BM_MakeOnly(benchmark::State& state) {
+    replay(state, [](Position&, Move) {});
+}
+BENCHMARK(BM_MakeOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orvanta
