@@ -202,8 +202,8 @@ public:
     // Reads one move written in SAN from text + consumed (text is
     // NUL-terminated) and picks the one generated move that fits it. On
     // success `move` is set and `consumed` indexes the first character after
-    // the move; on failure neither means anything. The position is left as
-    // it was.
+    // the move; on failure both are left alone. The position is left as it
+    // was.
     MoveParseResult parseMove(Notation notation, const char* text, Move& move,
                               unsigned& consumed);
     // Which qualifiers the SAN of m needs so that no other piece of its kind
