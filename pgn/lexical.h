@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pgn/annotation.h"
 #include "pgn/token.h"
 
 namespace orvanta::PGN::bytes {
@@ -42,7 +43,28 @@ namespace orvanta::PGN {
 // after it): INTEGER (digits only), ANNOTATION or INVALID (a word that begins
 // like a glyph, "--" excepted), ENDGAME ("1-0", "0-1", "1/2", "1/2-1/2") or
 // SYMBOL. `value` receives the number of an INTEGER (kept in 32 bits) or the
-// NAG of an ANNOTATION, else 0.
-PGNTokenType classifyWord(std::string_view word, std::uint32_t& value);
+// NAG of an ANNOTATION, else 0. Inline: the splitter calls it for every word.
+inline PGNTokenType classifyWord(std::string_view word, std::uint32_t& value) {
+    value = 0;
+    const char first = word[0];
+    if (bytes::is(static_cast<unsigned char>(first), bytes::Digit)) {
+        std::uint32_t number = 0;  // wraps: the value is kept in 32 bits
+        for (const char ch : word) {
+            if (!bytes::is(static_cast<unsigned char>(ch), bytes::Digit)) {
+                const bool result = word == "1-0" || word == "0-1" || word == "1/2" || word == "1/2-1/2";
+                return result ? PGNTokenType::ENDGAME : PGNTokenType::SYMBOL;
+            }
+            number = number * 10 + static_cast<std::uint32_t>(ch - '0');
+        }
+        value = number;
+        return PGNTokenType::INTEGER;
+    }
+    const bool glyphLike = first == '!' || first == '+' || first == '-' || first == '=' || first == '?';
+    if (!glyphLike || word == "--") return PGNTokenType::SYMBOL;
+    const AnnotationGlyph* glyph = findAnnotationGlyph(word);
+    if (!glyph) return PGNTokenType::INVALID;
+    value = glyph->nag;
+    return PGNTokenType::ANNOTATION;
+}
 
 }  // namespace orvanta::PGN

@@ -113,9 +113,10 @@ private:
     PGNParseStatus endBeforeTags();
 
     // Splitter (splitter.cpp).
-    void copyString(std::string& text, bool inTagPair);
-    void copyThrough(std::string& text, int last);
-    void copyBraceComment(std::string& text);
+    class TextSink;
+    void copyString(TextSink& text, bool inTagPair);
+    void copyThrough(TextSink& text, int last);
+    void copyBraceComment(TextSink& text);
 
     bool nestedCommentsOn_ = false;
     bool escapeAnywhereOn_ = true;

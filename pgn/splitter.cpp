@@ -9,6 +9,9 @@
 // (reserved block, tag pair, movetext started) are followed token by token.
 // Tokens are never built: words are classified in place in the output text.
 
+#include <algorithm>
+#include <string_view>
+
 #include "pgn/lexical.h"
 #include "pgn/parser.h"
 
@@ -20,7 +23,7 @@ using Type = PGNTokenType;
 
 bool isWhite(int c) { return bytes::is(c, bytes::White); }
 
-bool hasNonWhite(const std::string& text) {
+bool hasNonWhite(std::string_view text) {
     for (const char ch : text)
         if (!isWhite(static_cast<unsigned char>(ch))) return true;
     return false;
@@ -87,25 +90,61 @@ constexpr std::size_t NoWord = std::string::npos;
 
 }  // namespace
 
-bool PGNParser::readGameText(std::string& text) {
-    text.clear();
+// Appends to the game text through a cursor into the string's own buffer,
+// so that a byte costs a compare and a store instead of a call; the string
+// is cut to the bytes written when the sink goes.
+class PGNParser::TextSink {
+public:
+    explicit TextSink(std::string& text) : text_(text) {
+        text_.resize(text_.capacity());
+        cursor_ = text_.data();
+        end_ = cursor_ + text_.size();
+    }
+    ~TextSink() { text_.resize(size()); }
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+
+    void put(int c) {
+        if (cursor_ == end_) grow();
+        *cursor_++ = static_cast<char>(c);
+    }
+    void dropLast() { --cursor_; }
+    std::size_t size() const { return static_cast<std::size_t>(cursor_ - text_.data()); }
+    std::string_view view(std::size_t from, std::size_t to) const { return {text_.data() + from, to - from}; }
+
+private:
+    void grow() {
+        const std::size_t used = size();
+        text_.resize(std::max<std::size_t>(2 * used, 1024));
+        cursor_ = text_.data() + used;
+        end_ = text_.data() + text_.size();
+    }
+
+    std::string& text_;
+    char* cursor_;
+    char* end_;
+};
+
+bool PGNParser::readGameText(std::string& out) {
+    out.clear();
+    TextSink text(out);
     GameLoopMirror loop;
     std::size_t wordStart = NoWord;  // where the word being read began in `text`
     bool inNag = false;
     for (;;) {
         const int c = readChar();
-        if (c == EndOfInput) return hasNonWhite(text);
-        text.push_back(static_cast<char>(c));
+        if (c == EndOfInput) return hasNonWhite(text.view(0, text.size()));
+        text.put(c);
         if (wordStart != NoWord) {
             if (bytes::is(c, bytes::WordPart)) continue;
             std::uint32_t value;
-            const std::string_view word(text.data() + wordStart, text.size() - 1 - wordStart);
+            const std::string_view word = text.view(wordStart, text.size() - 1);
             wordStart = NoWord;
             if (loop.see(classifyWord(word, value)) == Cut::AfterToken) {
                 // As the lexer, give back the byte that ended the result,
                 // unless it is white space, which the text keeps.
                 if (!isWhite(c)) {
-                    text.pop_back();
+                    text.dropLast();
                     unreadChar(c);
                 }
                 return true;
@@ -166,13 +205,13 @@ bool PGNParser::readGameText(std::string& text) {
             const int next = readChar();
             if (next == EndOfInput) return true;
             if (isWhite(next))
-                text.push_back(static_cast<char>(next));
+                text.put(next);
             else
                 unreadChar(next);
             return true;
         }
         case Cut::BeforeToken:
-            text.pop_back();
+            text.dropLast();
             unreadChar(c);
             return true;
         }
@@ -183,15 +222,15 @@ bool PGNParser::readGameText(std::string& text) {
 // whatever it is; an unescaped newline ends the string and stays in the text.
 // In a tag pair a quote ends the string only when blanks and then "]" follow
 // it, as the lexer reads tag values.
-void PGNParser::copyString(std::string& text, bool inTagPair) {
+void PGNParser::copyString(TextSink& text, bool inTagPair) {
     for (;;) {
         const int c = readChar();
         if (c == EndOfInput) return;
-        text.push_back(static_cast<char>(c));
+        text.put(c);
         if (c == '\\') {
             const int escaped = readChar();
             if (escaped == EndOfInput) return;
-            text.push_back(static_cast<char>(escaped));
+            text.put(escaped);
             continue;
         }
         if (c == '\n') return;
@@ -199,7 +238,7 @@ void PGNParser::copyString(std::string& text, bool inTagPair) {
         if (!inTagPair) return;
         int next = readChar();
         while (next != EndOfInput && next != '\n' && isWhite(next)) {
-            text.push_back(static_cast<char>(next));
+            text.put(next);
             next = readChar();
         }
         if (next == EndOfInput) return;
@@ -208,21 +247,21 @@ void PGNParser::copyString(std::string& text, bool inTagPair) {
     }
 }
 
-void PGNParser::copyThrough(std::string& text, int last) {
+void PGNParser::copyThrough(TextSink& text, int last) {
     for (;;) {
         const int c = readChar();
         if (c == EndOfInput) return;
-        text.push_back(static_cast<char>(c));
+        text.put(c);
         if (c == last) return;
     }
 }
 
-void PGNParser::copyBraceComment(std::string& text) {
+void PGNParser::copyBraceComment(TextSink& text) {
     std::uint64_t depth = 1;
     for (;;) {
         const int c = readChar();
         if (c == EndOfInput) return;
-        text.push_back(static_cast<char>(c));
+        text.put(c);
         if (c == '{') {
             ++depth;
         } else if (c == '}') {
