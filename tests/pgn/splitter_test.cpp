@@ -14,12 +14,17 @@
 
 #include "pgn/pgn.h"
 #include "tests/pgn/recording_parser.h"
+#include "tests/pgn/split_agreement.h"
 
 namespace orvanta::PGN {
 namespace {
 
+using testing::directLog;
+using testing::firstDifference;
 using testing::joined;
+using testing::ReadingFlags;
 using testing::RecordingParser;
+using testing::splitLog;
 
 std::vector<std::string> split(const std::string& input, bool nested = false) {
     std::istringstream in(input);
@@ -127,50 +132,6 @@ TEST(Splitter, ByteOrderMarkShiftsFirstLineColumns) {
 
 // --- Cutting agrees with parsing --------------------------------------------
 
-// The events of reading the whole input with one parser, as the single-threaded
-// driver does; the final end-of-input report is left out.
-std::vector<std::string> directLog(const std::string& input, bool nested) {
-    std::istringstream in(input);
-    RecordingParser parser(in, RecordingParser::Detail::Full);
-    parser.setNestedComments(nested);
-    parser.skipByteOrderMark();
-    parser.parseAll();
-    parser.log.resize(parser.log.size() - 2);
-    return parser.log;
-}
-
-// The events of cutting the input into game texts and reading each text with
-// a parser of its own that starts where the text began, as worker threads do.
-std::vector<std::string> splitLog(const std::string& input, bool nested) {
-    std::istringstream in(input);
-    PGNParser splitter(in);
-    splitter.setNestedComments(nested);
-    splitter.skipByteOrderMark();
-    std::vector<std::string> log;
-    std::string text;
-    for (;;) {
-        const PGNLocation start = splitter.location;
-        if (!splitter.readGameText(text)) return log;
-        std::istringstream gameIn(text);
-        RecordingParser worker(gameIn, RecordingParser::Detail::Full);
-        worker.setNestedComments(nested);
-        worker.location = start;
-        const PGNParseStatus status = worker.parseGame();
-        log.insert(log.end(), worker.log.begin(), worker.log.end());
-        log.push_back("status " + std::to_string(static_cast<int>(status)));
-    }
-}
-
-// Empty when the logs agree, else the first place where they part.
-std::string firstDifference(const std::vector<std::string>& direct, const std::vector<std::string>& cut) {
-    for (std::size_t i = 0; i < std::max(direct.size(), cut.size()); ++i) {
-        const std::string a = i < direct.size() ? direct[i] : "(nothing)";
-        const std::string b = i < cut.size() ? cut[i] : "(nothing)";
-        if (a != b) return "event " + std::to_string(i) + ": direct '" + a + "', split '" + b + "'";
-    }
-    return "";
-}
-
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -190,8 +151,8 @@ std::string unpackXz(const std::filesystem::path& path) {
 
 void expectSplitMatchesDirect(const std::string& name, const std::string& input) {
     for (const bool nested : {false, true}) {
-        const auto direct = directLog(input, nested);
-        EXPECT_EQ(firstDifference(direct, splitLog(input, nested)), "")
+        const ReadingFlags flags{nested, true};
+        EXPECT_EQ(firstDifference(directLog(input, flags), splitLog(input, flags)), "")
             << name << (nested ? " with nested comments" : "");
     }
 }
