@@ -12,14 +12,34 @@
 
 namespace orvanta {
 
-extern const Bitboard pawnAttackTable[2][64];   // [Color][Square]
-extern const Bitboard knightAttackTable[64];
-extern const Bitboard kingAttackTable[64];
-extern const Bitboard rayTable[8][64];          // [Direction 0-7][Square], edge-bound, square excluded
-extern const Bitboard segmentTable[64][64];     // squares from a to b inclusive when aligned, else empty
-extern const Bitboard lineMask[4][64];          // [line][Square]: inner squares of the line
-extern const std::uint64_t lineMultiplier[4][64];
-extern const Bitboard lineAttackTable[4][64][64];
+// All tables live in one constant object, defined and checked at compile time
+// in attacks.cpp; the names below are references into it.
+struct AttackTables {
+    Bitboard pawnAttacks[2][64];          // [Color][Square]
+    Bitboard knightAttacks[64];
+    Bitboard kingAttacks[64];
+    Bitboard rays[8][64];                 // [Direction 0-7][Square], edge-bound, square excluded
+    Bitboard segments[64][64];            // squares from a to b inclusive when aligned, else empty
+    Bitboard lineMasks[4][64];            // [line][Square]: inner squares of the line
+    std::uint64_t lineMultipliers[4][64];
+    Bitboard lineAttackEntries[4][64][64];  // [line][Square][lineIndex]
+};
+extern const AttackTables attackTables;
+
+// Lines through a square, the first index of the line tables.
+constexpr int FileLine = 0;
+constexpr int RankLine = 1;
+constexpr int DiagonalLine = 2;      // a1 towards h8
+constexpr int AntiDiagonalLine = 3;  // h1 towards a8
+
+inline constexpr const Bitboard (&pawnAttackTable)[2][64] = attackTables.pawnAttacks;
+inline constexpr const Bitboard (&knightAttackTable)[64] = attackTables.knightAttacks;
+inline constexpr const Bitboard (&kingAttackTable)[64] = attackTables.kingAttacks;
+inline constexpr const Bitboard (&rayTable)[8][64] = attackTables.rays;
+inline constexpr const Bitboard (&segmentTable)[64][64] = attackTables.segments;
+inline constexpr const Bitboard (&lineMask)[4][64] = attackTables.lineMasks;
+inline constexpr const std::uint64_t (&lineMultiplier)[4][64] = attackTables.lineMultipliers;
+inline constexpr const Bitboard (&lineAttackTable)[4][64][64] = attackTables.lineAttackEntries;
 
 inline unsigned lineIndex(int line, Square s, Bitboard occupancy) {
     return static_cast<unsigned>(((occupancy & lineMask[line][s]) * lineMultiplier[line][s]) >> 58);
@@ -28,10 +48,10 @@ inline Bitboard lineAttacks(int line, Square s, Bitboard occupancy) {
     return lineAttackTable[line][s][lineIndex(line, s, occupancy)];
 }
 inline Bitboard rookAttacks(Square s, Bitboard occupancy) {
-    return lineAttacks(0, s, occupancy) | lineAttacks(1, s, occupancy);
+    return lineAttacks(FileLine, s, occupancy) | lineAttacks(RankLine, s, occupancy);
 }
 inline Bitboard bishopAttacks(Square s, Bitboard occupancy) {
-    return lineAttacks(2, s, occupancy) | lineAttacks(3, s, occupancy);
+    return lineAttacks(DiagonalLine, s, occupancy) | lineAttacks(AntiDiagonalLine, s, occupancy);
 }
 inline Bitboard queenAttacks(Square s, Bitboard occupancy) {
     return rookAttacks(s, occupancy) | bishopAttacks(s, occupancy);

@@ -21,6 +21,8 @@
 
 namespace orvanta {
 
+struct FenError;
+
 // One entry per move made and not yet unmade.
 struct UndoRecord {
     Move move;
@@ -67,6 +69,23 @@ public:
     std::uint64_t stateKey() const;
     std::uint64_t pieceSquareKey() const { return key ^ stateKey(); }
     void setSideToMove(Color c);
+
+    // --- FEN set-up -----------------------------------------------------------
+
+    // Resets the board, then reads FEN `text` leniently: every fault is
+    // appended to `errors` (when not null) and reading goes on with the next
+    // field; only a text that ends early stops it. The position keeps
+    // whatever was read. True when no fault was found. The variant and its
+    // flags are not touched.
+    bool setFromFen(const char* text, std::vector<FenError>* errors);
+    // The standard initial array, read as FEN, in whatever variant is set.
+    bool setStandard();
+    // Adds the pocket letters at the start of `text` to the pockets; returns
+    // the number of characters consumed ("-" alone counts as a pocket).
+    unsigned parsePocket(const char* text);
+    // The held rights that the board supports: rook and king of the right
+    // colour, unpromoted, on their stored back-rank squares in the right order.
+    CastlingRights validCastlingRights() const;
 
     // --- Attacks --------------------------------------------------------------
 

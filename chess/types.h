@@ -14,6 +14,7 @@ namespace orvanta {
 using Bitboard = std::uint64_t;
 using Square = std::uint8_t;
 using Color = std::uint32_t;
+using SquareColor = std::uint32_t;
 using PieceType = std::uint8_t;
 using PieceCode = std::uint8_t;
 using Variant = std::uint32_t;
@@ -24,6 +25,9 @@ constexpr Square NoSquare = 64;
 
 constexpr Color White = 0;
 constexpr Color Black = 1;
+
+constexpr SquareColor Light = 0;
+constexpr SquareColor Dark = 1;
 
 constexpr PieceType Pawn = 0;
 constexpr PieceType Knight = 1;

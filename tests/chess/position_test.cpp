@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "chess/chess.h"
+#include "tests/chess/position_checks.h"
 
 namespace orvanta {
 namespace {
+
+using test::fullKey;
 
 // Places the standard start position piece by piece, numbering identities in
 // FEN reading order as the FEN reader does.
@@ -19,14 +22,6 @@ void placeStart(Position& pos) {
         }
     pos.castlingRights = AllCastling;
     pos.key ^= zobrist::castlingSet(AllCastling);
-}
-
-// The key recomputed from the fields, to check the incremental one.
-std::uint64_t fullKey(const Position& pos) {
-    std::uint64_t k = pos.stateKey();
-    for (Square s = 0; s < 64; ++s)
-        if (pos.board[s] != NoPiece) k ^= zobrist::piece(pos.board[s], s);
-    return k;
 }
 
 TEST(PositionKey, EmptyBoardIsTheSideToMoveTermAlone) {
@@ -43,6 +38,37 @@ TEST(PositionKey, StartPositionIsThePolyglotKey) {
     EXPECT_EQ(pos.pieceSquareKey(), 0xC5D79D196E37D67CULL);
     EXPECT_EQ(pos.stateKey() ^ pos.pieceSquareKey(), pos.key);
     EXPECT_EQ(fullKey(pos), pos.key);
+}
+
+// 1. e4 d5 2. e5 f5, each step built with the placement primitives. Only
+// the last double push leaves a capturable en-passant square (e5 attacks f6).
+TEST(PositionKey, KeysAlongAShortGame) {
+    struct Step {
+        const char* move;
+        Square from, to;
+        Square epSquare;
+        bool capturable;
+        std::uint64_t key;
+    };
+    const Step steps[] = {
+        {"e4", 12, 28, 20, false, 0x823C9B50FD114196ULL},
+        {"d5", 51, 35, 43, false, 0x0756B94461C50FB0ULL},
+        {"e5", 28, 36, NoSquare, false, 0x662FAFB965DB29D4ULL},
+        {"f5", 53, 37, 45, true, 0x22A48B5A8E47FF78ULL},
+    };
+    Position pos;
+    placeStart(pos);
+    for (const Step& step : steps) {
+        if (pos.epCapturable) pos.key ^= zobrist::enPassantFile(fileOf(pos.epSquare));
+        pos.putPiece(step.to, pos.board[step.from], pos.pieceIds[step.from], false);
+        pos.putPiece(step.from, NoPiece, 0, false);
+        pos.epSquare = step.epSquare;
+        pos.epCapturable = step.capturable;
+        if (step.capturable) pos.key ^= zobrist::enPassantFile(fileOf(step.epSquare));
+        pos.setSideToMove(pos.sideToMove ^ 1);
+        EXPECT_EQ(pos.key, step.key) << step.move;
+        EXPECT_EQ(fullKey(pos), step.key) << step.move;
+    }
 }
 
 TEST(PositionKey, CrazyhousePocketCountsMultiplyTheirNumber) {

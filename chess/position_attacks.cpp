@@ -1,0 +1,51 @@
+// The two attack queries on a Position: everything one side attacks, and the
+// pieces of one side that attack a square.
+
+#include <cassert>
+
+#include "chess/attacks.h"
+#include "chess/position.h"
+
+namespace orvanta {
+
+namespace {
+
+constexpr Bitboard FileA = 0x0101010101010101ULL;
+constexpr Bitboard FileH = 0x8080808080808080ULL;
+
+// Every square attacked by the pawns in `pawns`, all at once.
+constexpr Bitboard pawnAttackSpan(Color side, Bitboard pawns) {
+    return side == White ? ((pawns & ~FileA) << 7) | ((pawns & ~FileH) << 9)
+                         : ((pawns & ~FileA) >> 9) | ((pawns & ~FileH) >> 7);
+}
+
+template <typename Attacks>
+Bitboard attacksOfEach(Bitboard set, Attacks attacks) {
+    Bitboard map = 0;
+    for (; set; set &= set - 1) map |= attacks(lowestSquare(set));
+    return map;
+}
+
+}  // namespace
+
+Bitboard Position::attackMap(Color side, Bitboard occupancy) const {
+    assert(side <= Black);
+    const Bitboard* own = pieces[side];
+    Bitboard map = pawnAttackSpan(side, own[Pawn]);
+    map |= attacksOfEach(own[Knight], [](Square s) { return knightAttackTable[s]; });
+    map |= attacksOfEach(own[King], [](Square s) { return kingAttackTable[s]; });
+    map |= attacksOfEach(own[Bishop] | own[Queen], [occupancy](Square s) { return bishopAttacks(s, occupancy); });
+    map |= attacksOfEach(own[Rook] | own[Queen], [occupancy](Square s) { return rookAttacks(s, occupancy); });
+    return map;
+}
+
+Bitboard Position::attackersOf(Square s, Color side) const {
+    assert(side <= Black && s < 64);
+    const Bitboard* own = pieces[side];
+    const Bitboard all = occupied[2];
+    return (pawnAttackTable[side ^ 1][s] & own[Pawn]) | (knightAttackTable[s] & own[Knight]) |
+           (kingAttackTable[s] & own[King]) | (bishopAttacks(s, all) & (own[Bishop] | own[Queen])) |
+           (rookAttacks(s, all) & (own[Rook] | own[Queen]));
+}
+
+}  // namespace orvanta

@@ -1,0 +1,16 @@
+// Umbrella header of the query values: strings, regular expressions, sort
+// keys, values and dictionaries, the query source text, and the records that
+// carry values between parser, evaluator and driver.
+#pragma once
+
+#include "values/dictionary.h"
+#include "values/eval_context.h"
+#include "values/format.h"
+#include "values/parsed_query.h"
+#include "values/position_entry.h"
+#include "values/query_source.h"
+#include "values/regex.h"
+#include "values/sort_key.h"
+#include "values/value.h"
+#include "values/value_type.h"
+#include "values/zol_string.h"
