@@ -27,6 +27,8 @@
 
 #include "pgn/annotation.h"
 #include "pgn/events.h"
+#include "pgn/game.h"
+#include "pgn/game_tree.h"
 #include "pgn/location.h"
 #include "pgn/parser.h"
 #include "pgn/token.h"
