@@ -37,7 +37,10 @@ enum class Cut {
 
 // The states of parseGame that decide where a game ends, driven by tokens.
 // The hooks' answers cannot be known here, so every move and variation is
-// taken as accepted.
+// taken as accepted. The one place where that matters: while the game loop
+// drops the rest of a rejected line it does not treat "<" as a reserved
+// block, so a result or "[" inside such a block ends a game read directly
+// but not a game cut here.
 class GameLoopMirror {
 public:
     // The lexer reads strings by the tag-value rule while a tag pair is read.
