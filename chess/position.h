@@ -94,6 +94,75 @@ public:
     // Pieces of `side` attacking square s with the board's own occupancy.
     Bitboard attackersOf(Square s, Color side) const;
 
+    // --- Check and variant end ------------------------------------------------
+
+    // Whether `side`'s king is attacked. Only a side with exactly one king
+    // without the promoted mark can be in check, never when kings are not
+    // royal, and in Atomic never while the two kings touch.
+    bool inCheck(Color side) const;
+    // Whether the game has ended by a rule of the variant: a king on a goal
+    // square, a third check, a side without pieces, an exploded king.
+    bool isVariantEnd() const;
+
+    // --- Making and unmaking moves --------------------------------------------
+
+    // Plays a word produced for this very position (generators, move-text
+    // reader or the word builders below); the word is not checked.
+    void makeMove(Move m);
+    // Takes back the most recent move and returns it. The undo stack must not
+    // be empty.
+    Move unmakeMove();
+    // The board part of an imagined change (bit 27): add, remove, exchange,
+    // switch the side to move.
+    void applyImaginedChange(Move m);
+
+    // Word builders: each overwrites some fields of `word` and keeps the rest;
+    // callers start from InitialMoveWord. nullMoveWord fails (and leaves the
+    // word alone) when the side to move has no king.
+    bool nullMoveWord(Move& word) const;
+    static bool imagineMoveWord(Move& word, Square from, Square to);
+    bool imagineAddWord(Move& word, Square s, PieceCode piece) const;
+    static bool imagineSideToMoveWord(Move& word);
+
+    // --- Move generation ------------------------------------------------------
+
+    // Appends the moves of the side to move whose from square is in `fromMask`
+    // (drops ignore it) and whose target is in `targetMask`. Without
+    // `pseudoLegal` the list holds exactly the legal moves; with it the
+    // king-safety rules are left out. The order of the moves is fixed: kings,
+    // castling, pinned sliders, pawn pushes, pawn captures, knights, bishops,
+    // rooks, queens, drops.
+    void legalMoves(std::vector<Move>& list, Bitboard fromMask = AllSquares,
+                    Bitboard targetMask = AllSquares, bool pseudoLegal = false);
+    // Appends the castling moves of the side to move whose king stands on
+    // `king`, O-O before O-O-O.
+    void generateCastling(std::vector<Move>& list, Square king, Bitboard targetMask) const;
+    // Makes the move, judges the position it leads to and unmakes it.
+    bool isLegalMove(Move m);
+    // The moves of the slider on `s` to targets in `mask` (own pieces
+    // excluded), lowest target first: along both diagonals, along rank and
+    // file, or along one direction up to its first occupied square.
+    void generateBishopMoves(std::vector<Move>& list, Square s, Bitboard mask) const;
+    void generateRookMoves(std::vector<Move>& list, Square s, Bitboard mask) const;
+    void generateRayMoves(std::vector<Move>& list, Square s, Direction d, Bitboard mask) const;
+
+    // --- Game end and pins ----------------------------------------------------
+
+    // From the point of view of the side to move. The tests that need the
+    // legal moves generate them into a per-thread scratch list.
+    bool isCheckmate();
+    bool isStalemate();
+    bool isVariantWin();
+    bool isVariantLoss();
+    bool isVariantDraw();
+    // On entry: the squares allowed for pinning sliders, pinned pieces and the
+    // squares behind them; on return: the pinning sliders found, the pieces
+    // they pin and the squares behind those pieces.
+    void findPins(Bitboard& from, Bitboard& through, Bitboard& to) const;
+
+    // No position has more moves than this: at most 27 per piece on the board.
+    static constexpr int MaxMoves = 27 * 64 + 2;
+
     // --- Data -----------------------------------------------------------------
 
     std::uint8_t pockets[2][6];  // [colour][PieceType]
@@ -136,6 +205,17 @@ public:
 
 private:
     void removePieceAt(Square s);
+
+    // The generator proper: writes the moves to `out` (room for MaxMoves) and
+    // returns the end of what it wrote.
+    Move* generateMoves(Move* out, Bitboard fromMask, Bitboard targetMask, bool pseudoLegal) const;
+    template <Color Us>
+    Move* generateFor(Move* out, Bitboard fromMask, Bitboard targetMask, bool pseudoLegal) const;
+    Move* writeCastling(Move* out, Square king, Bitboard targetMask) const;
+    // Pushes the undo record of `m`, noting the piece it captures.
+    void pushUndoRecord(Move m);
+    // Sets a pocket count together with its key term.
+    void setPocketCount(Color c, PieceType t, std::uint8_t count);
 };
 
 }  // namespace orvanta

@@ -21,6 +21,8 @@ using Variant = std::uint32_t;
 using CastlingRights = std::uint8_t;
 using Direction = std::uint8_t;
 
+constexpr Bitboard AllSquares = ~Bitboard{0};
+
 constexpr Square NoSquare = 64;
 
 constexpr Color White = 0;
