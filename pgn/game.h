@@ -1,0 +1,41 @@
+// Game: the one game a thread is reading, evaluating or writing. Each thread
+// owns one and resets it before every game; it is never copied.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chess/position.h"
+#include "pgn/events.h"
+#include "pgn/game_tree.h"
+
+namespace orvanta {
+
+struct GameTag {
+    std::string name;
+    std::string value;
+};
+
+struct Game {
+    // The state a reset leaves, on a Standard board.
+    Game() { reset(); }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Empties the tags, sets the result to "*", sets the board to the
+    // standard start array (keeping the board's variant and rule flags) and
+    // replaces the whole tree by a fresh root, which becomes `current`.
+    void reset();
+
+    std::vector<GameTag> tags;  // in input order; a name may occur more than once
+    std::int32_t result = PGN::ResultUnknown;  // 0 "1-0", 1 "0-1", 2 "1/2-1/2", 3 "*"
+    // The position of `current`. Whoever moves `current` makes or unmakes
+    // the moves in between, so that the two stay in step.
+    Position position;
+    std::unique_ptr<AnnotatedGameTreeNode> root;
+    AnnotatedGameTreeNode* current = nullptr;
+};
+
+}  // namespace orvanta

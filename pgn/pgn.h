@@ -1,0 +1,34 @@
+// Umbrella header of the PGN subsystem.
+//
+// Design notes.
+//
+// PGNParser reads a byte stream one game at a time and reports what it sees
+// through virtual hooks; it knows PGN but no chess. Its subclass PGNReader
+// builds a Game from the hooks (moves played on the game's Position, the move
+// tree, comments and NAGs), and the driver prints the reader's error list.
+//
+// Reading is the hot path of a whole run, so the parser reads bytes straight
+// from the stream buffer, keeps its own few bytes of push-back, and reuses
+// one token and one record per event kind: once the buffers have grown, a
+// game is read without allocating. Hooks receive const references to those
+// records and must copy what they keep.
+//
+// With worker threads, one shared parser only cuts the input into game
+// texts (readGameText) and every worker parses its text with its own reader,
+// its location set to where the text began in the input. The splitter must
+// therefore end each text exactly where parseGame ends the game, and the end
+// of input must not move the location, so that a worker's locations, error
+// locations included, match those of a direct parse of the whole input.
+//
+// Nothing here recurses on the nesting of the input: variations, comments and
+// skipped groups are tracked with counters, and move trees are freed
+// iteratively.
+#pragma once
+
+#include "pgn/annotation.h"
+#include "pgn/events.h"
+#include "pgn/game.h"
+#include "pgn/game_tree.h"
+#include "pgn/location.h"
+#include "pgn/parser.h"
+#include "pgn/token.h"

@@ -1,0 +1,183 @@
+// The game splitter: where it cuts game texts, and that parsing each cut
+// text on its own, from the location where it began, reports exactly what a
+// parse of the whole input reports.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pgn/pgn.h"
+#include "tests/pgn/recording_parser.h"
+#include "tests/pgn/split_agreement.h"
+
+namespace orvanta::PGN {
+namespace {
+
+using testing::directLog;
+using testing::firstDifference;
+using testing::joined;
+using testing::ReadingFlags;
+using testing::RecordingParser;
+using testing::splitLog;
+
+std::vector<std::string> split(const std::string& input, bool nested = false) {
+    std::istringstream in(input);
+    PGNParser splitter(in);
+    splitter.setNestedComments(nested);
+    std::vector<std::string> texts;
+    std::string text;
+    while (splitter.readGameText(text)) texts.push_back(text);
+    EXPECT_TRUE(text.empty() || text.find_first_not_of(" \t\n\v\f\r") == std::string::npos);
+    return texts;
+}
+
+struct SplitCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> texts;
+    bool nested = false;
+};
+
+TEST(Splitter, CutsAfterResultsAndBeforeTags) {
+    const std::vector<SplitCase> cases = {
+        {"result and newline end the text; trailing white space is no game",
+         "[Event \"x\"]\n1. e4 1-0\n  \n",
+         {"[Event \"x\"]\n1. e4 1-0\n"}},
+        {"tags after movetext without a result",
+         "[Event \"a\"]\n1. e4\n[Event \"b\"]\n1. d4 *\n",
+         {"[Event \"a\"]\n1. e4\n", "[Event \"b\"]\n1. d4 *\n"}},
+        {"a draw ends after its last blank", "e4 1/2-1/2 d4 *", {"e4 1/2-1/2 ", "d4 *"}},
+        {"every result form", "a * b 1-0\nc 0-1\td 1/2\re", {"a * ", "b 1-0\n", "c 0-1\t", "d 1/2\r", "e"}},
+        {"results in comments and strings end nothing",
+         "e4 {1-0 } e5 \"1-0 \" Nf3 ; 1-0 \nNc6 *\n",
+         {"e4 {1-0 } e5 \"1-0 \" Nf3 ; 1-0 \nNc6 *\n"}},
+        {"reserved block is copied whole", "e4 <x 1-0 y> e5 0-1 ", {"e4 <x 1-0 y> e5 0-1 "}},
+        {"escape line is copied whole", "e4\n%1-0 \ne5 *", {"e4\n%1-0 \ne5 *"}},
+        {"nested braces with nesting", "{a {b} 1-0 c} e4 *", {"{a {b} 1-0 c} e4 *"}, true},
+        {"nested braces without nesting", "{a {b} 1-0 c} e4 *", {"{a {b} 1-0 ", "c} e4 *"}},
+        {"a broken result is not looked at again", "11-0 e4 *", {"11-0 e4 *"}},
+        {"tags are not movetext", "[Site \"1\"]\n[Event \"x\"]\n", {"[Site \"1\"]\n[Event \"x\"]\n"}},
+        {"a quote in a tag value does not end it",
+         "[Event \"a \"1-0\" b\"]\n*\n",
+         {"[Event \"a \"1-0\" b\"]\n*\n"}},
+        {"a string broken by a newline in a tag",
+         "[Event \"a\n[Site \"b\"]\ne4 *\n",
+         {"[Event \"a\n[Site \"b\"]\ne4 *\n"}},
+        {"escaped quotes in strings", "[Event \"a\\\" 1-0 \"]\ne4 \"b\\\"1-0 \" *", {"[Event \"a\\\" 1-0 \"]\ne4 \"b\\\"1-0 \" *"}},
+        {"unclosed constructs run to the end of input", "e4 {1-0 ", {"e4 {1-0 "}},
+        {"a result glued to what follows gives it to the next game",
+         "e4 1-0{c}\n[Event \"b\"] *) d4 *",
+         {"e4 1-0", "{c}\n[Event \"b\"] *", ") d4 *"}},
+        {"a result is a whole word", "e4 21-0 $1-0 e5 *", {"e4 21-0 $1-0 e5 *"}},
+        {"bytes that start no move do not start the movetext",
+         "e4 1-0\n----- & ) } >\n[Event \"b\"] d4 *",
+         {"e4 1-0\n", "----- & ) } >\n[Event \"b\"] d4 *"}},
+        {"a result in a tag pair ends nothing", "[Result 1-0 ]\ne4 *", {"[Result 1-0 ]\ne4 *"}},
+        {"a failed tag pair swallows one token only",
+         "[Event 12 1-0 ]\ne4 *",
+         {"[Event 12 1-0 ", "]\ne4 *"}},
+        {"a reserved block ends at a \">\" token only",
+         "e4 <\"a>1-0 \" [x] > e5 *",
+         {"e4 <\"a>1-0 \" [x] > e5 *"}},
+        {"white space only", " \n\t", {}},
+    };
+    for (const SplitCase& c : cases) EXPECT_EQ(joined(split(c.input, c.nested)), joined(c.texts)) << c.name;
+}
+
+TEST(Splitter, ByteOrderMark) {
+    struct Case {
+        const char* name;
+        std::string input;
+        bool skipped;
+        PGNLocation after;
+    };
+    const Case cases[] = {
+        {"mark", "\xEF\xBB\xBF[Event \"x\"] *", true, {0, 3, 3}},
+        {"partial mark", "\xEF\xBBx *", false, {0, 0, 0}},
+        {"partial mark and newline", "\xEF\n", false, {0, 0, 0}},
+        {"no mark", "e4 *", false, {0, 0, 0}},
+        {"empty input", "", false, {0, 0, 0}},
+        {"mark alone", "\xEF\xBB\xBF", true, {0, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.input);
+        PGNParser parser(in);
+        EXPECT_EQ(parser.skipByteOrderMark(), c.skipped) << c.name;
+        EXPECT_EQ(parser.location, c.after) << c.name;
+        std::string text;
+        parser.readGameText(text);
+        EXPECT_EQ(text, c.skipped ? c.input.substr(3) : c.input) << c.name;
+    }
+}
+
+TEST(Splitter, ByteOrderMarkShiftsFirstLineColumns) {
+    const std::string game = "[Event \"x\"]\n*";
+    std::vector<std::string> logs[2];
+    for (int withMark = 0; withMark < 2; ++withMark) {
+        std::istringstream in(withMark ? "\xEF\xBB\xBF" + game : game);
+        RecordingParser parser(in);
+        parser.skipByteOrderMark();
+        parser.parseAll();
+        logs[withMark] = parser.log;
+    }
+    EXPECT_EQ(joined(logs[0]), "tag Event=x @0:1 | movetext @1:1 | gameend 3 @1:1 | status 0 | endofinput @1:1 | status 2");
+    EXPECT_EQ(joined(logs[1]), "tag Event=x @0:4 | movetext @1:1 | gameend 3 @1:1 | status 0 | endofinput @1:1 | status 2");
+}
+
+// --- Cutting agrees with parsing --------------------------------------------
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string unpackXz(const std::filesystem::path& path) {
+    const std::string command = "xz -dc '" + path.string() + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    if (!pipe) return out;
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
+    return out;
+}
+
+void expectSplitMatchesDirect(const std::string& name, const std::string& input) {
+    for (const bool nested : {false, true}) {
+        const ReadingFlags flags{nested, true};
+        EXPECT_EQ(firstDifference(directLog(input, flags), splitLog(input, flags)), "")
+            << name << (nested ? " with nested comments" : "");
+    }
+}
+
+TEST(Splitter, AgreesWithParsingOnTheFixture) {
+    const std::string input = readFile(DRAVI_TEST_DATA "/pgn/split-cases.pgn");
+    ASSERT_FALSE(input.empty());
+    expectSplitMatchesDirect("split-cases.pgn", input);
+}
+
+TEST(Splitter, AgreesWithParsingOnSharedFiles) {
+    int files = 0;
+    for (const char* folder : {"tricky", "small"}) {
+        const std::filesystem::path root = std::filesystem::path(DRAVI_SHARED_DATA) / folder;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file()) continue;
+            const std::filesystem::path& path = entry.path();
+            const std::string input = path.extension() == ".xz" ? unpackXz(path) : readFile(path);
+            ASSERT_FALSE(input.empty()) << path;
+            expectSplitMatchesDirect(path.filename().string(), input);
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 50);
+}
+
+}  // namespace
+}  // namespace orvanta::PGN
