@@ -57,10 +57,6 @@ inline Bitboard queenAttacks(Square s, Bitboard occupancy) {
     return rookAttacks(s, occupancy) | bishopAttacks(s, occupancy);
 }
 
-// Index of the lowest set bit of a non-empty set.
-inline Square lowestSquare(Bitboard set) { return static_cast<Square>(__builtin_ctzll(set)); }
-inline Square highestSquare(Bitboard set) { return static_cast<Square>(63 - __builtin_clzll(set)); }
-
 // The ray from s in direction d (0-7) up to and including its first occupied
 // square, or the whole ray when it is empty.
 inline Bitboard rayToBlocker(Direction d, Square s, Bitboard occupancy) {

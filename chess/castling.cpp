@@ -2,22 +2,12 @@
 // castlingKingSquare and castlingRookSquare; the destinations are always the
 // standard ones (king g1/c1, rook f1/d1, on rank 8 for Black).
 
+#include "chess/castling.h"
+
 #include "chess/attacks.h"
 #include "chess/position.h"
 
 namespace orvanta {
-
-namespace {
-
-// Whether `by` attacks s when the sliders see `occupancy`.
-bool isAttacked(const Position& pos, Square s, Color by, Bitboard occupancy) {
-    const Bitboard(&p)[6] = pos.pieces[by];
-    return (knightAttackTable[s] & p[Knight]) || (pawnAttackTable[by ^ 1][s] & p[Pawn]) ||
-           (kingAttackTable[s] & p[King]) || (bishopAttacks(s, occupancy) & (p[Bishop] | p[Queen])) ||
-           (rookAttacks(s, occupancy) & (p[Rook] | p[Queen]));
-}
-
-}  // namespace
 
 void Position::generateCastling(std::vector<Move>& list, Square king, Bitboard targetMask) const {
     Move buffer[2];
@@ -32,31 +22,27 @@ Move* Position::writeCastling(Move* out, Square k, Bitboard targetMask) const {
     // Atomic: a king next to the opposing king cannot be taken, so those
     // squares are safe whatever attacks them.
     Bitboard safe = 0;
-    if (touchingKingsSafe) {
-        const Bitboard theirKing = pieces[them][King] & ~promoted;
-        if (theirKing && !(theirKing & (theirKing - 1))) safe = kingAttackTable[lowestSquare(theirKing)];
-    }
+    if (const Square theirKing = royalKing(them); touchingKingsSafe && theirKing != NoSquare)
+        safe = kingAttackTable[theirKing];
 
-    const int rank = us == White ? 0 : 7;
     const PieceCode rook = makePiece(us, Rook);
     for (const bool kingSide : {true, false}) {
-        const unsigned bit = (kingSide ? 0 : 2) + us;
-        if (!(castlingRights & (1u << bit))) continue;
-        const Square r = castlingRookSquare[bit];
+        if (!(castlingRights & castlingRight(us, kingSide))) continue;
+        const Square r = castlingRookSquare[castlingBit(us, kingSide)];
         if (board[r] != rook) continue;
-        const Square kingTo = makeSquare(kingSide ? 6 : 2, rank);
-        const Square rookTo = makeSquare(kingSide ? 5 : 3, rank);
+        const Square kingTo = castledKingSquare(us, kingSide);
+        const Square rookTo = castledRookSquare(us, kingSide);
         const Bitboard ends = squareBit(k) | squareBit(r);
         if ((segmentTable[k][kingTo] | segmentTable[r][rookTo]) & ~ends & occupied[2]) continue;
 
         const Bitboard withoutKing = occupied[2] & ~squareBit(k);
         bool passesAttack = false;
         for (Bitboard b = segmentTable[k][kingTo] & ~squareBit(kingTo) & ~safe; b && !passesAttack; b &= b - 1)
-            passesAttack = isAttacked(*this, lowestSquare(b), them, withoutKing);
+            passesAttack = attackersOf(lowestSquare(b), them, withoutKing) != 0;
         if (passesAttack || !(targetMask & squareBit(kingTo))) continue;
 
         const Bitboard after = (withoutKing & ~squareBit(r)) | squareBit(rookTo);
-        if (!(safe & squareBit(kingTo)) && isAttacked(*this, kingTo, them, after)) continue;
+        if (!(safe & squareBit(kingTo)) && attackersOf(kingTo, them, after)) continue;
 
         *out++ = makeMoveWord(k, kingTo, makePiece(us, King), NoPiece, NoPiece,
                               kingSide ? CastleKingFlag : CastleQueenFlag);

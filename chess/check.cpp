@@ -6,17 +6,10 @@
 
 namespace orvanta {
 
-namespace {
-
-bool isSingle(Bitboard b) { return b && !(b & (b - 1)); }
-
-}  // namespace
-
 bool Position::inCheck(Color side) const {
     if (kingNotRoyal) return false;
-    const Bitboard royal = pieces[side][King] & ~promoted;
-    if (!isSingle(royal)) return false;
-    const Square k = lowestSquare(royal);
+    const Square k = royalKing(side);
+    if (k == NoSquare) return false;
     const Color them = side ^ 1;
     if (!attackersOf(k, them)) return false;
     // Atomic: touching kings cannot capture each other, so neither is in check.

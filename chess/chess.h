@@ -1,7 +1,9 @@
 // Umbrella header of the chess core.
 #pragma once
 
+#include "chess/ascii.h"
 #include "chess/attacks.h"
+#include "chess/castling.h"
 #include "chess/fen.h"
 #include "chess/move.h"
 #include "chess/move_text.h"

@@ -16,6 +16,7 @@
 
 #include "chess/ascii.h"
 #include "chess/attacks.h"
+#include "chess/castling.h"
 #include "chess/fen.h"
 #include "chess/names.h"
 #include "chess/position.h"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr char StandardFen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-constexpr Bitboard rankBits(int rank) { return Bitboard{0xFF} << (8 * rank); }
-constexpr int backRank(Color c) { return c == White ? 0 : 7; }
 
 // value * 10 + digit, held at the maximum instead of wrapping.
 template <typename T>
@@ -209,10 +208,9 @@ bool FenReader::readCastling() {
 // readCastling settles afterwards.
 void FenReader::grantCastling(char letter) {
     const Color side = ascii::isUpper(letter) ? White : Black;
-    const Bitboard backRankBits = rankBits(backRank(side));
-    const Bitboard kings = pos_.pieces[side][King] & ~pos_.promoted;
-    if (kings == 0 || (kings & (kings - 1)) != 0 || !(kings & backRankBits)) return;
-    const Square king = lowestSquare(kings);
+    const Bitboard backRankBits = rankBits(firstRank(side));
+    const Square king = pos_.royalKing(side);
+    if (king == NoSquare || rankOf(king) != firstRank(side)) return;
     const Bitboard rooks = pos_.pieces[side][Rook] & backRankBits;
 
     Square rook;
@@ -224,12 +222,11 @@ void FenReader::grantCastling(char letter) {
         rook = kingSide ? highestSquare(rooks) : lowestSquare(rooks);
         if (kingSide ? fileOf(rook) < fileOf(king) : fileOf(rook) > fileOf(king)) return;
     } else {
-        rook = makeSquare(lower - 'a', backRank(side));
+        rook = makeSquare(lower - 'a', firstRank(side));
     }
     if (pos_.promoted & squareBit(rook)) return;
 
-    const bool kingSide = fileOf(rook) > fileOf(king);
-    const unsigned bit = (kingSide ? 0 : 2) + side;
+    const unsigned bit = castlingBit(side, fileOf(rook) > fileOf(king));
     pos_.castlingRights |= static_cast<CastlingRights>(1u << bit);
     pos_.castlingRookSquare[bit] = rook;
     pos_.castlingKingSquare[side] = king;
@@ -266,9 +263,7 @@ void FenReader::setEnPassant(Square s) {
     const Square front = static_cast<Square>(s + forward);
     if (pos_.board[s] != NoPiece || pos_.board[behind] != NoPiece || pos_.board[front] != makePiece(mover, Pawn))
         return;
-    pos_.epSquare = s;
-    pos_.epCapturable = (pawnAttackTable[mover][s] & pos_.pieces[mover ^ 1][Pawn]) != 0;
-    if (pos_.epCapturable) pos_.key ^= zobrist::enPassantFile(fileOf(s));
+    pos_.setEnPassant(s, (pawnAttackTable[mover][s] & pos_.pieces[mover ^ 1][Pawn]) != 0);
 }
 
 void FenReader::readChecksRemaining() {
@@ -361,7 +356,7 @@ CastlingRights Position::validCastlingRights() const {
         if (!(castlingRights & (1u << bit))) continue;
         const Color side = bit & 1;
         const Square rook = castlingRookSquare[bit], king = castlingKingSquare[side];
-        const Bitboard usable = ~promoted & rankBits(backRank(side));
+        const Bitboard usable = ~promoted & rankBits(firstRank(side));
         if (!(usable & squareBit(rook)) || board[rook] != makePiece(side, Rook)) continue;
         if (!(usable & squareBit(king)) || board[king] != makePiece(side, King)) continue;
         const bool kingSide = bit < 2;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chess/attacks.h"
+#include "chess/castling.h"
 #include "chess/fen.h"
 #include "chess/names.h"
 
@@ -13,8 +14,6 @@ namespace orvanta {
 
 namespace {
 
-// The corner each castling right's rook starts from, by bit number of the right.
-constexpr Square castlingCorner[4] = {7, 63, 0, 56};  // h1, h8, a1, a8
 // The order rights are written in: White O-O, White O-O-O, Black O-O, Black O-O-O.
 constexpr unsigned castlingWriteOrder[4] = {0, 2, 1, 3};
 
@@ -56,7 +55,7 @@ char castlingLetter(const Position& pos, unsigned bit, bool alwaysFiles) {
     const Square rook = pos.castlingRookSquare[bit];
     const char file = static_cast<char>((side == White ? 'A' : 'a') + fileOf(rook));
     if (alwaysFiles) return file;
-    const Bitboard beyond = segmentTable[rook][castlingCorner[bit]] & ~squareBit(rook);
+    const Bitboard beyond = segmentTable[rook][castlingCorner(side, bit < 2)] & ~squareBit(rook);
     if (beyond & pos.pieces[side][Rook]) return file;
     const char letter = bit < 2 ? 'K' : 'Q';
     return side == White ? letter : static_cast<char>(letter - 'A' + 'a');

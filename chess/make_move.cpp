@@ -10,6 +10,7 @@
 #include <cassert>
 
 #include "chess/attacks.h"
+#include "chess/castling.h"
 #include "chess/position.h"
 #include "chess/zobrist.h"
 
@@ -21,14 +22,6 @@ namespace {
 Square enPassantVictim(Square target, Color mover) {
     return static_cast<Square>(mover == White ? target - 8 : target + 8);
 }
-
-// The rook's destination when castling: f1/f8 for O-O, d1/d8 for O-O-O.
-Square castlingRookTarget(Color mover, bool kingSide) {
-    return makeSquare(kingSide ? 5 : 3, mover == White ? 0 : 7);
-}
-
-// Index of a castling right's bit: O-O is 0 (White) or 1 (Black), O-O-O 2 or 3.
-unsigned castlingIndex(Color mover, bool kingSide) { return (kingSide ? 0 : 2) + mover; }
 
 }  // namespace
 
@@ -88,15 +81,9 @@ void Position::makeMove(Move m) {
                 setPocketCount(us, typeOf(piece), static_cast<std::uint8_t>(pockets[us][typeOf(piece)] - 1));
         } else if (isCastling(m)) {
             const bool kingSide = isCastleKing(m);
-            for (bool side : {true, false}) {
-                const unsigned bit = castlingIndex(us, side);
-                if (castlingRights & (1u << bit)) {
-                    castlingRights &= static_cast<CastlingRights>(~(1u << bit));
-                    key ^= zobrist::castling(bit);
-                }
-            }
-            relocatePieces(from, to, castlingRookSquare[castlingIndex(us, kingSide)],
-                           castlingRookTarget(us, kingSide));
+            setCastlingRights(castlingRights & ~(castlingRight(us, true) | castlingRight(us, false)));
+            relocatePieces(from, to, castlingRookSquare[castlingBit(us, kingSide)],
+                           castledRookSquare(us, kingSide));
         } else {
             const PieceCode piece = board[from];
             const std::uint16_t id = pieceIds[from];
@@ -126,29 +113,25 @@ void Position::makeMove(Move m) {
             // used, and a position read from FEN would not hold it: the key
             // would differ for the same position.)
             const Bitboard touched = squareBit(from) | squareBit(to) | exploded;
+            CastlingRights kept = castlingRights;
             for (unsigned bit = 0; bit < 4; ++bit) {
-                if (!(castlingRights & (1u << bit))) continue;
+                if (!(kept & (1u << bit))) continue;
                 const Bitboard kingSquare = squareBit(castlingKingSquare[bit & 1]);
                 const Bitboard rookSquare = squareBit(castlingRookSquare[bit]);
-                if (touched & (kingSquare | rookSquare)) {
-                    castlingRights &= static_cast<CastlingRights>(~(1u << bit));
-                    key ^= zobrist::castling(bit);
-                }
+                if (touched & (kingSquare | rookSquare)) kept &= static_cast<CastlingRights>(~(1u << bit));
             }
+            setCastlingRights(kept);
         }
 
         if (checkCounting && checksRemaining[us] != 0 && inCheck(them)) --checksRemaining[us];
     }
 
-    if (epCapturable) key ^= zobrist::enPassantFile(fileOf(epSquare));
     const int fromRank = rankOf(from);
     if (isDoublePush(m) && (fromRank == 1 || fromRank == 6)) {
-        epSquare = enPassantVictim(to, us);
-        epCapturable = (pawnAttackTable[us][epSquare] & pieces[them][Pawn]) != 0;
-        if (epCapturable) key ^= zobrist::enPassantFile(fileOf(epSquare));
+        const Square passed = enPassantVictim(to, us);
+        setEnPassant(passed, (pawnAttackTable[us][passed] & pieces[them][Pawn]) != 0);
     } else {
-        epSquare = NoSquare;
-        epCapturable = false;
+        setEnPassant(NoSquare, false);
     }
 
     ++plyCount;
@@ -205,8 +188,8 @@ Move Position::unmakeMove() {
                 putPiece(to, NoPiece, 0, false);
             } else if (isCastling(m)) {
                 const bool kingSide = isCastleKing(m);
-                relocatePieces(to, from, castlingRookTarget(us, kingSide),
-                               castlingRookSquare[castlingIndex(us, kingSide)]);
+                relocatePieces(to, from, castledRookSquare(us, kingSide),
+                               castlingRookSquare[castlingBit(us, kingSide)]);
             } else {
                 const std::uint16_t id = pieceIds[to];
                 const bool mark = (promoted & squareBit(to)) != 0 && !isPromotion(m);
@@ -222,14 +205,8 @@ Move Position::unmakeMove() {
         key ^= zobrist::whiteToMove();
     }
 
-    if (const CastlingRights changed = castlingRights ^ record.castlingRights) {
-        key ^= zobrist::castlingSet(changed);
-        castlingRights = record.castlingRights;
-    }
-    if (epCapturable) key ^= zobrist::enPassantFile(fileOf(epSquare));
-    epSquare = record.epSquare;
-    epCapturable = record.epCapturable;
-    if (epCapturable) key ^= zobrist::enPassantFile(fileOf(epSquare));
+    setCastlingRights(record.castlingRights);
+    setEnPassant(record.epSquare, record.epCapturable);
     halfmoveClock = record.halfmoveClock;
     assert(key == record.key);
     return m;

@@ -9,6 +9,7 @@
 
 #include "chess/ascii.h"
 #include "chess/attacks.h"
+#include "chess/castling.h"
 #include "chess/position.h"
 
 namespace orvanta {
@@ -27,9 +28,6 @@ constexpr const char* parseMessages[9] = {
     "malformed move",
     "ambiguous move",
 };
-
-constexpr Bitboard FileA = 0x0101010101010101ULL;
-constexpr Bitboard Rank1 = 0xFFULL;
 
 bool isAlphanumeric(char c) { return ascii::isLetter(c) || ascii::isDigit(c); }
 bool isFile(char c) { return c >= 'a' && c <= 'h'; }
@@ -177,17 +175,15 @@ MoveParseResult castling(Position& pos, const char* text, unsigned& i, bool reve
     if (letters != 2 && letters != 3) return MoveParseMalformed;
     const bool kingSide = letters == 2;
     const Color us = pos.sideToMove;
-    const CastlingRights right = kingSide ? (us == White ? WhiteKingSide : BlackKingSide)
-                                          : (us == White ? WhiteQueenSide : BlackQueenSide);
     // Taking a castling back does not depend on rights the position holds.
-    if (!reverse && !(pos.castlingRights & right)) return MoveParseBadCastlingPermission;
+    if (!reverse && !(pos.castlingRights & castlingRight(us, kingSide)))
+        return MoveParseBadCastlingPermission;
     std::vector<Move>& candidates = scratchList();
     if (reverse) {
         pos.legalReverseMoves(candidates);
     } else {
-        const Bitboard kings = pos.pieces[us][King] & ~pos.promoted;
-        if (__builtin_popcountll(kings) == 1)
-            pos.generateCastling(candidates, lowestSquare(kings), AllSquares);
+        if (const Square king = pos.royalKing(us); king != NoSquare)
+            pos.generateCastling(candidates, king, AllSquares);
     }
     for (Move m : candidates) {
         if (kingSide ? isCastleKing(m) : isCastleQueen(m)) {
@@ -218,8 +214,8 @@ MoveParseResult findMove(Position& pos, const MoveText& t, bool reverse, Move& m
     const PieceCode promotion =
         t.promotion == NoType ? NoPiece : makePiece(mover, static_cast<PieceType>(t.promotion));
     Bitboard fromMask = AllSquares;
-    if (t.fromFile >= 0) fromMask &= FileA << t.fromFile;
-    if (t.fromRank >= 0) fromMask &= Rank1 << (8 * t.fromRank);
+    if (t.fromFile >= 0) fromMask &= fileBits(t.fromFile);
+    if (t.fromRank >= 0) fromMask &= rankBits(t.fromRank);
 
     std::vector<Move>& candidates = scratchList();
     if (reverse) {

@@ -19,10 +19,6 @@ namespace orvanta {
 
 namespace {
 
-constexpr Bitboard Rank1 = 0x00000000000000FFULL;
-constexpr Bitboard Rank8 = 0xFF00000000000000ULL;
-
-bool isSingle(Bitboard b) { return b && !(b & (b - 1)); }
 bool isSlider(PieceCode c) { return typeOf(c) >= Bishop && typeOf(c) <= Queen; }
 
 // Squares on the two diagonals through s.
@@ -88,8 +84,8 @@ Frame makeFrame(const Position& pos, Bitboard fromMask, Bitboard targetMask, boo
     const Bitboard occ = pos.occupied[2];
     const Bitboard theirs = pos.occupied[Them];
 
-    if (const Bitboard royal = pos.pieces[Us][King] & ~pos.promoted; !pos.kingNotRoyal && isSingle(royal)) {
-        f.king = lowestSquare(royal);
+    if (const Square king = pos.royalKing(Us); !pos.kingNotRoyal && king != NoSquare) {
+        f.king = king;
         f.checkers = pos.attackersOf(f.king, Them);
         if (pos.touchingKingsSafe && (kingAttackTable[f.king] & pos.pieces[Them][King] & ~pos.promoted))
             f.checkers = 0;

@@ -11,7 +11,6 @@ namespace orvanta {
 
 namespace {
 
-constexpr Bitboard Rank8 = 0xFF00000000000000ULL;
 constexpr Bitboard Centre = squareBit(27) | squareBit(28) | squareBit(35) | squareBit(36);
 
 }  // namespace

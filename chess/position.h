@@ -19,6 +19,7 @@
 #include "chess/move.h"
 #include "chess/move_text.h"
 #include "chess/types.h"
+#include "chess/zobrist.h"
 
 namespace orvanta {
 
@@ -80,7 +81,11 @@ public:
     }
     std::uint64_t stateKey() const;
     std::uint64_t pieceSquareKey() const { return key ^ stateKey(); }
+    // Each changes one part of the state together with its key terms.
     void setSideToMove(Color c);
+    void setCastlingRights(CastlingRights rights);
+    // `capturable`: a pawn of the side to move could take on `s`.
+    void setEnPassant(Square s, bool capturable);
 
     // --- FEN set-up -----------------------------------------------------------
 
@@ -103,8 +108,17 @@ public:
 
     // Squares attacked by `side`, sliders seeing `occupancy` instead of the board.
     Bitboard attackMap(Color side, Bitboard occupancy) const;
-    // Pieces of `side` attacking square s with the board's own occupancy.
-    Bitboard attackersOf(Square s, Color side) const;
+    // Pieces of `side` attacking square s with the board's own occupancy, or
+    // with sliders seeing `occupancy` instead.
+    Bitboard attackersOf(Square s, Color side) const { return attackersOf(s, side, occupied[2]); }
+    Bitboard attackersOf(Square s, Color side, Bitboard occupancy) const;
+    // The square of `side`'s one king without the promoted mark; NoSquare
+    // when it has none or several. Whether kings are royal at all in the
+    // variant (kingNotRoyal) is left to the caller.
+    Square royalKing(Color side) const {
+        const Bitboard kings = pieces[side][King] & ~promoted;
+        return isSingle(kings) ? lowestSquare(kings) : NoSquare;
+    }
 
     // --- Check and variant end ------------------------------------------------
 
@@ -269,5 +283,20 @@ private:
     void makeReverseMove(Move m);
     Move unmakeReverseMove();
 };
+
+// Inline: makeMove and unmakeMove call these on every move.
+inline void Position::setCastlingRights(CastlingRights rights) {
+    if (const CastlingRights changed = castlingRights ^ rights) {
+        key ^= zobrist::castlingSet(changed);
+        castlingRights = rights;
+    }
+}
+
+inline void Position::setEnPassant(Square s, bool capturable) {
+    if (epCapturable) key ^= zobrist::enPassantFile(fileOf(epSquare));
+    epSquare = s;
+    epCapturable = capturable;
+    if (capturable) key ^= zobrist::enPassantFile(fileOf(s));
+}
 
 }  // namespace orvanta

@@ -10,9 +10,6 @@ namespace orvanta {
 
 namespace {
 
-constexpr Bitboard FileA = 0x0101010101010101ULL;
-constexpr Bitboard FileH = 0x8080808080808080ULL;
-
 // Every square attacked by the pawns in `pawns`, all at once.
 constexpr Bitboard pawnAttackSpan(Color side, Bitboard pawns) {
     return side == White ? ((pawns & ~FileA) << 7) | ((pawns & ~FileH) << 9)
@@ -39,13 +36,12 @@ Bitboard Position::attackMap(Color side, Bitboard occupancy) const {
     return map;
 }
 
-Bitboard Position::attackersOf(Square s, Color side) const {
+Bitboard Position::attackersOf(Square s, Color side, Bitboard occupancy) const {
     assert(side <= Black && s < 64);
     const Bitboard* own = pieces[side];
-    const Bitboard all = occupied[2];
     return (pawnAttackTable[side ^ 1][s] & own[Pawn]) | (knightAttackTable[s] & own[Knight]) |
-           (kingAttackTable[s] & own[King]) | (bishopAttacks(s, all) & (own[Bishop] | own[Queen])) |
-           (rookAttacks(s, all) & (own[Rook] | own[Queen]));
+           (kingAttackTable[s] & own[King]) | (bishopAttacks(s, occupancy) & (own[Bishop] | own[Queen])) |
+           (rookAttacks(s, occupancy) & (own[Rook] | own[Queen]));
 }
 
 }  // namespace orvanta

@@ -8,15 +8,12 @@
 // reaches is only known up to those.
 
 #include "chess/attacks.h"
+#include "chess/castling.h"
 #include "chess/position.h"
-#include "chess/zobrist.h"
 
 namespace orvanta {
 
 namespace {
-
-constexpr Bitboard Rank1 = 0xFFULL;
-constexpr Bitboard Rank8 = 0xFF00000000000000ULL;
 
 constexpr Move reverseWord(Square from, Square to, PieceCode piece, PieceCode captured,
                            PieceCode promotion = NoPiece, Move flags = 0) {
@@ -50,20 +47,6 @@ void carry(Position& pos, Square from, Square to, PieceCode piece) {
     pos.putPiece(from, NoPiece, 0, false);
     pos.putPiece(to, piece, id, mark);
 }
-
-// Where a castled rook of `side` stands, and the corner it came from (only
-// the standard corners: a castling taken back is always a standard one).
-struct CastledRook {
-    Square now, home;
-};
-CastledRook castledRook(Color side, bool kingSide) {
-    const int base = side == White ? 0 : 56;
-    return {static_cast<Square>(base + (kingSide ? 5 : 3)), static_cast<Square>(base + (kingSide ? 7 : 0))};
-}
-
-// The O-O (first) and O-O-O right of a colour.
-constexpr CastlingRights kingSideRight(Color c) { return c == White ? WhiteKingSide : BlackKingSide; }
-constexpr CastlingRights queenSideRight(Color c) { return c == White ? WhiteQueenSide : BlackQueenSide; }
 
 }  // namespace
 
@@ -210,31 +193,25 @@ void Position::makeReverseMove(Move m) {
     // the piece's identity and mark.
     carry(*this, to, from, movePiece(m));
 
-    if (epCapturable) key ^= zobrist::enPassantFile(fileOf(epSquare));
     if (isEnPassant(m)) {
         // S's pawn comes back beside L's pawn, just after its double push.
         putPiece(makeSquare(fileOf(to), rankOf(from)), makePiece(s, Pawn), nextPieceId++, false);
-        epSquare = to;
-        epCapturable = (pawnAttackTable[s][to] & pieces[l][Pawn]) != 0;
-        if (epCapturable) key ^= zobrist::enPassantFile(fileOf(to));
+        setEnPassant(to, (pawnAttackTable[s][to] & pieces[l][Pawn]) != 0);
     } else {
         if (moveCaptured(m) != NoPiece) putPiece(to, moveCaptured(m), nextPieceId++, false);
-        epSquare = NoSquare;
-        epCapturable = false;
+        setEnPassant(NoSquare, false);
     }
 
     if (isCastling(m)) {
-        // The castling side regains the right it used, and the other one
-        // when that rook still stands in its corner.
+        // The rook goes back to its corner (a castling taken back is always
+        // a standard one). The castling side regains the right it used, and
+        // the other one when that rook still stands in its corner.
         const bool kingSide = isCastleKing(m);
-        const CastledRook rook = castledRook(l, kingSide);
-        carry(*this, rook.now, rook.home, board[rook.now]);
-        CastlingRights gained = kingSide ? kingSideRight(l) : queenSideRight(l);
-        if (board[castledRook(l, !kingSide).home] == makePiece(l, Rook))
-            gained |= kingSide ? queenSideRight(l) : kingSideRight(l);
-        gained &= static_cast<CastlingRights>(~castlingRights);
-        castlingRights |= gained;
-        key ^= zobrist::castlingSet(gained);
+        const Square rook = castledRookSquare(l, kingSide);
+        carry(*this, rook, castlingCorner(l, kingSide), board[rook]);
+        CastlingRights gained = castlingRight(l, kingSide);
+        if (board[castlingCorner(l, !kingSide)] == makePiece(l, Rook)) gained |= castlingRight(l, !kingSide);
+        setCastlingRights(castlingRights | gained);
     }
 
     setSideToMove(l);
@@ -258,8 +235,8 @@ Move Position::unmakeReverseMove() {
     }
 
     if (isCastling(m)) {
-        const CastledRook rook = castledRook(l, isCastleKing(m));
-        carry(*this, rook.home, rook.now, board[rook.home]);
+        const Square corner = castlingCorner(l, isCastleKing(m));
+        carry(*this, corner, castledRookSquare(l, isCastleKing(m)), board[corner]);
     }
 
     // The pawn carried the promoted piece's mark back and forth, so the piece
@@ -268,12 +245,8 @@ Move Position::unmakeReverseMove() {
     if (movePromotion(m) != NoPiece)
         putPiece(to, movePromotion(m), pieceIds[to], (promoted & squareBit(to)) != 0);
 
-    key ^= zobrist::castlingSet(castlingRights ^ record.castlingRights);
-    castlingRights = record.castlingRights;
-    if (epCapturable) key ^= zobrist::enPassantFile(fileOf(epSquare));
-    epSquare = record.epSquare;
-    epCapturable = record.epCapturable;
-    if (epCapturable) key ^= zobrist::enPassantFile(fileOf(epSquare));
+    setCastlingRights(record.castlingRights);
+    setEnPassant(record.epSquare, record.epCapturable);
     setSideToMove(s);
     return m;
 }

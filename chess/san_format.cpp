@@ -40,11 +40,10 @@ const std::string* checkSuffix(Position& pos, const SanOptions& options) {
     if (!pos.inCheck(side)) return nullptr;
     thread_local std::vector<Move> replies;
     replies.clear();
-    pos.legalMoves(replies, ~Bitboard{0}, ~Bitboard{0}, false);
+    pos.legalMoves(replies);
     if (replies.empty()) return &options.mateMark;
-    const Bitboard kings = pos.pieces[side][King] & ~pos.promoted;
-    if (__builtin_popcountll(kings) == 1 &&
-        __builtin_popcountll(pos.attackersOf(lowestSquare(kings), side ^ 1)) >= 2)
+    const Square king = pos.royalKing(side);
+    if (king != NoSquare && __builtin_popcountll(pos.attackersOf(king, side ^ 1)) >= 2)
         return &options.doubleCheckMark;
     return &options.checkMark;
 }

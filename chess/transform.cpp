@@ -8,9 +8,6 @@ namespace orvanta {
 
 namespace {
 
-constexpr Bitboard RankOne = 0xFFULL;
-constexpr Bitboard FileA = 0x0101010101010101ULL;
-
 // Steps of the ray directions 0-7 as (file, rank).
 constexpr int directionStep[8][2] = {
     {1, 0}, {0, 1}, {1, 1}, {-1, 1}, {-1, 0}, {0, -1}, {-1, -1}, {1, -1},
@@ -79,8 +76,8 @@ Bitboard Transform::mapSquares(Bitboard set, bool& offBoard) const {
         const int rank1 = flipRanks ? 7 - rank : rank;
         int newFile = swapAxes ? rank1 : file1;
         int newRank = swapAxes ? file1 : rank1;
-        const Bitboard wholeRank = RankOne << (8 * rank);
-        const Bitboard wholeFile = FileA << file;
+        const Bitboard wholeRank = rankBits(rank);
+        const Bitboard wholeFile = fileBits(file);
         if (fileShift && (set & wholeRank) != wholeRank) newFile += fileShift;
         if (rankShift && (set & wholeFile) != wholeFile) newRank += rankShift;
         if (newFile >= 0 && newFile < 8 && newRank >= 0 && newRank < 8)

@@ -22,6 +22,10 @@ using CastlingRights = std::uint8_t;
 using Direction = std::uint8_t;
 
 constexpr Bitboard AllSquares = ~Bitboard{0};
+constexpr Bitboard FileA = 0x0101010101010101ULL;
+constexpr Bitboard FileH = FileA << 7;
+constexpr Bitboard Rank1 = 0xFFULL;
+constexpr Bitboard Rank8 = Rank1 << 56;
 
 constexpr Square NoSquare = 64;
 
@@ -101,5 +105,12 @@ constexpr int fileOf(Square s) { return s & 7; }
 constexpr int rankOf(Square s) { return s >> 3; }
 constexpr Square makeSquare(int file, int rank) { return static_cast<Square>(rank * 8 + file); }
 constexpr Bitboard squareBit(Square s) { return Bitboard{1} << s; }
+constexpr Bitboard fileBits(int file) { return FileA << file; }
+constexpr Bitboard rankBits(int rank) { return Rank1 << (8 * rank); }
+// Whether the set holds exactly one square.
+constexpr bool isSingle(Bitboard b) { return b && !(b & (b - 1)); }
+// The lowest and the highest square of a non-empty set.
+constexpr Square lowestSquare(Bitboard set) { return static_cast<Square>(__builtin_ctzll(set)); }
+constexpr Square highestSquare(Bitboard set) { return static_cast<Square>(63 - __builtin_clzll(set)); }
 
 }  // namespace orvanta

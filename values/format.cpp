@@ -2,7 +2,6 @@
 
 #include "values/format.h"
 
-#include <bit>
 #include <string>
 
 #include "chess/names.h"
@@ -12,8 +11,7 @@ namespace orvanta::zol {
 namespace {
 
 std::string setText(Bitboard set) {
-    if (set != 0 && (set & (set - 1)) == 0)
-        return squareName(static_cast<Square>(std::countr_zero(set)));
+    if (isSingle(set)) return squareName(lowestSquare(set));
     return "[" + squareSetText(set) + "]";
 }
 
@@ -26,7 +24,7 @@ std::string positionText(const Position& board) {
 // occupied squares from a1 upwards.
 std::string pieceText(std::uint16_t id, const Position& board) {
     for (Bitboard occupied = board.occupied[2]; occupied != 0; occupied &= occupied - 1) {
-        const auto s = static_cast<Square>(std::countr_zero(occupied));
+        const Square s = lowestSquare(occupied);
         if (board.pieceIds[s] == id)
             return pieceLetters[board.board[s]] + std::string(squareName(s));
     }
