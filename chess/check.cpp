@@ -27,16 +27,16 @@ bool Position::isVariantEnd() const {
     }
     if (checkCounting && (checksRemaining[White] == 0 || checksRemaining[Black] == 0)) return true;
     if (!occupied[sideToMove]) return true;
-    if (materialEnds) {
-        for (Color c : {White, Black}) {
-            const Bitboard rest = kingNotRoyal ? occupied[c] : occupied[c] & ~pieces[c][King];
-            if (!rest) return true;
-        }
-    }
+    if (materialEnds && (hasShedMaterial(White) || hasShedMaterial(Black))) return true;
     if (explosions)
         for (Color c : {White, Black})
             if (!(pieces[c][King] & ~promoted)) return true;
     return false;
+}
+
+bool Position::hasShedMaterial(Color c) const {
+    const Bitboard rest = kingNotRoyal ? occupied[c] : occupied[c] & ~pieces[c][King];
+    return !rest;
 }
 
 }  // namespace orvanta

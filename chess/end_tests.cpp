@@ -20,13 +20,6 @@ int pieceCount(const Position& pos, Color c) { return __builtin_popcountll(pos.o
 
 Bitboard unpromotedKings(const Position& pos, Color c) { return pos.pieces[c][King] & ~pos.promoted; }
 
-// The side has nothing left (materialEnds) or, where kings are royal (Losers),
-// nothing but its kings.
-bool hasShedMaterial(const Position& pos, Color c) {
-    const Bitboard rest = pos.kingNotRoyal ? pos.occupied[c] : pos.occupied[c] & ~pos.pieces[c][King];
-    return !rest;
-}
-
 }  // namespace
 
 bool Position::isCheckmate() { return inCheck(sideToMove) && !hasLegalMove(*this); }
@@ -40,7 +33,7 @@ bool Position::isVariantWin() {
     const Color s = sideToMove, o = s ^ 1;
     if ((pieces[s][King] & goalSquares) && !(pieces[o][King] & goalSquares)) return true;
     if (checkCounting && checksRemaining[s] == 0) return true;
-    if (materialEnds && hasShedMaterial(*this, s)) return true;
+    if (materialEnds && hasShedMaterial(s)) return true;
     if (explosions && !unpromotedKings(*this, o) && unpromotedKings(*this, s)) return true;
     if (hasLegalMove(*this)) return false;
     if (inCheck(s)) return checkmateWins;
@@ -56,7 +49,7 @@ bool Position::isVariantLoss() {
         !(blackGetsLastMove && s == Black))
         return true;
     if (checkCounting && checksRemaining[o] == 0) return true;
-    if (materialEnds ? hasShedMaterial(*this, o) : !occupied[s]) return true;
+    if (materialEnds ? hasShedMaterial(o) : !occupied[s]) return true;
     if (explosions && unpromotedKings(*this, o) && !unpromotedKings(*this, s)) return true;
     if (stalemateByPieceCount)
         return pieceCount(*this, s) > pieceCount(*this, o) && !inCheck(s) && !hasLegalMove(*this);

@@ -267,6 +267,9 @@ public:
 
 private:
     void removePieceAt(Square s);
+    // The side has nothing left or, where kings are royal (Losers), nothing
+    // but its kings: the end of the variants with materialEnds.
+    bool hasShedMaterial(Color c) const;
 
     // The generator proper: writes the moves to `out` (room for MaxMoves) and
     // returns the end of what it wrote.
