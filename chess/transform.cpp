@@ -45,7 +45,7 @@ Direction mapRay(const Transform& t, Direction d) {
     if (t.flipFiles) fileStep = -fileStep;
     if (t.flipRanks) rankStep = -rankStep;
     if (t.swapAxes) std::swap(fileStep, rankStep);
-    return byTurnNumber[positiveModulo(turnNumber(fileStep, rankStep) + t.rotate45Count, 8)];
+    return byTurnNumber[(turnNumber(fileStep, rankStep) + positiveModulo(t.rotate45Count, 8)) % 8];
 }
 
 Direction mapLine(const Transform& t, Direction d) {
@@ -54,7 +54,7 @@ Direction mapLine(const Transform& t, Direction d) {
     } else if (t.swapAxes) {
         d = d == Vertical ? Horizontal : Vertical;
     }
-    return lineByTurnNumber[positiveModulo(lineTurnNumber(d) + t.rotate45Count, 4)];
+    return lineByTurnNumber[(lineTurnNumber(d) + positiveModulo(t.rotate45Count, 4)) % 4];
 }
 
 // Name of a combination of the three flip bits, indexed by
@@ -70,18 +70,19 @@ Bitboard Transform::mapSquares(Bitboard set, bool& offBoard) const {
     if (!set) return set;
     Bitboard image = 0;
     for (Bitboard rest = set; rest; rest &= rest - 1) {
-        const Square s = static_cast<Square>(__builtin_ctzll(rest));
+        const Square s = lowestSquare(rest);
         const int file = fileOf(s), rank = rankOf(s);
         const int file1 = flipFiles ? 7 - file : file;
         const int rank1 = flipRanks ? 7 - rank : rank;
-        int newFile = swapAxes ? rank1 : file1;
-        int newRank = swapAxes ? file1 : rank1;
+        // Wide enough for any shift the record can hold.
+        std::int64_t newFile = swapAxes ? rank1 : file1;
+        std::int64_t newRank = swapAxes ? file1 : rank1;
         const Bitboard wholeRank = rankBits(rank);
         const Bitboard wholeFile = fileBits(file);
         if (fileShift && (set & wholeRank) != wholeRank) newFile += fileShift;
         if (rankShift && (set & wholeFile) != wholeFile) newRank += rankShift;
         if (newFile >= 0 && newFile < 8 && newRank >= 0 && newRank < 8)
-            image |= squareBit(makeSquare(newFile, newRank));
+            image |= squareBit(makeSquare(static_cast<int>(newFile), static_cast<int>(newRank)));
         else if (restrictShift)
             offBoard = true;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "chess/chess.h"
@@ -66,6 +67,7 @@ TEST(Transform, MapSquares) {
         {"offBoard is never cleared", shift(1, 0), squares("a1"), true, squares("b1"), true},
         {"empty set leaves offBoard", shift(1, 0), 0, false, 0, false},
         {"eighth turns leave squares", turn(3), squares("d2"), false, squares("d2"), false},
+        {"the largest shifts leave the board", shift(INT32_MAX, INT32_MIN), squares("h8"), false, 0, true},
     };
     for (const Case& c : cases) {
         bool offBoard = c.offBoardBefore;
@@ -103,6 +105,8 @@ TEST(Transform, MapDirection) {
         {"diagonal with three eighths", turn(3), Diagonal, Orthogonal},
         {"orthogonal with two eighths", turn(2), Orthogonal, Orthogonal},
         {"anydirection", turn(1), AnyDirection, AnyDirection},
+        {"right with the largest count", turn(INT32_MAX), Right, SouthEast},
+        {"maindiagonal with the largest count", turn(INT32_MAX), MainDiagonal, Horizontal},
         {"beyond anydirection", flips(true, true, true), 20, 20},
     };
     for (const Case& c : cases) EXPECT_EQ(c.transform.mapDirection(c.in), c.out) << c.name;
