@@ -217,16 +217,15 @@ MoveParseResult findMove(Position& pos, const MoveText& t, bool reverse, Move& m
     if (t.fromFile >= 0) fromMask &= fileBits(t.fromFile);
     if (t.fromRank >= 0) fromMask &= rankBits(t.fromRank);
 
+    // Pseudo-legal candidates, judged one by one below; in the losing
+    // variants they must obey the capture rule, which only the legal
+    // generator applies, so those come already judged.
+    const bool pseudoLegal = reverse || !pos.losingChess;
     std::vector<Move>& candidates = scratchList();
-    if (reverse) {
+    if (reverse)
         pos.reverseMoves(candidates);
-    } else {
-        // Pseudo-legal candidates, judged one by one below; in the losing
-        // variants they must obey the capture rule, which only the legal
-        // generator applies.
-        pos.legalMoves(candidates, pos.pieces[us][t.piece] & fromMask, squareBit(target),
-                       !pos.losingChess);
-    }
+    else
+        pos.legalMoves(candidates, pos.pieces[us][t.piece] & fromMask, squareBit(target), pseudoLegal);
 
     bool found = false;
     Move fit = 0;
@@ -234,7 +233,7 @@ MoveParseResult findMove(Position& pos, const MoveText& t, bool reverse, Move& m
         if (isCastling(m) || movePiece(m) != piece || movePromotion(m) != promotion) continue;
         if (reverse ? !reverseFits(pos, m, t, fromMask) : isDrop(m) != t.drop) continue;
         // The costly test last: it makes and unmakes the move.
-        if (!pos.isLegalMove(m)) continue;
+        if (pseudoLegal && !pos.isLegalMove(m)) continue;
         if (found) return MoveParseAmbiguous;
         found = true;
         fit = m;
