@@ -7,13 +7,12 @@
 
 #include "chess/chess.h"
 #include "tests/chess/move_text.h"
-#include "tests/chess/square_text.h"
 
 namespace orvanta {
 namespace {
 
 using test::positionFromFen;
-using test::sq;
+using test::word;
 
 constexpr const char* Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* TwoKnights = "4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1";
@@ -27,11 +26,6 @@ constexpr const char* KnightOnF3 = "4k3/8/8/8/8/5N2/8/4K3 b - - 0 1";
 constexpr const char* PawnOnD6 = "4k3/8/3P4/8/8/8/8/4K3 b - - 0 1";
 constexpr const char* House = "r3k3/8/8/8/8/8/8/4K3[NPn] w - - 0 1";
 constexpr const char* HordeStart = "rnbqkbnr/pppppppp/8/1PP2PP1/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP w kq - 0 1";
-
-Move word(const char* from, const char* to, PieceCode piece, PieceCode captured = NoPiece,
-          PieceCode promotion = NoPiece, Move flags = 0) {
-    return makeMoveWord(sq(from), sq(to), piece, captured, promotion, flags);
-}
 
 const Move WhiteNull = word("e1", "e1", WhiteKing, NoPiece, NoPiece, NullFlag);
 

@@ -6,8 +6,22 @@
 #include <vector>
 
 #include "chess/chess.h"
+#include "tests/chess/square_text.h"
 
 namespace orvanta::test {
+
+// A move word from square names, as the generators build it.
+inline Move word(const char* from, const char* to, PieceCode piece, PieceCode captured = NoPiece,
+                 PieceCode promotion = NoPiece, Move flags = 0) {
+    return makeMoveWord(sq(from), sq(to), piece, captured, promotion, flags);
+}
+
+// A reverse word: `piece` goes back from `to` to `from`, and `restored` (when
+// not NoPiece) reappears on `to`.
+inline Move rev(const char* from, const char* to, PieceCode piece, PieceCode restored = NoPiece,
+                PieceCode promotion = NoPiece, Move flags = 0) {
+    return word(from, to, piece, restored, promotion, flags | ReverseFlag);
+}
 
 inline std::string moveText(Move m) {
     if (isCastleKing(m)) return "O-O";

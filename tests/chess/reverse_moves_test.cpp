@@ -17,13 +17,8 @@ namespace orvanta {
 namespace {
 
 using test::positionFromFen;
+using test::rev;
 using test::sq;
-
-// A reverse word: `piece` goes back from `to` to `from`.
-Move rev(const char* from, const char* to, PieceCode piece, PieceCode restored = NoPiece,
-         PieceCode promotion = NoPiece, Move flags = 0) {
-    return makeMoveWord(sq(from), sq(to), piece, restored, promotion, flags | ReverseFlag);
-}
 
 std::vector<Move> reverseMovesOf(const Position& pos) {
     std::vector<Move> list;

@@ -8,23 +8,13 @@
 #include "chess/chess.h"
 #include "tests/chess/move_text.h"
 #include "tests/chess/position_compare.h"
-#include "tests/chess/square_text.h"
 
 namespace orvanta {
 namespace {
 
 using test::positionFromFen;
-using test::sq;
-
-Move word(const char* from, const char* to, PieceCode piece, PieceCode captured = NoPiece,
-          PieceCode promotion = NoPiece, Move flags = 0) {
-    return makeMoveWord(sq(from), sq(to), piece, captured, promotion, flags);
-}
-
-Move rev(const char* from, const char* to, PieceCode piece, PieceCode restored = NoPiece,
-         PieceCode promotion = NoPiece, Move flags = 0) {
-    return word(from, to, piece, restored, promotion, flags | ReverseFlag);
-}
+using test::rev;
+using test::word;
 
 constexpr const char* Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
