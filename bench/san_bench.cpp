@@ -23,10 +23,31 @@ const test::SanGames& tcecGames() {
     return games;
 }
 
-Position startPosition() {
+// Walks every game from the standard position: step(pos, t) handles token t
+// and makes its move. False as soon as a step fails.
+template <typename Step>
+bool playGames(const test::SanGames& games, Step step) {
+    Position start;
+    start.setStandard();
     Position pos;
-    pos.setStandard();
-    return pos;
+    for (std::size_t g = 0; g < games.gameCount(); ++g) {
+        pos = start;
+        for (std::size_t t = games.games[g]; t < games.games[g + 1]; ++t)
+            if (!step(pos, t)) return false;
+    }
+    return true;
+}
+
+// Reads token t, makes the move and hands it to `sink`; false when it does
+// not read.
+template <typename Sink>
+bool parseAndMake(Position& pos, const test::SanGames& games, std::size_t t, Sink sink) {
+    Move m = 0;
+    unsigned consumed = 0;
+    if (pos.parseMove(SanNotation, games.token(t), m, consumed) != MoveParseSuccess) return false;
+    pos.makeMove(m);
+    sink(m);
+    return true;
 }
 
 // The move words of every game, read once.
@@ -35,19 +56,9 @@ const std::vector<Move>& tcecMoves() {
         const test::SanGames& games = tcecGames();
         std::vector<Move> result;
         result.reserve(games.tokens.size());
-        const Position start = startPosition();
-        Position pos;
-        for (std::size_t g = 0; g < games.gameCount(); ++g) {
-            pos = start;
-            for (std::size_t t = games.games[g]; t < games.games[g + 1]; ++t) {
-                Move m = 0;
-                unsigned consumed = 0;
-                if (pos.parseMove(SanNotation, games.token(t), m, consumed) != MoveParseSuccess)
-                    return std::vector<Move>{};
-                pos.makeMove(m);
-                result.push_back(m);
-            }
-        }
+        const auto keep = [&](Move m) { result.push_back(m); };
+        if (!playGames(games, [&](Position& pos, std::size_t t) { return parseAndMake(pos, games, t, keep); }))
+            result.clear();
         return result;
     }();
     return moves;
@@ -56,20 +67,10 @@ const std::vector<Move>& tcecMoves() {
 void BM_ParseSanAndMake(benchmark::State& state) {
     const test::SanGames& games = tcecGames();
     if (games.gameCount() == 0) return state.SkipWithError("cannot read the TCEC games");
-    const Position start = startPosition();
-    Position pos;
-    for (auto _ : state) {
-        for (std::size_t g = 0; g < games.gameCount(); ++g) {
-            pos = start;
-            for (std::size_t t = games.games[g]; t < games.games[g + 1]; ++t) {
-                Move m = 0;
-                unsigned consumed = 0;
-                if (pos.parseMove(SanNotation, games.token(t), m, consumed) != MoveParseSuccess)
-                    return state.SkipWithError("a move does not read");
-                pos.makeMove(m);
-            }
-        }
-    }
+    const auto ignore = [](Move) {};
+    for (auto _ : state)
+        if (!playGames(games, [&](Position& pos, std::size_t t) { return parseAndMake(pos, games, t, ignore); }))
+            return state.SkipWithError("a move does not read");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * games.tokens.size()));
 }
 BENCHMARK(BM_ParseSanAndMake)->Unit(benchmark::kMillisecond);
@@ -80,17 +81,12 @@ void replay(benchmark::State& state, PerMove perMove) {
     const test::SanGames& games = tcecGames();
     const std::vector<Move>& moves = tcecMoves();
     if (moves.size() != games.tokens.size()) return state.SkipWithError("cannot read the TCEC games");
-    const Position start = startPosition();
-    Position pos;
-    for (auto _ : state) {
-        for (std::size_t g = 0; g < games.gameCount(); ++g) {
-            pos = start;
-            for (std::size_t t = games.games[g]; t < games.games[g + 1]; ++t) {
-                perMove(pos, moves[t]);
-                pos.makeMove(moves[t]);
-            }
-        }
-    }
+    for (auto _ : state)
+        playGames(games, [&](Position& pos, std::size_t t) {
+            perMove(pos, moves[t]);
+            pos.makeMove(moves[t]);
+            return true;
+        });
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * moves.size()));
 }
 
