@@ -20,9 +20,15 @@
 // of input must not move the location, so that a worker's locations, error
 // locations included, match those of a direct parse of the whole input.
 //
+// The reader keeps the game's board in step with the tree's current node
+// while it reads: a move is played as it is added, a "(" takes back the
+// move the variation replaces, and a ")" walks back and plays it again.
+// Building the tree allocates one node per move and nothing else on a line
+// (a node keeps its first child inline).
+//
 // Nothing here recurses on the nesting of the input: variations, comments and
-// skipped groups are tracked with counters, and move trees are freed
-// iteratively.
+// skipped groups are tracked with counters, the reader keeps its open
+// variations on an explicit stack, and move trees are freed iteratively.
 #pragma once
 
 #include "pgn/annotation.h"
@@ -31,4 +37,5 @@
 #include "pgn/game_tree.h"
 #include "pgn/location.h"
 #include "pgn/parser.h"
+#include "pgn/reader.h"
 #include "pgn/token.h"
