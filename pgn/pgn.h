@@ -35,6 +35,7 @@
 #include "pgn/events.h"
 #include "pgn/game.h"
 #include "pgn/game_tree.h"
+#include "pgn/header.h"
 #include "pgn/location.h"
 #include "pgn/parser.h"
 #include "pgn/reader.h"
