@@ -26,9 +26,14 @@
 // Building the tree allocates one node per move and nothing else on a line
 // (a node keeps its first child inline).
 //
+// The writer turns a game into a list of tokens (moves, numbers, NAGs,
+// comment words, parentheses), each knowing whether a blank goes before it,
+// and only then fills lines, so comments wrap like moves.
+//
 // Nothing here recurses on the nesting of the input: variations, comments and
-// skipped groups are tracked with counters, the reader keeps its open
-// variations on an explicit stack, and move trees are freed iteratively.
+// skipped groups are tracked with counters, the reader and the writer keep
+// their open variations on explicit stacks, and move trees are freed
+// iteratively.
 #pragma once
 
 #include "pgn/annotation.h"
@@ -40,3 +45,4 @@
 #include "pgn/parser.h"
 #include "pgn/reader.h"
 #include "pgn/token.h"
+#include "pgn/writer.h"
