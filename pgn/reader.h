@@ -30,7 +30,7 @@ class PGNReader : public PGNParser {
 public:
     using PGNParser::PGNParser;
 
-    // Reads the next game into `game`, which the caller has just reset.
+    // Reads the next game into `target`, which the caller has just reset.
     // Afterwards the game's current node is the node of the last move read
     // (the end of the main line when every variation was closed) and its
     // board is that node's position; `errors` holds the game's problems
@@ -45,7 +45,7 @@ public:
     // How a token is named in error messages.
     static std::string tokenText(const PGNToken& token);
 
-    Notation notation = SanNotation;
+    Notation notation = SanNotation;  // how moves are read
 
 protected:
     bool onTag(const PGNTagPair& tag) override;
