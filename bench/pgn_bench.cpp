@@ -1,5 +1,7 @@
 // Throughput of PGN reading on the large TCEC collection: the splitter that
-// feeds worker threads, and the bare game loop with hooks that do nothing.
+// feeds worker threads, the bare game loop with hooks that do nothing, the
+// reader that builds every game (each move parsed and played on the board),
+// and the reader followed by the writer.
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +14,11 @@
 
 namespace {
 
+using orvanta::Game;
 using orvanta::PGN::PGNParser;
 using orvanta::PGN::PGNParseStatus;
+using orvanta::PGN::PGNReader;
+using orvanta::PGN::PGNWriterOptions;
 
 // The collection unpacked into the temporary directory, once per process.
 const std::filesystem::path& tcecFile() {
@@ -58,5 +63,58 @@ void BM_ParseGames(benchmark::State& state) {
     state.counters["games"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ParseGames)->Unit(benchmark::kMillisecond);
+
+void setRates(benchmark::State& state, std::int64_t games, std::int64_t plies) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(tcecFile())));
+    state.counters["games"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+    state.counters["plies"] = benchmark::Counter(static_cast<double>(plies), benchmark::Counter::kIsRate);
+}
+
+void BM_ReadGames(benchmark::State& state) {
+    std::int64_t games = 0;
+    std::int64_t plies = 0;
+    Game game;
+    for (auto _ : state) {
+        std::ifstream in(tcecFile(), std::ios::binary);
+        PGNReader reader(in);
+        reader.skipByteOrderMark();
+        for (;;) {
+            game.reset();
+            if (reader.readGame(game) == PGNParseStatus::EndOfInput) break;
+            ++games;
+            plies += static_cast<std::int64_t>(game.position.undoStack.size());
+        }
+    }
+    setRates(state, games, plies);
+}
+BENCHMARK(BM_ReadGames)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndWriteGames(benchmark::State& state) {
+    std::int64_t games = 0;
+    std::int64_t plies = 0;
+    Game game;
+    const PGNWriterOptions options;
+    std::string text;
+    for (auto _ : state) {
+        std::ifstream in(tcecFile(), std::ios::binary);
+        PGNReader reader(in);
+        reader.skipByteOrderMark();
+        for (;;) {
+            game.reset();
+            if (reader.readGame(game) == PGNParseStatus::EndOfInput) break;
+            ++games;
+            plies += static_cast<std::int64_t>(game.position.undoStack.size());
+            while (game.current->parent() != nullptr) {
+                game.position.unmakeMove();
+                game.current = game.current->parent();
+            }
+            writeGame(text, options, game);
+            benchmark::DoNotOptimize(text.data());
+        }
+    }
+    setRates(state, games, plies);
+}
+BENCHMARK(BM_ReadAndWriteGames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,9 @@
 // A node owns its children and points to its parent without owning it.
 // Children are only ever appended; nothing removes a single node, and a
 // subtree is freed iteratively, so a main line of any length cannot exhaust
-// the stack. Invariants: `depth` is the number of ancestors, and
+// the stack. A node with a single child needs no allocation besides its own
+// (see pgn/child_list.h), so reading a line allocates one block per move.
+// Invariants: `depth` is the number of ancestors, and
 // `childIndex` is the node's place in its parent's `children`.
 #pragma once
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "chess/move.h"
+#include "pgn/child_list.h"
 
 namespace orvanta {
 
@@ -40,7 +43,7 @@ public:
     Move move = InitialMoveWord;  // from the parent's position to this one
     std::uint32_t depth = 0;
     std::uint32_t childIndex = 0;
-    std::vector<std::unique_ptr<GameTreeNode>> children;
+    ChildList<GameTreeNode> children;
     GameTreeNode* parentNode = nullptr;
 
 protected:

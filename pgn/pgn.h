@@ -20,8 +20,19 @@
 // of input must not move the location, so that a worker's locations, error
 // locations included, match those of a direct parse of the whole input.
 //
+// The reader keeps the game's board in step with the tree's current node
+// while it reads: a move is played as it is added, a "(" takes back the
+// move the variation replaces, and a ")" walks back and plays it again.
+// Building the tree allocates one node per move and nothing else on a line
+// (a node keeps its first child inline).
+//
+// The writer turns a game into a list of tokens (moves, numbers, NAGs,
+// comment words, parentheses), each knowing whether a blank goes before it,
+// and only then fills lines, so comments wrap like moves.
+//
 // Nothing here recurses on the nesting of the input: variations, comments and
-// skipped groups are tracked with counters, and move trees are freed
+// skipped groups are tracked with counters, the reader and the writer keep
+// their open variations on explicit stacks, and move trees are freed
 // iteratively.
 #pragma once
 
@@ -29,6 +40,9 @@
 #include "pgn/events.h"
 #include "pgn/game.h"
 #include "pgn/game_tree.h"
+#include "pgn/header.h"
 #include "pgn/location.h"
 #include "pgn/parser.h"
+#include "pgn/reader.h"
 #include "pgn/token.h"
+#include "pgn/writer.h"

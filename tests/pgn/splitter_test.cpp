@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pgn/pgn.h"
+#include "tests/pgn/files.h"
 #include "tests/pgn/recording_parser.h"
 #include "tests/pgn/split_agreement.h"
 
@@ -22,6 +20,9 @@ namespace {
 using testing::directLog;
 using testing::firstDifference;
 using testing::joined;
+using testing::loadPgn;
+using testing::readFile;
+using testing::sharedFiles;
 using testing::ReadingFlags;
 using testing::RecordingParser;
 using testing::splitLog;
@@ -132,23 +133,6 @@ TEST(Splitter, ByteOrderMarkShiftsFirstLineColumns) {
 
 // --- Cutting agrees with parsing --------------------------------------------
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string unpackXz(const std::filesystem::path& path) {
-    const std::string command = "xz -dc '" + path.string() + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    if (!pipe) return out;
-    char buffer[1 << 16];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-    return out;
-}
-
 void expectSplitMatchesDirect(const std::string& name, const std::string& input) {
     for (const bool nested : {false, true}) {
         const ReadingFlags flags{nested, true};
@@ -166,11 +150,8 @@ TEST(Splitter, AgreesWithParsingOnTheFixture) {
 TEST(Splitter, AgreesWithParsingOnSharedFiles) {
     int files = 0;
     for (const char* folder : {"tricky", "small"}) {
-        const std::filesystem::path root = std::filesystem::path(DRAVI_SHARED_DATA) / folder;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-            if (!entry.is_regular_file()) continue;
-            const std::filesystem::path& path = entry.path();
-            const std::string input = path.extension() == ".xz" ? unpackXz(path) : readFile(path);
+        for (const std::filesystem::path& path : sharedFiles(folder)) {
+            const std::string input = loadPgn(path);
             ASSERT_FALSE(input.empty()) << path;
             expectSplitMatchesDirect(path.filename().string(), input);
             ++files;

@@ -1,0 +1,250 @@
+// The movetext walk of the PGN writer.
+//
+// A line is written move by move; at each node, after the move that
+// continues the line, every other child opens a variation, which is a line of
+// its own. Variations nest as deeply as the input did, so the walk keeps its
+// open lines on an explicit stack instead of recursing: a game with a
+// hundred thousand nested variations is written like any other.
+//
+// The board follows the walk: every step down the tree makes a move and
+// every step back unmakes one, and the game's current node moves with it,
+// so both are where they started once the walk is done.
+
+#include "pgn/movetext_writer.h"
+
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "chess/ascii.h"
+#include "chess/move.h"
+#include "pgn/events.h"
+
+namespace orvanta::PGN {
+
+namespace {
+
+class MovetextWalk {
+public:
+    MovetextWalk(WriterTokens& tokens, const PGNWriterOptions& options, Game& game)
+        : tokens_(tokens), options_(options), game_(game) {}
+
+    void run();
+
+private:
+    // One line being written: it continues from `node`, whose position is on
+    // the board, and has made `played` moves beyond the node it started at.
+    struct Line {
+        AnnotatedGameTreeNode* node;
+        bool force;            // number the next move in any case
+        std::uint32_t played;
+        bool headDone;         // the move continuing from `node` has been written
+        std::uint32_t nextVariation;
+        bool variationWritten;
+        bool numberNext;       // a NAG or comment after that move asks for a number
+    };
+
+    void writeHead(Line& line);
+    // Opens the next variation of the line, if any is left; true when one was
+    // opened and pushed.
+    bool openVariation(Line& line);
+    void advance(Line& line);
+    void finishLine();
+
+    void step(AnnotatedGameTreeNode* child);
+    void stepBack();
+
+    // Writes `node`'s move as played in the current position, with its
+    // comments and NAGs; returns whether the next move wants its number.
+    bool writeMove(const AnnotatedGameTreeNode& node, bool force);
+    bool writeComments(const std::vector<NodeComment>& list);
+    void writeCommentText(std::string_view text);
+    bool writeNags(const std::vector<std::uint8_t>& nags);
+
+    WriterTokens& tokens_;
+    const PGNWriterOptions& options_;
+    Game& game_;
+    std::vector<Line> lines_;
+    std::string number_;
+    std::string san_;
+    std::vector<std::string_view> selected_;
+    std::string coalesced_;
+};
+
+void MovetextWalk::run() {
+    lines_.push_back(Line{game_.current, true, 0, false, 1, false, false});
+    while (!lines_.empty()) {
+        Line& line = lines_.back();
+        if (!line.headDone) {
+            writeHead(line);
+            if (line.node->children.empty()) {
+                finishLine();
+                continue;
+            }
+        }
+        if (openVariation(line)) continue;  // `line` may dangle now
+        advance(line);
+    }
+}
+
+void MovetextWalk::writeHead(Line& line) {
+    AnnotatedGameTreeNode& node = *line.node;
+    if (node.parent() == nullptr) {
+        writeComments(node.commentsBefore);
+        writeComments(node.commentsAfter);
+        writeNags(node.nags);
+    }
+    line.headDone = true;
+    line.nextVariation = 1;
+    line.variationWritten = false;
+    line.numberNext = false;
+    if (node.children.empty()) return;
+    const AnnotatedGameTreeNode& next = *node.child(0);
+    if (!isImagined(next.move)) line.numberNext = writeMove(next, line.force);
+}
+
+bool MovetextWalk::openVariation(Line& line) {
+    if (!options_.variations) return false;
+    AnnotatedGameTreeNode& node = *line.node;
+    while (line.nextVariation < node.children.size()) {
+        AnnotatedGameTreeNode* start = node.child(line.nextVariation++);
+        if (isImagined(start->move)) continue;
+        const std::size_t open = tokens_.size();
+        tokens_.add("(", true);
+        const bool force = writeMove(*start, true);
+        if (options_.compactVariations) tokens_.setSpaceBefore(open + 1, false);
+        line.variationWritten = true;
+        step(start);
+        lines_.push_back(Line{start, force, 0, false, 1, false, false});
+        return true;
+    }
+    return false;
+}
+
+void MovetextWalk::advance(Line& line) {
+    AnnotatedGameTreeNode* next = line.node->child(0);
+    if (isImagined(next->move)) {
+        finishLine();
+        return;
+    }
+    step(next);
+    ++line.played;
+    line.force = line.variationWritten || line.numberNext;
+    line.node = next;
+    line.headDone = false;
+}
+
+// Takes back the line's moves; a variation also takes back its first move,
+// which the line it branched from played, and is closed.
+void MovetextWalk::finishLine() {
+    for (std::uint32_t i = lines_.back().played; i > 0; --i) stepBack();
+    lines_.pop_back();
+    if (lines_.empty()) return;
+    stepBack();
+    tokens_.add(")", !options_.compactVariations);
+}
+
+void MovetextWalk::step(AnnotatedGameTreeNode* child) {
+    game_.position.makeMove(child->move);
+    game_.current = child;
+}
+
+void MovetextWalk::stepBack() {
+    game_.position.unmakeMove();
+    game_.current = game_.current->parent();
+}
+
+bool MovetextWalk::writeMove(const AnnotatedGameTreeNode& node, bool force) {
+    writeComments(node.commentsBefore);
+    const bool numbered = options_.moveNumbers &&
+                          !moveNumberText(number_, game_.position, force, isReverse(node.move)).empty();
+    formatSan(san_, game_.position, options_.sanOptions, node.move);
+    if (numbered && !options_.splitMoves) {
+        tokens_.open(true);
+        for (const char c : number_) tokens_.append(c);
+        if (!options_.compactMoves) tokens_.append(' ');
+        for (const char c : san_) tokens_.append(c);
+        tokens_.close();
+    } else {
+        if (numbered) tokens_.add(number_, true);
+        tokens_.add(san_, !(numbered && options_.compactMoves));
+    }
+    bool numberNext = writeNags(node.nags) && options_.numberAfterNag;
+    if (writeComments(node.commentsAfter) && options_.numberAfterComment) numberNext = true;
+    return numberNext;
+}
+
+bool MovetextWalk::writeComments(const std::vector<NodeComment>& list) {
+    if (!options_.comments) return false;
+    selected_.clear();
+    for (const NodeComment& comment : list)
+        if (comment.kind == BraceComment || (comment.kind == LineComment && options_.semicolonComments))
+            selected_.push_back(comment.text);
+    if (selected_.size() >= 2 && options_.uniqueComments) {
+        std::unordered_set<std::string_view> seen;
+        std::erase_if(selected_, [&seen](std::string_view text) { return !seen.insert(text).second; });
+    }
+    if (selected_.size() >= 2 && options_.coalesceComments) {
+        coalesced_.clear();
+        for (const std::string_view text : selected_) {
+            if (!coalesced_.empty()) coalesced_.push_back(' ');
+            coalesced_.append(text);
+        }
+        selected_.assign(1, coalesced_);
+    }
+    bool written = false;
+    for (const std::string_view text : selected_) {
+        const std::size_t open = tokens_.size();
+        tokens_.add("{", true);
+        writeCommentText(text);
+        if (tokens_.size() > open + 1 || options_.keepEmptyComments) {
+            tokens_.add("}", !options_.compactComments);
+            written = true;
+        } else {
+            tokens_.truncate(open);
+        }
+    }
+    return written;
+}
+
+// One token per word, words cut at white space. Braces would end or nest
+// the comment when read back, so they are replaced (or dropped); a word made
+// only of dropped braces is no word.
+void MovetextWalk::writeCommentText(std::string_view text) {
+    bool firstWord = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (ascii::isSpace(text[i])) {
+            ++i;
+            continue;
+        }
+        tokens_.open(!firstWord || !options_.compactComments);
+        for (; i < text.size() && !ascii::isSpace(text[i]); ++i) {
+            const char c = text[i];
+            if (c != '{' && c != '}')
+                tokens_.append(c);
+            else if (options_.braceReplacement != 0)
+                tokens_.append(options_.braceReplacement);
+        }
+        if (tokens_.close()) firstWord = false;
+    }
+}
+
+bool MovetextWalk::writeNags(const std::vector<std::uint8_t>& nags) {
+    if (!options_.nags || nags.empty()) return false;
+    for (const std::uint8_t nag : nags) {
+        tokens_.open(true);
+        tokens_.append('$');
+        for (const char c : std::to_string(nag)) tokens_.append(c);
+        tokens_.close();
+    }
+    return true;
+}
+
+}  // namespace
+
+void buildMovetextTokens(WriterTokens& tokens, const PGNWriterOptions& options, Game& game) {
+    MovetextWalk(tokens, options, game).run();
+}
+
+}  // namespace orvanta::PGN

@@ -1,0 +1,85 @@
+// writeGame: the tag section, the movetext tokens, the result token, and
+// the lines they are filled into.
+
+#include "pgn/writer.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "pgn/events.h"
+#include "pgn/movetext_writer.h"
+#include "pgn/writer_tokens.h"
+
+namespace orvanta::PGN {
+
+namespace {
+
+// In a tag value, line breaks become blanks and quotes and backslashes are
+// escaped, so that the value reads back as one string.
+void appendTagLine(std::string& out, const GameTag& tag) {
+    out += '[';
+    out += tag.name;
+    out += " \"";
+    for (const char c : tag.value) {
+        if (c == '\n' || c == '\r') {
+            out += ' ';
+            continue;
+        }
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += "\"]\n";
+}
+
+bool isResultText(std::string_view text) {
+    return text == "1-0" || text == "0-1" || text == "1/2-1/2" || text == "*";
+}
+
+std::string_view resultText(std::int32_t result) {
+    switch (result) {
+    case ResultWhiteWins: return "1-0";
+    case ResultBlackWins: return "0-1";
+    case ResultDraw: return "1/2-1/2";
+    case ResultUnknown:
+    case ResultNone: return "*";
+    default: return "???";
+    }
+}
+
+}  // namespace
+
+std::string& writeGame(std::string& out, const PGNWriterOptions& options, Game& game) {
+    out.clear();
+    const std::string* resultTag = nullptr;
+    bool tagWritten = false;
+    for (const GameTag& tag : game.tags) {
+        if (tag.name == "Result") resultTag = &tag.value;
+        if (options.omitTags) continue;
+        appendTagLine(out, tag);
+        tagWritten = true;
+    }
+    if (tagWritten) out += '\n';
+
+    WriterTokens tokens;
+    buildMovetextTokens(tokens, options, game);
+    if (options.resultToken)
+        tokens.add(resultTag != nullptr && isResultText(*resultTag) ? std::string_view(*resultTag)
+                                                                     : resultText(game.result),
+                   true);
+    tokens.fillLines(out, options.lineWidth);
+    out += '\n';
+    return out;
+}
+
+std::string& moveNumberText(std::string& out, const Position& pos, bool force, bool reversed) {
+    out.clear();
+    const bool whiteNumber = pos.sideToMove == (reversed ? Black : White);
+    if (!whiteNumber && !force) return out;
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, pos.fullmoveNumber);
+    out.assign(digits, end);
+    out += whiteNumber ? "." : "...";
+    return out;
+}
+
+}  // namespace orvanta::PGN

@@ -1,0 +1,59 @@
+// The writer's intermediate form: the movetext as a list of tokens, each a
+// piece of text with a flag saying whether a blank separates it from the
+// token before. Lines are filled only once the list is complete, so a long
+// comment, cut into words, wraps like the moves around it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvanta::PGN {
+
+class WriterTokens {
+public:
+    std::size_t size() const { return tokens_.size(); }
+
+    void add(std::string_view text, bool spaceBefore) {
+        open(spaceBefore);
+        text_.append(text);
+        tokens_.back().length = text.size();
+    }
+    // A token built a byte at a time: open it, append to it, then close it;
+    // closing drops it again when nothing was appended and says whether it stays.
+    void open(bool spaceBefore) { tokens_.push_back({text_.size(), 0, spaceBefore}); }
+    void append(char c) {
+        text_.push_back(c);
+        ++tokens_.back().length;
+    }
+    bool close() {
+        if (tokens_.back().length != 0) return true;
+        tokens_.pop_back();
+        return false;
+    }
+    // Drops every token from index `count` on.
+    void truncate(std::size_t count) {
+        if (count >= tokens_.size()) return;
+        text_.resize(tokens_[count].begin);
+        tokens_.resize(count);
+    }
+    void setSpaceBefore(std::size_t index, bool spaceBefore) { tokens_[index].spaceBefore = spaceBefore; }
+
+    // Appends the tokens to `out` as lines of at most `lineWidth` bytes (0: no
+    // limit). A line never starts with a blank, and a token longer than the
+    // width stands alone on a longer line.
+    void fillLines(std::string& out, std::uint32_t lineWidth) const;
+
+private:
+    struct Token {
+        std::size_t begin;
+        std::size_t length;
+        bool spaceBefore;
+    };
+    std::string text_;  // every token's text, back to back
+    std::vector<Token> tokens_;
+};
+
+}  // namespace orvanta::PGN
