@@ -71,7 +71,10 @@ void setRates(benchmark::State& state, std::int64_t games, std::int64_t plies) {
     state.counters["plies"] = benchmark::Counter(static_cast<double>(plies), benchmark::Counter::kIsRate);
 }
 
-void BM_ReadGames(benchmark::State& state) {
+// Reads every game of the TCEC file once per iteration, handing each read
+// game to `onGame`, and reports games, plies and bytes per second.
+template <typename OnGame>
+void readTcecGames(benchmark::State& state, OnGame onGame) {
     std::int64_t games = 0;
     std::int64_t plies = 0;
     Game game;
@@ -84,36 +87,28 @@ void BM_ReadGames(benchmark::State& state) {
             if (reader.readGame(game) == PGNParseStatus::EndOfInput) break;
             ++games;
             plies += static_cast<std::int64_t>(game.position.undoStack.size());
+            onGame(game);
         }
     }
     setRates(state, games, plies);
 }
+
+void BM_ReadGames(benchmark::State& state) {
+    readTcecGames(state, [](Game&) {});
+}
 BENCHMARK(BM_ReadGames)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAndWriteGames(benchmark::State& state) {
-    std::int64_t games = 0;
-    std::int64_t plies = 0;
-    Game game;
     const PGNWriterOptions options;
     std::string text;
-    for (auto _ : state) {
-        std::ifstream in(tcecFile(), std::ios::binary);
-        PGNReader reader(in);
-        reader.skipByteOrderMark();
-        for (;;) {
-            game.reset();
-            if (reader.readGame(game) == PGNParseStatus::EndOfInput) break;
-            ++games;
-            plies += static_cast<std::int64_t>(game.position.undoStack.size());
-            while (game.current->parent() != nullptr) {
-                game.position.unmakeMove();
-                game.current = game.current->parent();
-            }
-            writeGame(text, options, game);
-            benchmark::DoNotOptimize(text.data());
+    readTcecGames(state, [&](Game& game) {
+        while (game.current->parent() != nullptr) {
+            game.position.unmakeMove();
+            game.current = game.current->parent();
         }
-    }
-    setRates(state, games, plies);
+        writeGame(text, options, game);
+        benchmark::DoNotOptimize(text.data());
+    });
 }
 BENCHMARK(BM_ReadAndWriteGames)->Unit(benchmark::kMillisecond);
 
