@@ -235,6 +235,18 @@ TEST(FenRead, FaultsAndWhereTheyAreReported) {
     for (const ReadCase& c : cases) expectRead(c);
 }
 
+TEST(FenRead, ErrorTexts) {
+    const char* texts[] = {"invalid character",       "invalid number",
+                           "consecutive numbers",     "too few squares for rank",
+                           "too many squares for rank", "too few ranks",
+                           "too many ranks",          "invalid side descriptor",
+                           "invalid castling descriptor", "invalid en passant square",
+                           "invalid half-move clock", "invalid fullmove counter",
+                           "incomplete FEN"};
+    for (FenErrorCode code = 0; code <= FenIncomplete; ++code)
+        EXPECT_STREQ(fenErrorTexts[code], texts[code]) << "code " << code;
+}
+
 TEST(FenRead, StandardStart) {
     Position pos;
     EXPECT_TRUE(pos.setStandard());

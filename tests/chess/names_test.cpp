@@ -70,8 +70,19 @@ TEST(Names, CodeNamesAndTheirInvalidTexts) {
         {"square 63", squareName(63), "h8"},
         {"square 28", squareName(28), "e4"},
         {"direction 0", directionName(Right), "right"},
+        {"direction 1", directionName(Up), "up"},
+        {"direction 2", directionName(NorthEast), "northeast"},
+        {"direction 3", directionName(NorthWest), "northwest"},
+        {"direction 4", directionName(Left), "left"},
+        {"direction 5", directionName(Down), "down"},
+        {"direction 6", directionName(SouthWest), "southwest"},
         {"direction 7", directionName(SouthEast), "southeast"},
+        {"direction 8", directionName(Diagonal), "diagonal"},
         {"direction 9", directionName(MainDiagonal), "maindiagonal"},
+        {"direction 10", directionName(OffDiagonal), "offdiagonal"},
+        {"direction 11", directionName(Orthogonal), "orthogonal"},
+        {"direction 12", directionName(Vertical), "vertical"},
+        {"direction 13", directionName(Horizontal), "horizontal"},
         {"direction 14", directionName(AnyDirection), "anydirection"},
         {"direction 15", directionName(15), "Invalid Direction"},
         {"direction 255", directionName(255), "Invalid Direction"},
@@ -82,10 +93,23 @@ TEST(Names, CodeNamesAndTheirInvalidTexts) {
         {"square colour 1", squareColorName(Dark), "dark"},
         {"square colour 2", squareColorName(2), "Invalid"},
         {"piece type 0", pieceTypeName(Pawn), "Pawn"},
+        {"piece type 1", pieceTypeName(Knight), "Knight"},
+        {"piece type 2", pieceTypeName(Bishop), "Bishop"},
+        {"piece type 3", pieceTypeName(Rook), "Rook"},
+        {"piece type 4", pieceTypeName(Queen), "Queen"},
         {"piece type 5", pieceTypeName(King), "King"},
         {"piece type 6", pieceTypeName(6), "Invalid"},
         {"piece 0", pieceName(BlackPawn), "Black Pawn"},
+        {"piece 1", pieceName(WhitePawn), "White Pawn"},
+        {"piece 2", pieceName(BlackKnight), "Black Knight"},
+        {"piece 3", pieceName(WhiteKnight), "White Knight"},
+        {"piece 4", pieceName(BlackBishop), "Black Bishop"},
+        {"piece 5", pieceName(WhiteBishop), "White Bishop"},
+        {"piece 6", pieceName(BlackRook), "Black Rook"},
+        {"piece 7", pieceName(WhiteRook), "White Rook"},
+        {"piece 8", pieceName(BlackQueen), "Black Queen"},
         {"piece 9", pieceName(WhiteQueen), "White Queen"},
+        {"piece 10", pieceName(BlackKing), "Black King"},
         {"piece 11", pieceName(WhiteKing), "White King"},
         {"piece 12", pieceName(NoPiece), "Invalid"},
         {"piece 200", pieceName(200), "Invalid"},
@@ -95,10 +119,10 @@ TEST(Names, CodeNamesAndTheirInvalidTexts) {
 
 TEST(Names, PieceLettersAndGlyphs) {
     EXPECT_STREQ(pieceLetters, "pPnNbBrRqQkK.");
-    EXPECT_STREQ(pieceGlyphs[BlackPawn], "\xE2\x99\x9F");   // U+265F
-    EXPECT_STREQ(pieceGlyphs[WhiteKing], "\xE2\x99\x94");   // U+2654
-    EXPECT_STREQ(pieceGlyphs[WhiteQueen], "\xE2\x99\x95");  // U+2655
-    EXPECT_STREQ(pieceGlyphs[NoPiece], ".");
+    // Filled figures for Black, outlined ones for White, by piece code.
+    const char* glyphs[13] = {"\u265F", "\u2659", "\u265E", "\u2658", "\u265D", "\u2657", "\u265C",
+                              "\u2656", "\u265B", "\u2655", "\u265A", "\u2654", "."};
+    for (PieceCode p = 0; p <= NoPiece; ++p) EXPECT_STREQ(pieceGlyphs[p], glyphs[p]) << "piece " << int(p);
     for (PieceCode p = 0; p < 12; ++p) EXPECT_EQ(pieceFromLetter(pieceLetters[p]), p) << pieceLetters[p];
     for (const char c : {'x', '.', '1', '0', ' ', '\0', '~', '\xE2'}) EXPECT_EQ(pieceFromLetter(c), NoPiece) << int(c);
 }
