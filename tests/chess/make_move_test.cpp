@@ -168,6 +168,25 @@ TEST(MakeMove, SingleMovesAndTheirUndo) {
     }
 }
 
+// Made moves and null moves count in plyCount; imagined changes do not.
+TEST(MakeMove, PlyCountCountsMadeAndNullMovesOnly) {
+    struct Case {
+        const char* move;
+        std::uint32_t plyAfter;
+    };
+    const Case cases[] = {{"e2e4", 1}, {"null", 1}, {"add N d5", 0}, {"remove e2", 0}, {"exchange d1 e1", 0},
+                          {"side", 0}};
+    for (const Case& c : cases) {
+        Position pos = positionFromFen(Standard, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        const Move m = caseMove(pos, c.move);
+        ASSERT_NE(m, 0u) << c.move;
+        pos.makeMove(m);
+        EXPECT_EQ(pos.plyCount, c.plyAfter) << c.move;
+        pos.unmakeMove();
+        EXPECT_EQ(pos.plyCount, 0u) << c.move;
+    }
+}
+
 TEST(MakeMove, UnmakeRestoresIdentitiesAndMarks) {
     // The promoted queen comes back with its identity and mark, and the
     // identity handed out by the imagined addition is given back.

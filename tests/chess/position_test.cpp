@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "chess/chess.h"
 #include "tests/chess/position_checks.h"
 
@@ -133,6 +135,46 @@ TEST(PositionVariant, FlagsAndGoals) {
     EXPECT_EQ(pos.variant, 23u);
     EXPECT_FALSE(pos.explosions || pos.touchingKingsSafe);
     EXPECT_EQ(pos.goalSquares, 0u);
+}
+
+// The fourteen rule flags as a string of 0 and 1, in declaration order.
+std::string ruleFlags(const Position& pos) {
+    std::string text;
+    for (const bool flag : {pos.dropsAllowed, pos.checkCounting, pos.losingChess, pos.kingNotRoyal,
+                            pos.promoteToKing, pos.noCastling, pos.stalemateWins, pos.checkmateWins,
+                            pos.stalemateByPieceCount, pos.materialEnds, pos.touchingKingsSafe, pos.explosions,
+                            pos.checksForbidden, pos.blackGetsLastMove})
+        text += flag ? '1' : '0';
+    return text;
+}
+
+// Each variant sets exactly its own flags and goals, whatever was set before.
+TEST(PositionVariant, EveryVariantSetsExactlyItsFlags) {
+    constexpr Bitboard Centre = 0x0000001818000000ULL;
+    constexpr Bitboard Rank8 = 0xFF00000000000000ULL;
+    struct Case {
+        Variant variant;
+        const char* flags;  // drops, checks, losing, notRoyal, toKing, noCastling, stalemateWins,
+                            // mateWins, byCount, material, touching, explosions, noChecks, lastMove
+        Bitboard goals;
+    };
+    const Case cases[] = {
+        {Standard, "00000000000000", 0},      {Crazyhouse, "10000000000000", 0},
+        {Chess960, "00000000000000", 0},      {Horde, "00000000000000", 0},
+        {KingOfTheHill, "00000000000000", Centre}, {ThreeCheck, "01000000000000", 0},
+        {Suicide, "00111100110000", 0},       {Giveaway, "00111110010000", 0},
+        {Losers, "00100011010000", 0},        {Atomic, "00000000001100", 0},
+        {RacingKings, "00000000000011", Rank8}, {UnknownVariant, "00000000000000", 0},
+    };
+    for (const Case& c : cases)
+        for (const Variant before : {Suicide, RacingKings}) {
+            Position pos;
+            pos.setVariant(before);
+            pos.setVariant(c.variant);
+            EXPECT_EQ(pos.variant, c.variant);
+            EXPECT_EQ(ruleFlags(pos), c.flags) << "variant " << c.variant << " after " << before;
+            EXPECT_EQ(pos.goalSquares, c.goals) << "variant " << c.variant << " after " << before;
+        }
 }
 
 TEST(PositionPlacement, PutPieceReplacesAndEmpties) {
