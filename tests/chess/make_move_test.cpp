@@ -231,7 +231,6 @@ TEST(MakeMove, AtomicExplosionsAreStackedAndRestored) {
     EXPECT_EQ(firstDifference(pos, before), "");
 }
 
-#ifndef NDEBUG
 // The published keys along 1. e4 d5 2. e5 f5, reached by making the moves.
 TEST(MakeMove, KeysAlongAShortGame) {
     const std::pair<const char*, std::uint64_t> steps[] = {
@@ -252,6 +251,7 @@ TEST(MakeMove, KeysAlongAShortGame) {
     }
 }
 
+#ifndef NDEBUG
 TEST(MakeMoveDeathTest, UnmakeWithoutAMoveIsAProgrammingError) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Position pos;
