@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "pgn/pgn.h"
@@ -48,6 +49,23 @@ void BM_SplitGames(benchmark::State& state) {
     state.counters["games"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SplitGames)->Unit(benchmark::kMillisecond);
+
+// One game of a few megabytes (a long comment) before many short ones: the
+// short games must cost what short games cost, whatever came before them.
+void BM_SplitAfterLongGame(benchmark::State& state) {
+    std::string input = "{" + std::string(4 << 20, 'x') + "} e4 *\n";
+    for (int i = 0; i < 20000; ++i) input += "[Event \"x\"]\n1. e4 e5 2. Nf3 Nc6 1-0\n";
+    std::string text;
+    for (auto _ : state) {
+        std::istringstream in(input);
+        PGNParser splitter(in);
+        while (splitter.readGameText(text)) {
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(input.size()));
+}
+BENCHMARK(BM_SplitAfterLongGame)->Unit(benchmark::kMillisecond);
 
 void BM_ParseGames(benchmark::State& state) {
     const auto& path = tcecFile();

@@ -23,7 +23,7 @@ public:
     using Owner = std::unique_ptr<Node>;
 
     ChildList() = default;
-    // Holds a pointer into itself while the first child is inline.
+    // Owns its children, which never move to another list.
     ChildList(const ChildList&) = delete;
     ChildList& operator=(const ChildList&) = delete;
 

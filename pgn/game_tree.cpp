@@ -4,6 +4,7 @@
 #include "pgn/game_tree.h"
 
 #include <cassert>
+#include <utility>
 
 namespace orvanta {
 

@@ -12,8 +12,7 @@ namespace orvanta::PGN {
 namespace {
 
 using Type = PGNTokenType;
-
-bool isWhite(int c) { return c >= 0 && bytes::is(c, bytes::White); }
+using bytes::isWhite;
 
 // Comment text keeps its words and single blanks between them: leading and
 // trailing white space go, inner runs become one blank.

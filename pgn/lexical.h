@@ -35,6 +35,10 @@ inline constexpr std::array<std::uint8_t, 256> classes = detail::makeClasses();
 // `c` is a byte value 0-255.
 constexpr bool is(int c, std::uint8_t cls) { return (classes[static_cast<std::uint8_t>(c)] & cls) != 0; }
 
+// White space as the lexer and the splitter skip it; false for the
+// end-of-input value (a negative number) too.
+constexpr bool isWhite(int c) { return c >= 0 && is(c, White); }
+
 }  // namespace orvanta::PGN::bytes
 
 namespace orvanta::PGN {

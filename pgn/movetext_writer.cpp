@@ -12,6 +12,7 @@
 
 #include "pgn/movetext_writer.h"
 
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>

@@ -37,6 +37,7 @@
 #pragma once
 
 #include "pgn/annotation.h"
+#include "pgn/child_list.h"
 #include "pgn/events.h"
 #include "pgn/game.h"
 #include "pgn/game_tree.h"

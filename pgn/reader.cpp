@@ -4,7 +4,8 @@
 
 #include "pgn/reader.h"
 
-#include <cassert>
+#include <string_view>
+#include <utility>
 
 #include "chess/ascii.h"
 #include "chess/names.h"

@@ -20,8 +20,7 @@ namespace orvanta::PGN {
 namespace {
 
 using Type = PGNTokenType;
-
-bool isWhite(int c) { return bytes::is(c, bytes::White); }
+using bytes::isWhite;
 
 bool hasNonWhite(std::string_view text) {
     for (const char ch : text)
@@ -95,11 +94,15 @@ constexpr std::size_t NoWord = std::string::npos;
 
 // Appends to the game text through a cursor into the string's own buffer,
 // so that a byte costs a compare and a store instead of a call; the string
-// is cut to the bytes written when the sink goes.
+// is cut to the bytes written when the sink goes. Lengthening the string
+// fills the new room with zeros, so a sink starts with a bounded slice of
+// the capacity, not all of it: after one huge game, every later game would
+// otherwise pay for filling that game's room again.
 class PGNParser::TextSink {
 public:
     explicit TextSink(std::string& text) : text_(text) {
-        text_.resize(text_.capacity());
+        text_.clear();
+        text_.resize(std::min<std::size_t>(text_.capacity(), InitialRoom));
         cursor_ = text_.data();
         end_ = cursor_ + text_.size();
     }
@@ -116,6 +119,8 @@ public:
     std::string_view view(std::size_t from, std::size_t to) const { return {text_.data() + from, to - from}; }
 
 private:
+    static constexpr std::size_t InitialRoom = 16384;  // more than most games need
+
     void grow() {
         const std::size_t used = size();
         text_.resize(std::max<std::size_t>(2 * used, 1024));
@@ -129,7 +134,6 @@ private:
 };
 
 bool PGNParser::readGameText(std::string& out) {
-    out.clear();
     TextSink text(out);
     GameLoopMirror loop;
     std::size_t wordStart = NoWord;  // where the word being read began in `text`

@@ -75,6 +75,14 @@ inline std::string errorText(const std::vector<PGNError>& errors) {
     return out;
 }
 
+// Takes the board and the current node back to the root.
+inline void rewind(Game& game) {
+    while (game.current->parent() != nullptr) {
+        game.position.unmakeMove();
+        game.current = game.current->parent();
+    }
+}
+
 // Resets `game` and reads the next game of `reader` into it.
 inline PGNParseStatus readNext(PGNReader& reader, Game& game) {
     game.reset();

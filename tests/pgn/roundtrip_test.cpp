@@ -22,14 +22,8 @@ using testing::errorText;
 using testing::loadPgn;
 using testing::readFile;
 using testing::readNext;
+using testing::rewind;
 using testing::sharedFiles;
-
-void rewind(Game& game) {
-    while (game.current->parent() != nullptr) {
-        game.position.unmakeMove();
-        game.current = game.current->parent();
-    }
-}
 
 struct Rewritten {
     std::string text;  // every game written, an empty line between games

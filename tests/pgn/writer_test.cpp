@@ -25,10 +25,7 @@ std::unique_ptr<Game> gameFrom(const std::string& pgn, bool nestedComments = fal
     PGNReader reader(in);
     reader.setNestedComments(nestedComments);
     reader.readGame(*game);
-    while (game->current->parent() != nullptr) {
-        game->position.unmakeMove();
-        game->current = game->current->parent();
-    }
+    testing::rewind(*game);
     return game;
 }
 
@@ -128,6 +125,8 @@ TEST(Writer, TagsAndResult) {
         {"the last Result tag counts", "[Result \"1-0\"]\n[Result \"0-1\"]\n*",
          "[Result \"1-0\"]\n[Result \"0-1\"]\n\n0-1\n"},
         {"1/2 is no result text", "[Result \"1/2\"]\n1. e4 1/2", "[Result \"1/2\"]\n\n1.e4 1/2-1/2\n"},
+        {"the Result tag counts when the tags are omitted", "[Result \"0-1\"]\n1. e4 *", "1.e4 0-1\n",
+         [](PGNWriterOptions& o) { o.omitTags = true; }},
         {"the result token left out", "1. e4 1-0", "1.e4\n", [](PGNWriterOptions& o) { o.resultToken = false; }},
     });
 }
