@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pgn/pgn.h"
+#include "tests/pgn/game_text.h"
 
 namespace {
 
@@ -120,10 +121,7 @@ void BM_ReadAndWriteGames(benchmark::State& state) {
     const PGNWriterOptions options;
     std::string text;
     readTcecGames(state, [&](Game& game) {
-        while (game.current->parent() != nullptr) {
-            game.position.unmakeMove();
-            game.current = game.current->parent();
-        }
+        orvanta::PGN::testing::rewind(game);
         writeGame(text, options, game);
         benchmark::DoNotOptimize(text.data());
     });

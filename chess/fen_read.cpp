@@ -341,10 +341,9 @@ unsigned Position::parsePocket(const char* text) {
     for (; text[consumed] != '\0'; ++consumed) {
         const PieceCode piece = pieceFromLetter(text[consumed]);
         if (piece == NoPiece) break;
-        std::uint8_t& count = pockets[colorOf(piece)][typeOf(piece)];
+        const std::uint8_t count = pockets[colorOf(piece)][typeOf(piece)];
         if (count == std::numeric_limits<std::uint8_t>::max()) continue;  // saturated
-        if (dropsAllowed) key ^= zobrist::pocket(piece) * count ^ zobrist::pocket(piece) * (count + 1u);
-        ++count;
+        setPocketCount(colorOf(piece), typeOf(piece), static_cast<std::uint8_t>(count + 1));
     }
     return consumed;
 }

@@ -26,10 +26,11 @@ Square enPassantVictim(Square target, Color mover) {
 }  // namespace
 
 void Position::setPocketCount(Color c, PieceType t, std::uint8_t count) {
-    const std::uint64_t number = zobrist::pocket(makePiece(c, t));
-    key ^= number * pockets[c][t];
+    if (dropsAllowed) {
+        const std::uint64_t number = zobrist::pocket(makePiece(c, t));
+        key ^= number * pockets[c][t] ^ number * count;
+    }
     pockets[c][t] = count;
-    key ^= number * count;
 }
 
 void Position::pushUndoRecord(Move m) {

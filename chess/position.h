@@ -279,7 +279,8 @@ private:
     Move* writeCastling(Move* out, Square king, Bitboard targetMask) const;
     // Pushes the undo record of `m`, noting the piece it captures.
     void pushUndoRecord(Move m);
-    // Sets a pocket count together with its key term.
+    // Sets a pocket count together with its key term (pockets count in the
+    // key only where pieces may be dropped).
     void setPocketCount(Color c, PieceType t, std::uint8_t count);
 
     // The reverse branches of makeMove and unmakeMove.

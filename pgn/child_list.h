@@ -35,8 +35,6 @@ public:
         return data()[i];
     }
     const Owner& back() const { return (*this)[size_ - 1]; }
-    const Owner* begin() const { return data(); }
-    const Owner* end() const { return data() + size_; }
 
     void push_back(Owner node) {
         if (size_ == capacity_) grow();

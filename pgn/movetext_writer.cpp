@@ -35,14 +35,15 @@ public:
 private:
     // One line being written: it continues from `node`, whose position is on
     // the board, and has made `played` moves beyond the node it started at.
+    // writeHead sets the last three afresh for every node of the line.
     struct Line {
         AnnotatedGameTreeNode* node;
-        bool force;            // number the next move in any case
-        std::uint32_t played;
-        bool headDone;         // the move continuing from `node` has been written
-        std::uint32_t nextVariation;
-        bool variationWritten;
-        bool numberNext;       // a NAG or comment after that move asks for a number
+        bool force;                  // number the next move in any case
+        std::uint32_t played = 0;
+        bool headDone = false;       // the move continuing from `node` has been written
+        std::uint32_t nextVariation = 1;
+        bool variationWritten = false;
+        bool numberNext = false;     // a NAG or comment after that move asks for a number
     };
 
     void writeHead(Line& line);
@@ -73,7 +74,7 @@ private:
 };
 
 void MovetextWalk::run() {
-    lines_.push_back(Line{game_.current, true, 0, false, 1, false, false});
+    lines_.push_back(Line{game_.current, true});
     while (!lines_.empty()) {
         Line& line = lines_.back();
         if (!line.headDone) {
@@ -116,7 +117,7 @@ bool MovetextWalk::openVariation(Line& line) {
         if (options_.compactVariations) tokens_.setSpaceBefore(open + 1, false);
         line.variationWritten = true;
         step(start);
-        lines_.push_back(Line{start, force, 0, false, 1, false, false});
+        lines_.push_back(Line{start, force});
         return true;
     }
     return false;

@@ -140,17 +140,17 @@ bool RegexMatchState::find(const icu::RegexPattern& pattern, const ZolString& in
 }
 
 std::optional<std::int64_t> RegexMatchState::groupStart(std::int32_t number) const {
-    if (!matched()) return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    const std::int64_t at = matcher_->start64(number, status);
-    if (U_FAILURE(status) || at < 0) return std::nullopt;
-    return at;
+    return groupBound(number, &icu::RegexMatcher::start64);
 }
 
 std::optional<std::int64_t> RegexMatchState::groupEnd(std::int32_t number) const {
+    return groupBound(number, &icu::RegexMatcher::end64);
+}
+
+std::optional<std::int64_t> RegexMatchState::groupBound(std::int32_t number, Bound bound) const {
     if (!matched()) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    const std::int64_t at = matcher_->end64(number, status);
+    const std::int64_t at = ((*matcher_).*bound)(number, status);
     if (U_FAILURE(status) || at < 0) return std::nullopt;
     return at;
 }

@@ -67,7 +67,10 @@ public:
     std::optional<std::int64_t> groupEnd(std::int32_t number) const;
 
 private:
+    using Bound = std::int64_t (icu::RegexMatcher::*)(std::int32_t, UErrorCode&) const;
+
     bool matched() const { return matcher_ && !noMatch_; }
+    std::optional<std::int64_t> groupBound(std::int32_t number, Bound bound) const;
 
     std::unique_ptr<icu::RegexMatcher> matcher_;
     ZolString input_;

@@ -10,18 +10,13 @@
 #include <string>
 
 #include "pgn/pgn.h"
+#include "tests/pgn/game_text.h"
 
 namespace {
 
 using namespace orvanta;
 using namespace orvanta::PGN;
-
-void rewind(Game& game) {
-    while (game.current->parent() != nullptr) {
-        game.position.unmakeMove();
-        game.current = game.current->parent();
-    }
-}
+using orvanta::PGN::testing::rewind;
 
 void fail(const char* what, const std::string& first, const std::string& second) {
     std::fprintf(stderr, "%s\n--- first:\n%s\n--- second:\n%s\n", what, first.c_str(), second.c_str());
