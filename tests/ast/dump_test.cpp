@@ -69,7 +69,8 @@ TEST(Dump, LineOfEachClass) {
 // over 2 and a range over 3 and 4: every combination of continuing and
 // stopped vertical lines.
 std::unique_ptr<ZOLNode> fourLevels() {
-    return query(list(paren(paren(integer(1))), compound(list(integer(2), range(integer(3), integer(4))))));
+    return query(list(paren(paren(integer(1))),
+                      compound(list(integer(2), range(integer(3), integer(4))))));
 }
 
 TEST(Dump, AsciiGlyphs) {
