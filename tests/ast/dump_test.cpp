@@ -102,6 +102,18 @@ TEST(Dump, UnicodeGlyphs) {
               "    " + corner + "Integer '4' {Numeric} <Invalid location>\n");
 }
 
+TEST(Dump, LocatedTree) {
+    // The tree of "(1) 2" as the parser builds it: the root has no location.
+    QuerySource source;
+    source.addChunk("q.zol", "(1) 2");
+    const auto root = query(list(at(paren(at(integer(1), 1, 1)), 0, 2), at(integer(2), 4, 4)));
+    EXPECT_EQ(dumped(*root, false, false, &source),
+              "QueryContainer {Numeric} <Invalid location>\n"
+              "|-ParenExpr {Numeric} <q.zol:1:1-3>\n"
+              "| `-Integer '1' {Numeric} <q.zol:1:2>\n"
+              "`-Integer '2' {Numeric} <q.zol:1:5>\n");
+}
+
 TEST(Dump, NarrowChangesNothing) {
     AstPrinter printer;
     printer.narrow = true;
