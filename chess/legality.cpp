@@ -37,6 +37,12 @@ constexpr Square whiteSquare(const char* name) { return makeSquare(name[0] - 'a'
 constexpr Bitboard homeBit(Color side, const char* name) {
     return squareBit(side == White ? whiteSquare(name) : whiteSquare(name) ^ 56);
 }
+constexpr Square homeSquare(Color side, const char* name) { return lowestSquare(homeBit(side, name)); }
+Bitboard homeSet(Color side, std::initializer_list<const char*> names) {
+    Bitboard set = 0;
+    for (const char* name : names) set |= homeBit(side, name);
+    return set;
+}
 constexpr Bitboard homeRank(Color side, int rank) { return rankBits(side == White ? rank - 1 : 8 - rank); }
 
 LegalityArgument colorArg(Color c) { return {ArgColor, c}; }
@@ -80,9 +86,8 @@ HomeFacts homeFacts(const Position& pos, Color side) {
     const Bitboard* own = pos.pieces[side];
     auto has = [side](Bitboard set, const char* square) { return (set & homeBit(side, square)) != 0; };
     auto pawnsOn = [&](std::initializer_list<const char*> squares) {
-        for (const char* s : squares)
-            if (!has(own[Pawn], s)) return false;
-        return true;
+        const Bitboard wanted = homeSet(side, squares);
+        return (own[Pawn] & wanted) == wanted;
     };
     const bool queensideBishopLost = pawnsOn({"b2", "d2"}) && !has(own[Bishop], "c1");
     const bool kingsideBishopLost = pawnsOn({"e2", "g2"}) && !has(own[Bishop], "f1");
@@ -138,7 +143,19 @@ private:
     void trappedBishops(Color c);
     void wallRooks(Color c);
     void promotions(Color x);
-    void promotionDetails(Color x, const HomeFacts& facts, int p, int q, int s, int t, int m);
+    // One side's count of promotions: what its pieces require, what its
+    // pawns allow and the captures they need.
+    struct PromotionCount {
+        int required = 0;         // P
+        int possible = 0;         // Q
+        int captures = 0;         // S, implied by the pawn structure alone
+        int capturesNeeded = 0;   // T, with the required promotions
+        int opponentMissing = 0;  // M
+        bool blockade = false;    // the opponent's pawns all at home
+        Bitboard missingStarts = 0;
+        unsigned promotionFiles = 0;
+    };
+    void promotionDetails(Color x, const HomeFacts& facts, const PromotionCount& count);
     void missingBishops(Color x);
     void impossibleCheck();
 
@@ -174,7 +191,8 @@ void Analysis::basicTests() {
             const Square king = lowestSquare(set(checked, King));
             const Bitboard attackers = pos_.attackersOf(king, checked ^ 1);
             if (popCount(attackers) >= 3) {
-                add(9, {colorArg(checked), squareArg(king), countArg(popCount(attackers)), setArg(attackers)});
+                add(9, {colorArg(checked), squareArg(king), countArg(popCount(attackers)),
+                        setArg(attackers)});
                 manyAttackers_ = true;
             }
         }
@@ -190,7 +208,7 @@ void Analysis::basicTests() {
     // A king behind the enemy's unbroken pawn guard cannot have got there.
     for (const Color c : {White, Black}) {
         const Color them = c ^ 1;
-        const Bitboard guard = homeBit(them, "b2") | homeBit(them, "c2") | homeBit(them, "f2") | homeBit(them, "g2");
+        const Bitboard guard = homeSet(them, {"b2", "c2", "f2", "g2"});
         const Bitboard behind = homeRank(them, 1) | homeRank(them, 2);
         if (count_[c][King] == 1 && (set(c, King) & behind) && (set(them, Pawn) & guard) == guard)
             add(17, {pieceArg(c, King), setArg(set(c, King))});
@@ -222,7 +240,8 @@ void Analysis::checkParity() {
     const bool blackToMove = pos_.sideToMove == Black;
     const bool light = popCount(pos_.occupied[2] & LightSquares) & 1;
     const bool dark = popCount(pos_.occupied[2] & DarkSquares) & 1;
-    if (light != (blackToMove ^ (count_[White][Queen] == 0)) || dark != (blackToMove ^ (count_[Black][Queen] == 0)))
+    const bool whiteQueenGone = count_[White][Queen] == 0, blackQueenGone = count_[Black][Queen] == 0;
+    if (light != (blackToMove ^ whiteQueenGone) || dark != (blackToMove ^ blackQueenGone))
         add(36, {colorArg(pos_.sideToMove)});
 }
 
@@ -239,8 +258,9 @@ void Analysis::trappedBishops(Color c) {
             trapped = file != 2 && file != 5 && !(pawnAttackTable[c][s] & ~set(c, Pawn));
         } else if (squareBit(s) & homeRank(c, 8)) {
             // Promoted behind enemy pawns that have never moved.
+            const Bitboard below = squareBit(static_cast<Square>(s - forward));
             trapped = onTrappedPromotionSquare(pos_, c, s) &&
-                      (count_[c][Pawn] > 7 || (set(them, Pawn) & squareBit(static_cast<Square>(s - forward))));
+                      (count_[c][Pawn] > 7 || (set(them, Pawn) & below));
         }
         if (trapped) add(18, {colorArg(c), typeArg(Bishop), squareArg(s)});
     }
@@ -288,8 +308,9 @@ void Analysis::promotions(Color x) {
     const bool structureImpossible = !legality::pawnStartFilesFeasible(pawns, x, examined);
     if (structureImpossible) add(16, {colorArg(x), setArg(examined)});
 
-    const int s = legality::minimumPawnCaptures(pawns);
-    const int m = missing(y);
+    PromotionCount count;
+    const int s = count.captures = legality::minimumPawnCaptures(pawns);
+    const int m = count.opponentMissing = missing(y);
     if (m < s) add(15, {colorArg(x), countArg(s), colorArg(y), countArg(m), choiceArg(m > 0)});
 
     const HomeFacts facts = homeFacts(pos_, x);
@@ -301,23 +322,23 @@ void Analysis::promotions(Color x) {
     p += bishopGroup(x, Light, facts).excess + bishopGroup(x, Dark, facts).excess;
     p += std::max(0, count_[x][Rook] + lostRooks - 2);
 
-    const bool blockade = popCount(set(y, Pawn) & homeRank(y, 2)) == 8;
-    const int q = blockade ? 0 : 8 - count_[x][Pawn];
+    count.required = p;
+    count.blockade = popCount(set(y, Pawn) & homeRank(y, 2)) == 8;
+    const int q = count.possible = count.blockade ? 0 : 8 - count_[x][Pawn];
 
-    int t = s;
+    count.capturesNeeded = s;
     bool tooManyCaptures = false;
     if (p > 0 && q >= p && !structureImpossible) {
-        Bitboard starts;
-        unsigned files;
-        t = s + legality::promotionCost(pos_, x, p, starts, files);
-        tooManyCaptures = m < t;
+        count.capturesNeeded +=
+            legality::promotionCost(pos_, x, p, count.missingStarts, count.promotionFiles);
+        tooManyCaptures = m < count.capturesNeeded;
     }
 
     // Everything x lost was taken by y's pawns, yet a piece x lost at home
     // cannot have been reached by a pawn.
     if (missing(x) != 0 && missing(x) == legality::minimumPawnCaptures(set(y, Pawn))) {
         const auto lost = [&](const char* square, PieceType type) {
-            add(35, {colorArg(x), colorArg(y), squareArg(lowestSquare(homeBit(x, square))), typeArg(type)});
+            add(35, {colorArg(x), colorArg(y), squareArg(homeSquare(x, square)), typeArg(type)});
         };
         if (facts.queenLost && !(set(x, Queen) & homeBit(x, "e1"))) lost("d1", Queen);
         if (facts.rookBeyondCapture[0]) lost("a1", Rook);
@@ -328,7 +349,8 @@ void Analysis::promotions(Color x) {
 
     if (!tooManyCaptures && q >= p) return;
     // King and queen swapped at home: the queen was never lost, only moved.
-    if (p == 1 && facts.queenLost && (set(x, King) & homeBit(x, "d1")) && (set(x, Queen) & homeBit(x, "e1"))) {
+    const bool swapped = (set(x, King) & homeBit(x, "d1")) && (set(x, Queen) & homeBit(x, "e1"));
+    if (p == 1 && facts.queenLost && swapped) {
         add(13, {colorArg(x)});
         return;
     }
@@ -336,30 +358,29 @@ void Analysis::promotions(Color x) {
         add(20, {countArg(p), colorArg(x), countArg(q), choiceArg(q > 0), choiceArg(q != 1)});
     else
         add(21, {countArg(p), colorArg(x)});
-    promotionDetails(x, facts, p, q, s, t, m);
+    promotionDetails(x, facts, count);
 }
 
 // The details that explain message 20 or 21, in a fixed order.
-void Analysis::promotionDetails(Color x, const HomeFacts& facts, int p, int q, int s, int t, int m) {
+void Analysis::promotionDetails(Color x, const HomeFacts& facts, const PromotionCount& count) {
     const Color y = x ^ 1;
     const bool detail = true;
     auto presence = [&](int id, PieceType type, int excess) {
-        add(id, {countArg(count_[x][type]), pieceArg(x, type), setArg(set(x, type)), countArg(excess)}, detail);
+        add(id, {countArg(count_[x][type]), pieceArg(x, type), setArg(set(x, type)), countArg(excess)},
+            detail);
     };
     if (count_[x][Knight] > 2) presence(22, Knight, count_[x][Knight] - 2);
     if (count_[x][Queen] > 1 || (count_[x][Queen] == 1 && facts.queenLost)) {
         presence(25, Queen, count_[x][Queen] - (facts.queenLost ? 0 : 1));
-        if (facts.queenLost) add(26, {pieceArg(x, Queen), squareArg(lowestSquare(homeBit(x, "d1")))}, detail);
+        if (facts.queenLost) add(26, {pieceArg(x, Queen), squareArg(homeSquare(x, "d1"))}, detail);
     }
     const int lostRooks = facts.rookLost[0] + facts.rookLost[1];
     if (count_[x][Rook] > 2 || count_[x][Rook] + lostRooks > 2) {
         presence(24, Rook, count_[x][Rook] + lostRooks - 2);
         if (facts.rookLost[1])
-            add(27, {{ArgLateral, 1}, pieceArg(x, Rook), setArg(homeBit(x, "g1") | homeBit(x, "h1") | homeBit(x, "h2"))},
-                detail);
+            add(27, {{ArgLateral, 1}, pieceArg(x, Rook), setArg(homeSet(x, {"g1", "h1", "h2"}))}, detail);
         if (facts.rookLost[0])
-            add(27, {{ArgLateral, 0}, pieceArg(x, Rook), setArg(homeBit(x, "a1") | homeBit(x, "b1") | homeBit(x, "a2"))},
-                detail);
+            add(27, {{ArgLateral, 0}, pieceArg(x, Rook), setArg(homeSet(x, {"a1", "b1", "a2"}))}, detail);
     }
     for (const SquareColor colour : {Dark, Light}) {
         const BishopGroup group = bishopGroup(x, colour, facts);
@@ -369,24 +390,22 @@ void Analysis::promotionDetails(Color x, const HomeFacts& facts, int p, int q, i
             detail);
         if (colour == Dark ? facts.darkBishopLost : facts.lightBishopLost) {
             const char* home = (colour == Dark) == (x == White) ? "c1" : "f1";
-            add(28, {squareColorArg(colour), pieceArg(x, Bishop), squareArg(lowestSquare(homeBit(x, home)))}, detail);
+            add(28, {squareColorArg(colour), pieceArg(x, Bishop), squareArg(homeSquare(x, home))}, detail);
         }
     }
-    if (popCount(set(y, Pawn) & homeRank(y, 2)) == 8) {
+    if (count.blockade) {
         add(29, {colorArg(x), colorArg(y)}, detail);
         return;
     }
-    if (q < p) {
+    const int q = count.possible, s = count.captures, m = count.opponentMissing;
+    if (q < count.required) {
         add(30, {colorArg(x), countArg(q), choiceArg(q > 0)}, detail);
         return;
     }
-    Bitboard starts;
-    unsigned files;
-    legality::promotionCost(pos_, x, p, starts, files);
     if (s > 0) add(32, {colorArg(x), countArg(s)}, detail);
-    add(33, {countArg(p), colorArg(x), countArg(t - s)}, detail);
+    add(33, {countArg(count.required), colorArg(x), countArg(count.capturesNeeded - s)}, detail);
     add(31, {colorArg(y), countArg(m), choiceArg(m > 0)}, detail);
-    add(34, {setArg(starts), {ArgFileSet, files}}, detail);
+    add(34, {setArg(count.missingStarts), {ArgFileSet, count.promotionFiles}}, detail);
 }
 
 // Pawns that captured onto their third rank beside a pawn still at home took

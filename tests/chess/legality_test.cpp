@@ -51,8 +51,8 @@ TEST(Legality, Messages) {
         {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "pass", same},
         {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "3 Multiple White Kings on board (squares d1, e1)", same},
         {"4kk2/8/8/8/8/8/8/4K3 w - - 0 1", "4 Multiple Black Kings on board (squares e8, f8)", same},
-        {"8/8/8/8/8/8/4P3/8 w - - 0 1", "1 White King not present on board / 2 Black King not present on board",
-         same},
+        {"8/8/8/8/8/8/4P3/8 w - - 0 1",
+         "1 White King not present on board / 2 Black King not present on board", same},
         {"4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", "5 Opposite side (Black) is in check", same},
         {"4k3/8/8/8/8/8/4R3/4K2r w - - 0 1", "6 Both sides are in check", same},
         {"4k3/8/8/8/8/8/8/P3K2P w - - 0 1", "7 Pawns present on Rank 1 (squares a1, h1)", same},
@@ -65,11 +65,13 @@ TEST(Legality, Messages) {
          "10 Too many White Pawns (9) on board (squares a2, b2, c2, d2, e2, f2, g2, h2, a3)", same},
         {"4K3/1pp2pp1/8/8/8/8/8/4k3 w - - 0 1",
          "17 Impossible position for White King on square e8 who has no legal path to this square", same},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKQBNR w - - 0 1", "pass", "13 White King and Queen are swapped"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKQBNR w - - 0 1", "pass",
+         "13 White King and Queen are swapped"},
         {"b6k/8/8/8/8/8/8/7K w - - 0 1", "pass", "14 Impossible check of White King"},
         {"rnbqkbnr/pppppppp/8/8/8/P7/P7/4K3 w - - 0 1", "pass",
          "15 White Pawn structure implies 1 capture but Black is not missing any pieces"},
-        {"4k3/8/8/8/8/P7/PP6/4K3 w - - 0 1", "pass", "16 Impossible White Pawn structure (squares a2, b2, a3)"},
+        {"4k3/8/8/8/8/P7/PP6/4K3 w - - 0 1", "pass",
+         "16 Impossible White Pawn structure (squares a2, b2, a3)"},
         {"4k3/8/8/8/8/8/P1P5/1B2K3 w - - 0 1", "pass", "18 Impossibly trapped White Bishop on square b1"},
         {"4k3/8/8/8/8/R7/PPPPPPPP/4K3 w - - 0 1", "pass",
          "19 Impossible escaped/entrenched White Rook (square a3)"},
@@ -196,7 +198,8 @@ TEST(LegalityPawns, MinimumCaptures) {
         {"a2 a3 b2 c2 d2 e2 f2 g2", 7},     // all the way to h
         {"e2 e3 e4 e5", 4},        // d, f, c: 1 + 1 + 2
     };
-    for (const Case& c : cases) EXPECT_EQ(legality::minimumPawnCaptures(squares(c.pawns)), c.captures) << c.pawns;
+    for (const Case& c : cases)
+        EXPECT_EQ(legality::minimumPawnCaptures(squares(c.pawns)), c.captures) << c.pawns;
 }
 
 TEST(LegalityPawns, StartFiles) {
