@@ -18,9 +18,9 @@ bool Position::inCheck(Color side) const {
 }
 
 bool Position::isVariantEnd() const {
-    if (pieces[2][King] & goalSquares) {
-        if (!blackReplyPending()) return true;
-    }
+    // Racing Kings: after White arrives first, Black still gets a reply that
+    // may draw, when it has one.
+    if ((pieces[2][King] & goalSquares) && !blackReplyPending()) return true;
     if (checkCounting && (checksRemaining[White] == 0 || checksRemaining[Black] == 0)) return true;
     if (!occupied[sideToMove]) return true;
     if (materialEnds && (hasShedMaterial(White) || hasShedMaterial(Black))) return true;
