@@ -17,7 +17,6 @@ struct Elision {
 };
 
 ParsedQuery parseElided(Parser& parser, std::string_view text, Elision elision) {
-    registerHandlersOnce();
     parser.elideParentheses = elision.parentheses;
     parser.elideBraces = elision.braces;
     return parser.parse(querySource(text));
