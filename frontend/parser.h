@@ -120,6 +120,10 @@ public:
     // note per function being instantiated, innermost first.
     void report(std::optional<std::uint64_t> position, std::string_view message,
                 Severity severity = Severity::Error, std::span<const SourceRange> ranges = {});
+    void report(std::optional<std::uint64_t> position, std::string_view message, Severity severity,
+                const SourceRange& range) {
+        report(position, message, severity, std::span<const SourceRange>(&range, 1));
+    }
 
     // The next token of the source, or of the innermost function body while
     // one is being replayed. Never fails; at the end of the input it returns
