@@ -55,7 +55,7 @@ std::size_t blankLength(std::string_view text) {
     std::size_t i = 0;
     for (;;) {
         const char c = byteAt(text, i);
-        if (i < text.size() && ascii::isSpace(c)) {
+        if (ascii::isSpace(c)) {
             ++i;
         } else if (c == '/' && byteAt(text, i + 1) == '*') {
             i = blockCommentEnd(text, i + 2);
