@@ -122,8 +122,9 @@ Token Parser::scanToken() {
         cursor += n;
         if (position) *position += n;
     };
-    advance(blankLength(cursor < all.size() ? all.substr(cursor) : std::string_view{}));
-    const std::string_view text = cursor < all.size() ? all.substr(cursor) : std::string_view{};
+    const auto rest = [&] { return cursor < all.size() ? all.substr(cursor) : std::string_view{}; };
+    advance(blankLength(rest()));
+    const std::string_view text = rest();
     if (text.empty() || text[0] == EndMarker) return Token{TokenKind::Eof, position, position, "<EOF>"};
 
     Lexeme lexeme{TokenKind::Invalid, 0};
