@@ -33,23 +33,25 @@ std::string_view nodeDisplayName(NodeKind kind) { return lookUp(displayNames, ki
 
 void destroyNode(ZOLNode* node) noexcept {
     // Deleting a node deletes its owned pointers, which come back here. The
-    // outermost call on the thread drains; nested calls only queue, so the
-    // stack never grows with the depth of the tree.
-    thread_local std::vector<ZOLNode*> pending;
-    thread_local bool draining = false;
+    // outermost call on the thread owns the work list and drains it; nested
+    // calls only queue, so the stack never grows with the depth of the tree.
+    // The list lives on the outermost call's stack: a thread-local container
+    // could already be gone when a static tree is freed at exit.
+    thread_local std::vector<ZOLNode*>* active = nullptr;
     if (node == nullptr) return;
-    if (draining) {
-        pending.push_back(node);
+    if (active != nullptr) {
+        active->push_back(node);
         return;
     }
-    draining = true;
+    std::vector<ZOLNode*> pending;
+    active = &pending;
     delete node;
     while (!pending.empty()) {
         ZOLNode* next = pending.back();
         pending.pop_back();
         delete next;
     }
-    draining = false;
+    active = nullptr;
 }
 
 }  // namespace orvanta::zol
