@@ -6,9 +6,11 @@
 // option, its position and its arguments) is kept in injectedTextOrigins, so
 // that a diagnostic inside it can name the option.
 
-#include <cstring>
+#include <algorithm>
 
+#include "ast/unparse.h"
 #include "driver/options.h"
+#include "frontend/tokens.h"
 
 namespace orvanta::zol {
 
@@ -110,6 +112,55 @@ bool injectYear(CommandLineParse& parse, std::string_view) {
         return parse.fail("second argument to " + option + " option cannot be smaller than first argument");
     parse.consumed = 2;
     return inject(parse, "{" + *first + " <= year <= " + *second + "}");
+}
+
+// --yorv WORD... [PARAMETER]: command words while they are in the yorv map
+// and may be followed by more; a String command ends the list and needs a
+// parameter. A word already taken ends the list and is left to the loop.
+bool injectYorv(CommandLineParse& parse, std::string_view) {
+    std::vector<std::string> words{"yorv"};
+    bool needsParameter = false;
+    std::size_t taken = 0;  // arguments consumed so far
+    while (const std::string* next = parse.argument(taken + 1)) {
+        const YorvCommand* command = findYorvCommand(*next);
+        if (command == nullptr) {
+            if (taken == 0) return parse.fail(singleQuoted(*next) + " is not a valid yorv command");
+            break;
+        }
+        const std::string word = command->quoted ? "\"" + *next + "\"" : *next;
+        if (std::find(words.begin(), words.end(), word) != words.end()) break;
+        words.push_back(word);
+        if (command->valueType == ValueType::Boolean) {
+            ++taken;
+            break;
+        }
+        if (command->valueType == ValueType::String) {
+            needsParameter = true;
+            static constexpr std::string_view gbrKinds[] = {"kings", "pawns", "pieces", "material"};
+            const std::string* kind = parse.argument(taken + 2);
+            if (*next == "gbr" && kind != nullptr &&
+                std::find(std::begin(gbrKinds), std::end(gbrKinds), *kind) != std::end(gbrKinds)) {
+                words.push_back(*kind);
+                taken += 2;
+            } else {
+                ++taken;
+            }
+            break;
+        }
+        ++taken;
+        if (command->code == 14) break;  // "egdiagram" takes no further words
+    }
+    if (taken == 0) return parse.failMissing();
+    if (needsParameter) {
+        const std::string* parameter = parse.argument(taken + 1);
+        if (parameter == nullptr)
+            return parse.fail("missing required search parameter for " + singleQuoted(parse.option()) +
+                              " option with " + singleQuoted(words[1]) + " command");
+        words.push_back("\"" + *parameter + "\"");
+        ++taken;
+    }
+    parse.consumed = taken;
+    return inject(parse, joinStrings(" ", words));
 }
 
 bool injectVirtualMainline(CommandLineParse& parse, std::string_view name) {

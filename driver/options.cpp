@@ -308,6 +308,7 @@ constexpr OptionRow optionTable[] = {
     {"expandtransforms", "", setField<&O::expandTransforms, true>},
     {"gamenumber", "g", setGameNumbers},
     {"help", "h", setField<&O::showHelp, true>},
+    {"yorv", "", injectYorv},
     {"input", "i", setInput},
     {"keepallbest", "", setField<&O::keepAllBest, true>},
     {"license", "", setField<&O::showLicense, true>},
