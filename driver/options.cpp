@@ -177,17 +177,22 @@ bool setLineIncrement(CommandLineParse& parse, std::string_view) {
     return true;
 }
 
-bool setMatchCount(CommandLineParse& parse, std::string_view) {
+// N [M] into two fields, both non-negative; M is N when no number follows.
+bool readPair(CommandLineParse& parse, std::uint32_t& first, std::uint32_t& second) {
     if (parse.argument(1) == nullptr) return parse.failMissing();
-    ZOLDriverOptions& options = parse.options;
-    if (!readField(parse.argument(1), options.minMatchCount)) return notNonNegative(parse, "");
-    options.maxMatchCount = options.minMatchCount;
+    if (!readField(parse.argument(1), first)) return notNonNegative(parse, "");
+    second = first;
     parse.consumed = 1;
-    if (secondNumberFollows(parse)) {
-        if (!readField(parse.argument(2), options.maxMatchCount)) return notNonNegative(parse, "second ");
-        if (options.maxMatchCount < options.minMatchCount) return secondSmaller(parse);
-        parse.consumed = 2;
-    }
+    if (!secondNumberFollows(parse)) return true;
+    if (!readField(parse.argument(2), second)) return notNonNegative(parse, "second ");
+    parse.consumed = 2;
+    return true;
+}
+
+bool setMatchCount(CommandLineParse& parse, std::string_view) {
+    ZOLDriverOptions& options = parse.options;
+    if (!readPair(parse, options.minMatchCount, options.maxMatchCount)) return false;
+    if (options.maxMatchCount < options.minMatchCount) return secondSmaller(parse);
     options.matchCountGiven = true;
     return true;
 }
@@ -201,19 +206,12 @@ bool setMatchString(CommandLineParse& parse, std::string_view) {
 }
 
 bool setPipeTimeout(CommandLineParse& parse, std::string_view) {
-    if (parse.argument(1) == nullptr) return parse.failMissing();
     ZOLDriverOptions& options = parse.options;
-    if (!readField(parse.argument(1), options.pipeTimeoutFirst)) return notNonNegative(parse, "");
-    options.pipeTimeoutLater = options.pipeTimeoutFirst;
-    parse.consumed = 1;
-    if (secondNumberFollows(parse)) {
-        if (!readField(parse.argument(2), options.pipeTimeoutLater)) return notNonNegative(parse, "second ");
-        const std::uint32_t first = options.pipeTimeoutFirst, later = options.pipeTimeoutLater;
-        if (first != 0 && (later == 0 || later > first))
-            return parse.fail("second argument to " + singleQuoted(parse.option()) +
-                              " option cannot specify a larger timeout than the first argument");
-        parse.consumed = 2;
-    }
+    if (!readPair(parse, options.pipeTimeoutFirst, options.pipeTimeoutLater)) return false;
+    const std::uint32_t first = options.pipeTimeoutFirst, later = options.pipeTimeoutLater;
+    if (first != 0 && (later == 0 || later > first))
+        return parse.fail("second argument to " + singleQuoted(parse.option()) +
+                          " option cannot specify a larger timeout than the first argument");
     return true;
 }
 

@@ -7,24 +7,15 @@
 #include <vector>
 
 #include "driver/options.h"
+#include "tests/driver/parse_arguments.h"
 #include "tests/driver/temp_dir.h"
 
 namespace orvanta::zol {
 namespace {
 
-using Args = std::vector<std::string>;
-
-struct Parsed {
-    bool ok;
-    ZOLDriverOptions options;
-    std::string error;
-};
-
-Parsed parse(const Args& args) {
-    Parsed p{false, defaultDriverOptions(), ""};
-    p.ok = parseCommandLine(args, p.options, p.error);
-    return p;
-}
+using testing::Args;
+using testing::Parsed;
+constexpr auto parse = testing::parseArguments;
 
 // "@" in an argument stands for the query file q.zol, which holds "check".
 TEST(Injection, QueryText) {

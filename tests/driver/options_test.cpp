@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "driver/options.h"
+#include "tests/driver/parse_arguments.h"
 #include "tests/driver/temp_dir.h"
 
 namespace orvanta::zol {
 namespace {
 
-using Args = std::vector<std::string>;
+using testing::Args;
+using testing::Parsed;
+constexpr auto parse = testing::parseArguments;
 using O = ZOLDriverOptions;
 
 // Every field except the query text, by name, as text: two records compare
@@ -54,18 +57,6 @@ std::map<std::string, std::string> fields(const O& o) {
 #undef DRAVI_STR
     for (const auto& [alias, variant] : o.variantAliases) out["alias " + alias] = num(variant);
     return out;
-}
-
-struct Parsed {
-    bool ok;
-    O options;
-    std::string error;
-};
-
-Parsed parse(const Args& args) {
-    Parsed p{false, defaultDriverOptions(), ""};
-    p.ok = parseCommandLine(args, p.options, p.error);
-    return p;
 }
 
 // The fields of a parse that differ from the defaults, as "name=value".
