@@ -4,18 +4,16 @@
 // that is not empty and injected origins that name existing chunks; a failed
 // one leaves a message.
 //
-// Query files are read from an empty working directory, and arguments with a
-// "/" are skipped, so that no run reads a device or a real file.
+// Inputs with a "/" are skipped, so that a query file can only be a name in
+// the working directory, never a device such as /dev/zero.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "driver/options.h"
-#include "driver/paths.h"
 
 namespace {
 
@@ -28,14 +26,6 @@ void check(bool condition, const char* what) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dravi-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::filesystem::current_path(pattern);
-    searchPath.clear();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
