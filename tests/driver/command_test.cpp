@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <unicode/uvernum.h>
 #include <vector>
 
 #include "tests/driver/run_program.h"
-#include "tests/driver/temp_dir.h"
+#include "tests/driver/files.h"
 
 namespace orvanta::zol {
 namespace {
@@ -28,12 +27,7 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-std::string licenseFile() {
-    std::ifstream in(std::string(DRAVI_SOURCE_DIR) + "/LICENSE", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string licenseFile() { return testing::readFile(std::string(DRAVI_SOURCE_DIR) + "/LICENSE"); }
 
 TEST(Command, Help) {
     const auto result = runProgram({"--help"});

@@ -11,26 +11,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/driver/run_program.h"
-#include "tests/driver/temp_dir.h"
+#include "tests/driver/files.h"
 
 namespace orvanta::zol {
 namespace {
 
-const std::filesystem::path queries = std::filesystem::path(DRAVI_TEST_DATA) / "queries";
+using testing::readFile;
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+const std::filesystem::path queries = std::filesystem::path(DRAVI_TEST_DATA) / "queries";
 
 struct GoldenCase {
     std::string name;

@@ -8,7 +8,7 @@
 
 #include "driver/options.h"
 #include "tests/driver/parse_arguments.h"
-#include "tests/driver/temp_dir.h"
+#include "tests/driver/files.h"
 
 namespace orvanta::zol {
 namespace {

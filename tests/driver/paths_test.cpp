@@ -9,7 +9,7 @@
 
 #include "driver/paths.h"
 #include "driver/run.h"
-#include "tests/driver/temp_dir.h"
+#include "tests/driver/files.h"
 
 namespace orvanta::zol {
 namespace {

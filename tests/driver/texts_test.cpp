@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <unicode/uvernum.h>
 #include <vector>
 
 #include "driver/texts.h"
+#include "tests/driver/files.h"
 
 namespace orvanta::zol {
 namespace {
@@ -92,10 +92,7 @@ TEST(Texts, BuildLine) {
 }
 
 TEST(Texts, LicenseEqualsLicenseFile) {
-    std::ifstream in(std::string(DRAVI_SOURCE_DIR) + "/LICENSE", std::ios::binary);
-    std::ostringstream file;
-    file << in.rdbuf();
-    EXPECT_EQ(licenseText(), file.str());
+    EXPECT_EQ(licenseText(), testing::readFile(std::string(DRAVI_SOURCE_DIR) + "/LICENSE"));
     EXPECT_NE(licenseText().find("Copyright (c) 2026 The dravi authors\n"), std::string::npos);
 }
 

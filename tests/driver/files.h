@@ -1,14 +1,24 @@
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes; and writing files into it.
+// Files for the driver tests: a fresh directory under the system's temporary
+// directory, removed with everything in it when the object goes, and reading
+// a whole file.
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 namespace orvanta::zol::testing {
+
+// The file's bytes; empty when it cannot be read.
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class TempDir {
 public:
