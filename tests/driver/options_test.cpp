@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <map>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -207,6 +208,23 @@ TEST(Options, OptionsWithoutArguments) {
         ASSERT_TRUE(p.ok) << c.option << ": " << p.error;
         EXPECT_EQ(changedFields(p.options), c.changed) << c.option;
         EXPECT_EQ(p.options.querySource.text(), "true") << c.option;
+    }
+    // The options that set a field to its default, each after its opposite.
+    const std::pair<const char*, const char*> restoring[] = {
+        {"--noansicolors", "--ansicolors"},          {"--coalescecomments", "--nocoalescecomments"},
+        {"--nocompactcomments", "--compactcomments"}, {"--nocompactmoves", "--compactmoves"},
+        {"--nocompactvariations", "--compactvariations"}, {"--elidecomments", "--noelidecomments"},
+        {"--elidenags", "--noelidenags"},            {"--elidevariations", "--noelidevariations"},
+        {"--nomovenumberaftercomment", "--movenumberaftercomment"},
+        {"--nomovenumberafternag", "--movenumberafternag"}, {"--nomovenumbers", "--movenumbers"},
+        {"--nestedcomments", "--nonestedcomments"},  {"--skipunknownvariants", "--noskipunknownvariants"},
+        {"--nosplitmoves", "--splitmoves"},          {"--noconsoleunicode", "--consoleunicode"},
+        {"--nouniquecomments", "--uniquecomments"},
+    };
+    for (const auto& [opposite, option] : restoring) {
+        const Parsed p = parse({opposite, option});
+        ASSERT_TRUE(p.ok) << option << ": " << p.error;
+        EXPECT_EQ(changedFields(p.options), std::vector<std::string>{}) << option;
     }
     // The thread options depend on the machine's processor count.
     EXPECT_EQ(parse({"-s"}).options.threadCount, 0u);
