@@ -104,6 +104,29 @@ TEST(ParserCore, BackOffRegroupsOrReportsTheDeferredMessage) {
     EXPECT_FALSE(restarted.firstVitiated);
 }
 
+// Which operand of the top node is itself an operator node: "left" for
+// `(a op b) op c`, "right" for `a op (b op c)`.
+std::string grouping(std::string_view text) {
+    Parser parser;
+    installTestHandlers(parser);
+    installInfix<NumericOperatorHandler>(parser, TokenKind::Colon);
+    startParsing(parser, text);
+    const std::unique_ptr<ZOLNode> node = parser.parseExpression(0);
+    if (!node || node->kind != NodeKind::Compound) return "none";
+    const NodeList& operands = static_cast<const CompoundNode&>(*node).filters;
+    if (operands[0]->kind == NodeKind::Compound) return "left";
+    if (operands[1]->kind == NodeKind::Compound) return "right";
+    return "flat";
+}
+
+TEST(ParserCore, BindingPowersDecideGrouping) {
+    EXPECT_EQ(grouping("1 + 2 + 3"), "left");   // adjust 0
+    EXPECT_EQ(grouping("1 : 2 : 3"), "right");  // adjust 1
+    EXPECT_EQ(grouping("1 + 2 * 3"), "right");
+    EXPECT_EQ(grouping("1 * 2 + 3"), "left");
+    EXPECT_EQ(grouping("1 + 2"), "flat");
+}
+
 TEST(ParserCore, DeclinedOperatorIsReadAgain) {
     Parser parser;
     installTestHandlers(parser);
@@ -147,7 +170,11 @@ TEST(ParserCore, PeekLeavesTheParserAsItWas) {
     installTestHandlers(parser);
     startParsing(parser, "1 ) \"s\" 2");
     EXPECT_EQ(parser.next().text, "1");
+    const std::uint64_t cursor = parser.cursor;
     EXPECT_EQ(parser.peek(0).text, ")");
+    EXPECT_EQ(parser.cursor, cursor);
+    EXPECT_EQ(parser.position, std::optional<std::uint64_t>(cursor));
+    EXPECT_EQ(parser.lookaheadDepth, 0u);
     EXPECT_EQ(parser.peek(2).text, "2");
     EXPECT_EQ(parser.peek(9).kind, TokenKind::Eof);
     EXPECT_EQ(parser.currentToken.text, "1");
