@@ -1,0 +1,8 @@
+// Umbrella header of the syntax tree: the node base and kinds, the node
+// classes by family, unparsing and the tree dump.
+#pragma once
+
+#include "ast/dump.h"
+#include "ast/node.h"
+#include "ast/structure.h"
+#include "ast/unparse.h"

@@ -1,0 +1,73 @@
+// Helpers that build small syntax trees by hand for the tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "ast/ast.h"
+
+namespace orvanta::zol::test {
+
+inline std::unique_ptr<ZOLNode> integer(std::int64_t value) {
+    return std::make_unique<IntegerNode>(value);
+}
+
+inline std::unique_ptr<ZOLNode> string(const std::string& text) {
+    return std::make_unique<StringNode>(ZolString::fromUtf8(text));
+}
+
+inline std::unique_ptr<ZOLNode> paren(std::unique_ptr<ZOLNode> operand) {
+    auto node = std::make_unique<ParenNode>();
+    node->valueType = operand->valueType;
+    node->operand = std::move(operand);
+    return node;
+}
+
+template <class... Filters>
+NodeList list(Filters... filters) {
+    NodeList nodes;
+    (nodes.push_back(std::move(filters)), ...);
+    return nodes;
+}
+
+inline std::unique_ptr<ZOLNode> compound(NodeList filters) {
+    auto node = std::make_unique<CompoundNode>();
+    if (!filters.empty()) node->valueType = filters.back()->valueType;
+    node->filters = std::move(filters);
+    return node;
+}
+
+inline std::unique_ptr<QueryContainer> query(NodeList filters) {
+    auto node = std::make_unique<QueryContainer>();
+    if (!filters.empty()) node->valueType = filters.back()->valueType;
+    node->filters = std::move(filters);
+    return node;
+}
+
+inline std::unique_ptr<ZOLNode> range(std::unique_ptr<ZOLNode> low,
+                                      std::unique_ptr<ZOLNode> high = nullptr) {
+    auto node = std::make_unique<RangeNode>();
+    node->low = std::move(low);
+    node->high = std::move(high);
+    return node;
+}
+
+// The node with its offsets set: location and begin at `begin`.
+inline std::unique_ptr<ZOLNode> at(std::unique_ptr<ZOLNode> node, std::optional<std::uint64_t> begin,
+                                   std::optional<std::uint64_t> end) {
+    node->location = begin;
+    node->begin = begin;
+    node->end = end;
+    return node;
+}
+
+inline std::string unparsed(const ZOLNode& node) {
+    UnparseContext context;
+    node.unparse(context);
+    return context.output;
+}
+
+}  // namespace orvanta::zol::test
