@@ -55,7 +55,8 @@ public:
                    std::span<const DumpChild> children);
     void writeNode(std::string_view displayName, const ZOLNode& node, bool isLast,
                    std::initializer_list<DumpChild> children = {}) {
-        writeNode(displayName, node, isLast, std::span<const DumpChild>(children.begin(), children.size()));
+        writeNode(displayName, node, isLast,
+                  std::span<const DumpChild>(children.begin(), children.size()));
     }
     // The same for a node whose children are one list, without labels.
     void writeListNode(std::string_view displayName, const ZOLNode& node, bool isLast,

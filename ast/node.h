@@ -8,8 +8,10 @@
 // the evaluator, by the unparser (query text) and by the tree dump.
 //
 // Destroying a node never recurses: std::unique_ptr<ZOLNode> deletes through
-// a deleter that hands the node to a per-thread work list, so a chain of a
-// hundred thousand nested parentheses is freed in a loop, one node at a time.
+// destroyNode, which queues the children of the node being deleted on a work
+// list, so a chain of a hundred thousand nested parentheses is freed in a
+// loop, one node at a time. Name std::unique_ptr<ZOLNode> only where this
+// header is included (a bare declaration of ZOLNode would miss the deleter).
 #pragma once
 
 #include <cstddef>
@@ -227,8 +229,8 @@ struct UnparseContext;
 class AstPrinter;
 
 // Destroys a node without recursing into its children: a node deleted while
-// another deletion runs on this thread waits on the thread's work list, and
-// the outermost deletion empties the list in a loop.
+// another deletion runs on this thread waits on that deletion's work list,
+// and the outermost deletion empties the list in a loop. Null is ignored.
 void destroyNode(ZOLNode* node) noexcept;
 
 }  // namespace orvanta::zol

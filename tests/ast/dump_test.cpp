@@ -69,7 +69,8 @@ TEST(Dump, LineOfEachClass) {
 // over 2 and a range over 3 and 4: every combination of continuing and
 // stopped vertical lines.
 std::unique_ptr<ZOLNode> fourLevels() {
-    return query(list(paren(paren(integer(1))), compound(list(integer(2), range(integer(3), integer(4))))));
+    return query(list(paren(paren(integer(1))),
+                      compound(list(integer(2), range(integer(3), integer(4))))));
 }
 
 TEST(Dump, AsciiGlyphs) {
@@ -99,6 +100,18 @@ TEST(Dump, UnicodeGlyphs) {
               "  " + corner + "Range {Numeric} <Invalid location>\n" +
               "    " + tee + "Integer '3' {Numeric} <Invalid location>\n" +
               "    " + corner + "Integer '4' {Numeric} <Invalid location>\n");
+}
+
+TEST(Dump, LocatedTree) {
+    // The tree of "(1) 2" as the parser builds it: the root has no location.
+    QuerySource source;
+    source.addChunk("q.zol", "(1) 2");
+    const auto root = query(list(at(paren(at(integer(1), 1, 1)), 0, 2), at(integer(2), 4, 4)));
+    EXPECT_EQ(dumped(*root, false, false, &source),
+              "QueryContainer {Numeric} <Invalid location>\n"
+              "|-ParenExpr {Numeric} <q.zol:1:1-3>\n"
+              "| `-Integer '1' {Numeric} <q.zol:1:2>\n"
+              "`-Integer '2' {Numeric} <q.zol:1:5>\n");
 }
 
 TEST(Dump, NarrowChangesNothing) {

@@ -44,7 +44,8 @@ TEST(Unparse, StructureAndLiterals) {
         {"range with one bound", range(integer(3)), "3"},
         {"range with two bounds", range(integer(-2), integer(7)), "-2 7"},
         {"range in parentheses", paren(range(integer(1), integer(2))), "(1 2)"},
-        {"mixed tree", query(list(compound(list(paren(string("s")), integer(0))), std::make_unique<TrueNode>())),
+        {"mixed tree",
+         query(list(compound(list(paren(string("s")), integer(0))), std::make_unique<TrueNode>())),
          "{ (\"s\") 0 }\ntrue\n"},
     };
     for (const Case& c : cases) {
