@@ -112,7 +112,8 @@ public:
 
     ParserState saveState() const;
     // Puts back everything `state` holds. With undoDeclarations the variables
-    // declared since the state was saved are forgotten as well.
+    // declared since the state was saved are forgotten as well (the parser
+    // keeps no variables yet, so for now there is nothing to forget).
     void restoreState(const ParserState& state, bool undoDeclarations);
 
     // Records a message unless it is dropped: in lookahead, under a transform
@@ -121,6 +122,10 @@ public:
     // note per function being instantiated, innermost first.
     void report(std::optional<std::uint64_t> position, std::string_view message,
                 Severity severity = Severity::Error, std::span<const SourceRange> ranges = {});
+    void report(std::optional<std::uint64_t> position, std::string_view message, Severity severity,
+                const SourceRange& range) {
+        report(position, message, severity, std::span<const SourceRange>(&range, 1));
+    }
 
     // The next token of the source, or of the innermost function body while
     // one is being replayed. Never fails; at the end of the input it returns
