@@ -1,9 +1,11 @@
 // ParsedQuery: what a parse hands to the evaluator and the driver. This part
-// holds the variable table and the value slots; the syntax tree and the tables
-// of the filters are added by the layers that define them.
+// holds the command pipes, the syntax tree, the variable table and the value
+// slots; the tables of the filters are added by the layers that define them.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "values/value.h"
@@ -23,7 +25,27 @@ struct VariableInfo {
     bool quiet = false;
 };
 
+// The external programs that `commandpipe` filters talk to, keyed by their
+// command line. A parse leaves it empty; the driver sets the time-outs.
+struct CommandPipeRegistry {
+    // Milliseconds to wait for a program's first response (start-up included)
+    // and for every later one; 0 waits without limit.
+    std::array<std::int32_t, 2> timeouts{0, 0};
+};
+
+class QueryContainer;  // the root of the syntax tree (ast/structure.h)
+
+// The tree's classes live in a layer above this one, so the root is owned
+// together with the function that destroys it, given by whoever builds it.
+struct QueryTreeDeleter {
+    void (*destroy)(QueryContainer* root) noexcept = nullptr;
+    void operator()(QueryContainer* root) const noexcept { destroy(root); }
+};
+using QueryTree = std::unique_ptr<QueryContainer, QueryTreeDeleter>;
+
 struct ParsedQuery {
+    CommandPipeRegistry pipes;
+    QueryTree root;
     std::vector<VariableInfo> variables;
     std::vector<Value> slots;  // one per variable, indexed by slot number
 };

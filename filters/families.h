@@ -1,0 +1,10 @@
+// The registration functions of the filter families, one per family file.
+// registerFilterHandlers (filters/filters.h) calls each of them once.
+#pragma once
+
+namespace orvanta::zol {
+
+void registerGroupingHandlers();  // grouping.cpp: literals, parentheses, braces
+void registerLeafHandlers();      // leaves.cpp: filters without operands
+
+}  // namespace orvanta::zol

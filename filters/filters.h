@@ -1,0 +1,11 @@
+// Umbrella header of the filter parsers: the prefix handlers of the keyword
+// filters and literals, registered with the front end's handler registry.
+#pragma once
+
+namespace orvanta::zol {
+
+// Registers every handler of this layer. Call once, before the first Parser
+// is made; calling it again changes nothing.
+void registerFilterHandlers();
+
+}  // namespace orvanta::zol

@@ -1,0 +1,16 @@
+// The table of filter families whose handlers the parser knows.
+
+#include "filters/families.h"
+#include "filters/filters.h"
+
+namespace orvanta::zol {
+
+void registerFilterHandlers() {
+    constexpr void (*families[])() = {
+        registerGroupingHandlers,
+        registerLeafHandlers,
+    };
+    for (const auto registerFamily : families) registerFamily();
+}
+
+}  // namespace orvanta::zol

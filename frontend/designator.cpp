@@ -1,0 +1,166 @@
+// Scanning and evaluating piece designators.
+//
+// Grammar, over bytes, with no blanks anywhere:
+//   designator     '.' | squarePart | piecePart [squarePart]
+//   piecePart      pieceLetter | '[' pieceLetter* ']'
+//   squarePart     element | '[' element (',' element)* ']'
+//   element        file ['-' file] rank ['-' rank]
+// A square part is tried first, so `a1` is a square and not the class `a`
+// followed by a digit. An element must not run into a word byte, and a
+// designator written only with word bytes must not either: `Ka1b`, `ab` and
+// `pin` are no designators. Every look-ahead goes through byteAt, which reads
+// the end of the text as a byte of no class.
+
+#include "frontend/designator.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "frontend/characters.h"
+#include "frontend/parser.h"
+
+namespace orvanta::zol {
+namespace {
+
+constexpr bool isFile(char c) { return c >= 'a' && c <= 'h'; }
+constexpr bool isRank(char c) { return c >= '1' && c <= '8'; }
+
+// The squares whose file and rank lie between the given ones, both inclusive,
+// in either order.
+Bitboard block(char file1, char file2, char rank1, char rank2) {
+    Bitboard files = 0, ranks = 0;
+    for (int f = std::min(file1, file2); f <= std::max(file1, file2); ++f) files |= FileA << (f - 'a');
+    for (int r = std::min(rank1, rank2); r <= std::max(rank1, rank2); ++r) ranks |= Rank1 << (8 * (r - '1'));
+    return files & ranks;
+}
+
+// One square element at `i`: its length, 0 when none is there. Adds its
+// squares to `squares` on success only.
+std::size_t scanElement(std::string_view text, std::size_t i, Bitboard& squares) {
+    const char file1 = byteAt(text, i);
+    if (!isFile(file1)) return 0;
+    std::size_t j = i + 1;
+    char file2 = file1;
+    if (byteAt(text, j) == '-') {
+        file2 = byteAt(text, j + 1);
+        if (!isFile(file2)) return 0;
+        j += 2;
+    }
+    const char rank1 = byteAt(text, j++);
+    if (!isRank(rank1)) return 0;
+    char rank2 = rank1;
+    if (byteAt(text, j) == '-' && isRank(byteAt(text, j + 1))) {
+        rank2 = byteAt(text, j + 1);
+        j += 2;
+    }
+    if (isWordByte(byteAt(text, j))) return 0;
+    squares |= block(file1, file2, rank1, rank2);
+    return j - i;
+}
+
+// A square part at `i`: its length, 0 when none is there. Sets `squares` on
+// success only.
+std::size_t scanSquarePart(std::string_view text, std::size_t i, Bitboard& squares) {
+    Bitboard set = 0;
+    if (byteAt(text, i) != '[') {
+        const std::size_t length = scanElement(text, i, set);
+        if (length != 0) squares = set;
+        return length;
+    }
+    std::size_t j = i + 1;
+    for (;;) {
+        const std::size_t length = scanElement(text, j, set);
+        if (length == 0) return 0;
+        j += length;
+        const char separator = byteAt(text, j++);
+        if (separator == ']') break;
+        if (separator != ',') return 0;
+    }
+    squares = set;
+    return j - i;
+}
+
+// The class of a designator letter, -1 for any other byte.
+int pieceClassOf(char c) {
+    const std::size_t found = pieceClassLetters.find(c);
+    return found == std::string_view::npos ? -1 : static_cast<int>(found);
+}
+
+// A piece part at `i`: its length, 0 when none is there. Sets `mask` on
+// success only.
+std::size_t scanPiecePart(std::string_view text, std::size_t i, std::uint16_t& mask) {
+    const int single = pieceClassOf(byteAt(text, i));
+    if (single >= 0) {
+        mask = static_cast<std::uint16_t>(1u << single);
+        return 1;
+    }
+    if (byteAt(text, i) != '[') return 0;
+    std::uint16_t set = 0;
+    for (std::size_t j = i + 1;; ++j) {
+        const char c = byteAt(text, j);
+        if (c == ']') {
+            mask = set;
+            return j + 1 - i;
+        }
+        const int pieceClass = pieceClassOf(c);
+        if (pieceClass < 0) return 0;
+        set |= static_cast<std::uint16_t>(1u << pieceClass);
+    }
+}
+
+bool allWordBytes(std::string_view text) {
+    for (const char c : text) {
+        if (!isWordByte(c)) return false;
+    }
+    return true;
+}
+
+Bitboard classSquares(int pieceClass, const Position& position) {
+    switch (pieceClass) {
+    case AnyWhitePieceClass: return position.bitboard(White, 6);
+    case AnyBlackPieceClass: return position.bitboard(Black, 6);
+    case EmptySquareClass: return ~position.bitboard(2, 6);
+    default:
+        return pieceClass < 6 ? position.bitboard(White, pieceClass)
+                              : position.bitboard(Black, pieceClass - 6);
+    }
+}
+
+}  // namespace
+
+std::uint64_t Parser::scanPieceDesignator(std::string_view text, std::uint64_t offset,
+                                          PieceDesignator& out) {
+    if (offset >= text.size()) return 0;
+    if (text[offset] == '.') {
+        out = PieceDesignator{};
+        return 1;
+    }
+    Bitboard squares = 0;
+    std::uint16_t mask = 0;
+    std::size_t pieceLength = 0;
+    std::size_t squareLength = scanSquarePart(text, offset, squares);
+    if (squareLength == 0) {
+        pieceLength = scanPiecePart(text, offset, mask);
+        if (pieceLength != 0) squareLength = scanSquarePart(text, offset + pieceLength, squares);
+    }
+    const std::size_t length = pieceLength + squareLength;
+    if (length == 0) return 0;
+    if (allWordBytes(text.substr(offset, length)) && isWordByte(byteAt(text, offset + length))) {
+        return 0;
+    }
+    PieceDesignator written;
+    if (squareLength != 0) written.squares = squares;
+    if (pieceLength != 0) written.pieces = mask;
+    out = written;
+    return length;
+}
+
+Value evaluateDesignator(const PieceDesignator& designator, const Position& position) {
+    Bitboard set = 0;
+    for (unsigned mask = designator.pieces.value_or(AnyContentMask); mask != 0; mask &= mask - 1) {
+        set |= classSquares(std::countr_zero(mask), position);
+    }
+    return Value::makeSet(set & designator.squares.value_or(AllSquares));
+}
+
+}  // namespace orvanta::zol

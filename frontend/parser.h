@@ -1,0 +1,184 @@
+// Parser: turns the text of a query into a syntax tree. It owns the lexer's
+// state: the reading position in the source and the stack of user-function
+// bodies whose tokens are handed out again in place of the text.
+//
+// One Parser per thread that parses a query. The constructor creates one
+// handler object per registered token kind (frontend/handler_registry.h);
+// Parser::parse reads one top-level filter after another with
+// parseExpression(0), and every handler parses its operands through
+// parseExpression at its own right binding power. Messages go through
+// Parser::report into `diagnostics`; the first error ends the parse.
+//
+// Two limits keep hostile queries from exhausting the stack or the clock:
+// parseExpression calls nest at most maxNestingDepth deep, and a parse makes at
+// most maxExpansions sub-parses of function bodies and transform copies.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ast/node.h"
+#include "chess/transform.h"
+#include "frontend/binding_powers.h"
+#include "frontend/designator.h"
+#include "frontend/diagnostic.h"
+#include "frontend/handler.h"
+#include "frontend/tokens.h"
+#include "values/parsed_query.h"
+#include "values/query_source.h"
+
+namespace orvanta::zol {
+
+inline constexpr std::uint32_t maxNestingDepth = 1000;
+inline constexpr std::uint64_t maxExpansions = 1'000'000;
+
+// A user function's body being parsed for one call. The body's tokens are
+// shared and never change, so saving the parser's state copies a pointer;
+// `nextToken` says how far this call has read them.
+struct FunctionInstantiation {
+    std::string name;
+    std::optional<std::uint64_t> callPosition;  // offset of the call
+    std::shared_ptr<const std::vector<Token>> bodyTokens;  // in written order
+    std::size_t nextToken = 0;
+};
+
+// An entry of the transform stack: the transform applied to what is parsed
+// while the frame is on the stack.
+struct TransformFrame {
+    Transform transform;
+    // Walks down the stack (designators, colour parity, the description of
+    // the transforms) stop here and do not visit the frames below.
+    bool barrier = false;
+    // While any frame has it false, Parser::report records nothing.
+    bool reportDiagnostics = true;
+};
+
+// What a tentative parse saves to back up: the lexer's place, the current
+// token, the function bodies being read, and the transform marks. Everything
+// else (diagnostics, flags, tables) stays as it is on a restore.
+struct ParserState {
+    std::optional<std::uint64_t> position;
+    std::uint64_t cursor = 0;
+    Token currentToken;
+    std::vector<FunctionInstantiation> instantiations;
+    bool squareOffBoard = false;
+    std::vector<std::uint32_t> transformUseMarks;
+};
+
+class Parser {
+public:
+    Parser();
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+    ~Parser();
+
+    // Clears the per-parse state; keeps the handlers and the option flags.
+    void reset();
+    // Parses the whole query. A query that stops at an error still yields the
+    // filters parsed before it; errorSeen then tells the caller not to run it.
+    ParsedQuery parse(const QuerySource& text);
+
+    // The expression loop; null after an error (already reported) or when
+    // the parse was declined (range mode).
+    std::unique_ptr<ZOLNode> parseExpression(BindingPower rightBindingPower);
+    // The left binding power of the next token's infix handler; 0 at the end
+    // of input and for a token without one.
+    BindingPower peekPrecedence();
+    // Consumes the next token and makes it the current one.
+    Token next();
+    // The token n places ahead (0: the next one), consuming nothing and
+    // recording no diagnostic: the parser is left exactly as it was.
+    Token peek(int n = 0);
+    // Consumes the next token; reports "Unexpected token: '<text>'" when it is
+    // not of `kind`.
+    void expect(TokenKind kind);
+    // Back-off: an infix handler that rejects its left operand calls this and
+    // returns the operand unchanged (see expression.cpp).
+    void deferError(std::string message);
+    // Raises the innermost transform-use mark to the depth of the stack.
+    void noteTransformUse();
+    // Counts one sub-parse (a function body or a transform copy); past
+    // maxExpansions it reports "Query expansion too large" at `at` and
+    // returns false, and the caller gives up.
+    bool chargeExpansion(std::optional<std::uint64_t> at);
+
+    ParserState saveState() const;
+    // Puts back everything `state` holds. With undoDeclarations the variables
+    // declared since the state was saved are forgotten as well.
+    void restoreState(const ParserState& state, bool undoDeclarations);
+
+    // Records a message unless it is dropped: in lookahead, under a transform
+    // frame that does not report, and after the first error (except notes
+    // that directly follow a recorded message). A recorded message gets one
+    // note per function being instantiated, innermost first.
+    void report(std::optional<std::uint64_t> position, std::string_view message,
+                Severity severity = Severity::Error, std::span<const SourceRange> ranges = {});
+
+    // The next token of the source, or of the innermost function body while
+    // one is being replayed. Never fails; at the end of the input it returns
+    // the end-of-input token on every further call.
+    Token scanToken();
+
+    // Length of the designator that starts at `offset` of `text`, 0 when none
+    // does; on success `out` holds it, otherwise `out` is left alone. Looks at
+    // most at the byte after the designator.
+    std::uint64_t scanPieceDesignator(std::string_view text, std::uint64_t offset,
+                                      PieceDesignator& out);
+
+    // Handlers by token kind, null where a kind has none.
+    std::array<std::unique_ptr<PrefixHandler>, tokenKindCount> prefixHandlers;
+    std::array<std::unique_ptr<InfixHandler>, tokenKindCount> infixHandlers;
+    std::vector<TransformFrame> transformStack;         // innermost last
+    std::vector<FunctionInstantiation> instantiations;  // innermost last
+
+    // Option flags, kept by reset. The three elision flags drop parentheses,
+    // braces around one filter, and function definitions and query headers
+    // from the tree.
+    bool elideParentheses = true;
+    bool elideBraces = true;
+    bool elideAuxNodes = true;
+    bool dumpNfaDiagrams = false;
+    bool reportAfterFirstError = false;  // never set: the first error ends reporting
+    bool secure = false;
+
+    bool squareOffBoard = false;  // a transform moved a square off the board
+    bool backOff = false;         // set by deferError, read by parseExpression
+    bool moveFilterParsed = false;
+    bool variablesMergeable = true;
+    bool errorSeen = false;
+    bool lastDiagnosticDropped = false;
+    bool rangeMode = false;        // parsing a bound of a constant range
+    bool quietOperands = false;    // silence the two token messages
+    bool operatorDeclined = false;  // set by an infix handler that declines
+    std::uint32_t lookaheadDepth = 0;  // > 0: nothing is reported
+    bool messageArgumentMode = false;
+    std::vector<std::uint32_t> transformUseMarks{0};
+    SourceRange rotate45Range;
+
+    std::uint64_t cursor = 0;               // next unread byte of source.text()
+    std::optional<std::uint64_t> position;  // where the next token begins
+    Token currentToken;                     // the last token consumed
+    QuerySource source;
+    std::string pendingMessage;  // the message of the last back-off
+    SourceRange pendingRange;    // ... and the operand it highlights
+    std::vector<Diagnostic> diagnostics;
+
+    std::uint32_t nestingDepth = 0;     // parseExpression calls now running
+    std::uint64_t expansionCount = 0;  // sub-parses made by this parse
+};
+
+// A function definition or query header, seen through parentheses and braces
+// around it: what elideAuxNodes leaves out of the tree.
+bool isAuxiliaryNode(ZOLNode& node);
+
+// renderDiagnostic over the parser's copy of the query text.
+std::string renderDiagnostic(const Parser& parser, const Diagnostic& diagnostic);
+
+}  // namespace orvanta::zol

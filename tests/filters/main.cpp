@@ -1,0 +1,15 @@
+// Test entry point: pins ICU's default locale, which otherwise comes from the
+// environment and decides the collation of strings.
+
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+
+int main(int argc, char** argv) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("en_US"), status);
+    if (U_FAILURE(status)) return 1;
+    testing::InitGoogleTest(&argc, argv);
+    // Some suites start threads; death tests then re-run the binary instead of forking.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    return RUN_ALL_TESTS();
+}
