@@ -67,8 +67,7 @@ std::unique_ptr<ZOLNode> Parser::parseExpression(BindingPower rightBindingPower)
     PrefixHandler* const prefix = prefixHandlers[static_cast<std::size_t>(token.kind)].get();
     if (prefix == nullptr) {
         if (!pendingMessage.empty()) {
-            const SourceRange range = pendingRange;
-            report(token.begin, pendingMessage, Severity::Error, {&range, 1});
+            report(token.begin, pendingMessage, Severity::Error, pendingRange);
         } else if (!quietOperands) {
             report(token.begin, quotedTokenMessage(token));
         }
@@ -112,7 +111,7 @@ std::unique_ptr<ZOLNode> Parser::parseExpression(BindingPower rightBindingPower)
                    "Precedence vitiation was employed to obtain suitable LHS operand for '" +
                        op.text +
                        "' filter, parenthesize the highlighted expression to silence this message",
-                   Severity::Info, {&oldLeft, 1});
+                   Severity::Info, oldLeft);
             result->vitiatedPrecedence = true;
             operandBackedOff = false;
         }

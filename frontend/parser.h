@@ -148,6 +148,10 @@ public:
     // note per function being instantiated, innermost first.
     void report(std::optional<std::uint64_t> position, std::string_view message,
                 Severity severity = Severity::Error, std::span<const SourceRange> ranges = {});
+    void report(std::optional<std::uint64_t> position, std::string_view message, Severity severity,
+                const SourceRange& range) {
+        report(position, message, severity, std::span<const SourceRange>(&range, 1));
+    }
     // report without its first two filters: records also in lookahead and
     // under a transform frame that does not report.
     void record(std::optional<std::uint64_t> position, std::string_view message,

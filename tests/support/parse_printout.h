@@ -11,7 +11,6 @@
 #include "ast/dump.h"
 #include "ast/structure.h"
 #include "ast/unparse.h"
-#include "filters/filters.h"
 #include "frontend/parser.h"
 
 namespace orvanta::zol::testing {
@@ -34,12 +33,6 @@ struct Printout {
     // What --parse prints after the banner.
     std::string text() const { return diagnostics + queryText + tree; }
 };
-
-// Registers the handlers once per process, before any parser exists.
-inline void registerHandlersOnce() {
-    static const bool registered = (registerFilterHandlers(), true);
-    (void)registered;
-}
 
 inline QuerySource querySource(std::string_view text) {
     QuerySource source;
@@ -76,8 +69,8 @@ inline std::string unparsed(const QueryContainer& root) {
     return context.output;
 }
 
+// The handlers must have been registered (registerFilterHandlers).
 inline Printout parsePrintout(std::string_view text, const PrintoutOptions& options = {}) {
-    registerHandlersOnce();
     const QuerySource source = querySource(text);
     Parser parser;
     parser.elideParentheses = false;

@@ -1,0 +1,48 @@
+// Fuzzes the query parser over arbitrary text, the way --parse runs it: parse
+// with nothing elided, render every diagnostic, print the query text, and dump
+// the tree of a parse with everything elided, in ASCII and with colours and
+// box-drawing glyphs. Besides surviving every input, a query that parses must
+// print as a query that parses without error and prints as itself.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "filters/filters.h"
+#include "tests/support/parse_printout.h"
+
+namespace {
+
+using namespace orvanta::zol;
+using namespace orvanta::zol::testing;
+
+[[noreturn]] void fail(const char* what, std::string_view text, const Printout& printout) {
+    std::fprintf(stderr, "%s\n--- query:\n%.*s\n--- printout:\n%s\n", what,
+                 static_cast<int>(text.size()), text.data(), printout.text().c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    registerFilterHandlers();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    PrintoutOptions elided;
+    elided.omitElidedParens = elided.omitElidedBraces = elided.omitElidedAuxNodes = true;
+    elided.warnLevel = 3;
+    const Printout first = parsePrintout(text, elided);
+    if (first.error) return 0;
+
+    PrintoutOptions decorated;
+    decorated.ansiColors = decorated.consoleUnicode = true;
+    const Printout again = parsePrintout(first.queryText, decorated);
+    if (again.error) fail("the printed query does not parse", text, again);
+    if (again.queryText != first.queryText) fail("the printed query prints otherwise", text, again);
+    return 0;
+}
