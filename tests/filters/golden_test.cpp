@@ -44,6 +44,10 @@ bool readFlags(const fs::path& path, PrintoutOptions& options) {
             options.ansiColors = true;
         } else if (word == "--consoleunicode") {
             options.consoleUnicode = true;
+        } else if (word == "--expandfunctions") {
+            options.expandFunctions = true;
+        } else if (word == "--expandfuncargs") {
+            options.expandFuncArgs = true;
         } else if (word == "--warnlevel" && words >> options.warnLevel) {
         } else {
             ADD_FAILURE() << path << ": unknown flag " << word;
