@@ -2,7 +2,7 @@
 
 #include "filters/families.h"
 #include "filters/filters.h"
-#include "frontend/assignment.h"
+#include "frontend/operators.h"
 
 namespace orvanta::zol {
 
@@ -10,8 +10,12 @@ void registerFilterHandlers() {
     constexpr void (*families[])() = {
         registerGroupingHandlers,
         registerLeafHandlers,
+        registerUnaryHandlers,
+        registerDesignatorHandlers,
         registerVariableHandlers,
         registerFunctionHandlers,
+        registerOperatorHandlers,
+        registerComparisonHandlers,
         registerAssignmentHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
