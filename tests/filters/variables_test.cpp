@@ -101,7 +101,7 @@ TEST(Variables, Errors) {
          "p.zol:1:18 error: The persistent keyword may only appear before an assignment filter"},
         {"persistent pos = parent",
          "p.zol:1:1 error: Persistent variables must have numeric, string, or set type"},
-        {"persistent (min) q = a1",
+        {"persistent (min) sq = a1",
          "p.zol:1:13 error: 'min' and 'max' may not be used as merge strategies for set variables"},
         {"persistent y < 3", "p.zol:1:12 error: Attempted use of undefined variable 'y'"},
         {"isbound 3", "p.zol:1:9 error: Expected variable name for 'isbound' filter"},
