@@ -71,13 +71,10 @@ class SquareColorHandler final : public PrefixHandler {
 public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& keyword) override {
-        std::unique_ptr<ZOLNode> operand = parseFilterOperand(*parser, keyword, filter);
-        if (!operand) return nullptr;
+        auto node = parseOperandFilter<Node>(*parser, keyword, filter);
         // The filter consults the transforms in force, so a shift around it
         // is not cut short.
-        parser->noteTransformUse();
-        auto node = std::make_unique<Node>();
-        placeOperandNode(*parser, keyword, *node, std::move(operand), filter);
+        if (node) parser->noteTransformUse();
         return node;
     }
 };

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "ast/unary.h"
 #include "frontend/handler.h"
@@ -33,16 +34,22 @@ std::unique_ptr<ZOLNode> parseFilterOperand(Parser& parser, const Token& keyword
 void placeOperandNode(Parser& parser, const Token& keyword, OperandNode& node,
                       std::unique_ptr<ZOLNode> operand, const OperandFilter& filter);
 
+// The filter's node over its checked operand; null when the operand failed.
+template <class Node>
+std::unique_ptr<Node> parseOperandFilter(Parser& parser, const Token& keyword, const OperandFilter& filter) {
+    std::unique_ptr<ZOLNode> operand = parseFilterOperand(parser, keyword, filter);
+    if (!operand) return nullptr;
+    auto node = std::make_unique<Node>();
+    placeOperandNode(parser, keyword, *node, std::move(operand), filter);
+    return node;
+}
+
 template <class Node, const OperandFilter& filter>
 class OperandFilterHandler final : public PrefixHandler {
 public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& keyword) override {
-        std::unique_ptr<ZOLNode> operand = parseFilterOperand(*parser, keyword, filter);
-        if (!operand) return nullptr;
-        auto node = std::make_unique<Node>();
-        placeOperandNode(*parser, keyword, *node, std::move(operand), filter);
-        return node;
+        return parseOperandFilter<Node>(*parser, keyword, filter);
     }
 };
 

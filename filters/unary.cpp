@@ -79,11 +79,9 @@ class AsciiHandler final : public PrefixHandler {
 public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& keyword) override {
-        std::unique_ptr<ZOLNode> operand = parseFilterOperand(*parser, keyword, asciiFilter);
-        if (!operand) return nullptr;
-        auto node = std::make_unique<AsciiNode>();
-        node->operandIsNumeric = operand->valueType == ValueType::Numeric;
-        placeOperandNode(*parser, keyword, *node, std::move(operand), asciiFilter);
+        auto node = parseOperandFilter<AsciiNode>(*parser, keyword, asciiFilter);
+        if (!node) return nullptr;
+        node->operandIsNumeric = node->operand->valueType == ValueType::Numeric;
         if (!node->operandIsNumeric) node->valueType = ValueType::Numeric;
         return node;
     }
@@ -99,16 +97,14 @@ class CardinalityHandler final : public PrefixHandler {
 public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& hash) override {
-        std::unique_ptr<ZOLNode> operand = parseFilterOperand(*parser, hash, cardinalityFilter);
-        if (!operand) return nullptr;
-        if (operand->valueType == ValueType::Dictionary && operand->kind != NodeKind::DictionaryIdentifier) {
-            const SourceRange marked{operand->begin, operand->end};
+        auto node = parseOperandFilter<CardinalityNode>(*parser, hash, cardinalityFilter);
+        if (!node) return nullptr;
+        const ZOLNode& operand = *node->operand;
+        if (operand.valueType == ValueType::Dictionary && operand.kind != NodeKind::DictionaryIdentifier) {
             parser->report(hash.begin, "The dictionary operand to the cardinality operator must be a variable",
-                           Severity::Error, {&marked, 1});
+                           Severity::Error, SourceRange{operand.begin, operand.end});
             return nullptr;
         }
-        auto node = std::make_unique<CardinalityNode>();
-        placeOperandNode(*parser, hash, *node, std::move(operand), cardinalityFilter);
         return node;
     }
 };
@@ -122,12 +118,8 @@ public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& backquote) override {
         parser->report(backquote.begin, "The identity operator filter is a Dravi extension", Severity::Info);
-        std::unique_ptr<ZOLNode> operand = parseFilterOperand(*parser, backquote, identityFilter);
-        if (!operand) return nullptr;
-        const ValueType type = operand->valueType;
-        auto node = std::make_unique<IdentityNode>();
-        placeOperandNode(*parser, backquote, *node, std::move(operand), identityFilter);
-        node->valueType = type;
+        auto node = parseOperandFilter<IdentityNode>(*parser, backquote, identityFilter);
+        if (node) node->valueType = node->operand->valueType;
         return node;
     }
 };

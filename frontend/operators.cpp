@@ -41,6 +41,13 @@ private:
     bool old_;
 };
 
+// The right operand of + and *: none, without a message, when no filter
+// follows, so that the operator can decline.
+std::unique_ptr<ZOLNode> parseQuietOperand(Parser& parser, BindingPower precedence) {
+    const QuietOperands quiet(parser);
+    return parser.parseExpression(precedence);
+}
+
 SourceRange rangeOf(const ZOLNode& node) { return {node.begin, node.end}; }
 
 // `message` with "{}" replaced by the operator as written.
@@ -115,8 +122,7 @@ std::unique_ptr<ZOLNode> parseChecked(Parser& parser, BindingPower precedence, c
     std::unique_ptr<ZOLNode> right = parser.parseExpression(precedence);
     if (!right) return nullptr;
     if (!rules.right.contains(right->valueType)) {
-        const SourceRange marked = rangeOf(*right);
-        parser.report(op.begin, withOperator(rules.rightMessage, op), Severity::Error, {&marked, 1});
+        parser.report(op.begin, withOperator(rules.rightMessage, op), Severity::Error, rangeOf(*right));
         return nullptr;
     }
     if (rules.sameType && right->valueType != left->valueType) {
@@ -169,11 +175,7 @@ public:
             return left;
         }
         const ParserState afterOperator = parser->saveState();
-        std::unique_ptr<ZOLNode> right;
-        {
-            const QuietOperands quiet(*parser);
-            right = parser->parseExpression(precedence);
-        }
+        std::unique_ptr<ZOLNode> right = parseQuietOperand(*parser, precedence);
         if (!right) {
             parser->operatorDeclined = true;
             return left;
@@ -195,18 +197,14 @@ public:
             parser->deferError(withOperator(arithmetic.leftMessage, op));
             return left;
         }
-        std::unique_ptr<ZOLNode> right;
-        {
-            const QuietOperands quiet(*parser);
-            right = parser->parseExpression(precedence);
-        }
+        std::unique_ptr<ZOLNode> right = parseQuietOperand(*parser, precedence);
         if (!right) {
             parser->operatorDeclined = true;
             return left;
         }
         if (right->valueType != ValueType::Numeric) {
-            const SourceRange marked = rangeOf(*right);
-            parser->report(op.begin, withOperator(arithmetic.rightMessage, op), Severity::Error, {&marked, 1});
+            parser->report(op.begin, withOperator(arithmetic.rightMessage, op), Severity::Error,
+                           rangeOf(*right));
             return nullptr;
         }
         return joinOperands<MultiplyNode>(std::move(left), std::move(right), op, ValueType::Numeric);
