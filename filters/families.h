@@ -8,5 +8,7 @@ void registerGroupingHandlers();  // grouping.cpp: literals, parentheses, braces
 void registerLeafHandlers();      // leaves.cpp: keyword leaves, elo, dark, light, assert
 void registerUnaryHandlers();     // unary.cpp: the filters of one operand
 void registerDesignatorHandlers();  // designators.cpp: piece designators
+void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
+void registerFunctionHandlers();  // functions.cpp: function definitions
 
 }  // namespace orvanta::zol

@@ -12,8 +12,11 @@ void registerFilterHandlers() {
         registerLeafHandlers,
         registerUnaryHandlers,
         registerDesignatorHandlers,
+        registerVariableHandlers,
+        registerFunctionHandlers,
         registerOperatorHandlers,
         registerComparisonHandlers,
+        registerAssignmentHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }
