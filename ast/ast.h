@@ -6,5 +6,6 @@
 #include "ast/functions.h"
 #include "ast/node.h"
 #include "ast/structure.h"
+#include "ast/transforms.h"
 #include "ast/unparse.h"
 #include "ast/variables.h"
