@@ -10,5 +10,6 @@ void registerFunctionHandlers();  // functions.cpp: function definitions
 void registerLeafHandlers();      // leaves.cpp: keyword leaves, elo, dark, light, assert
 void registerUnaryHandlers();     // unary.cpp: the filters of one operand
 void registerDesignatorHandlers();  // designators.cpp: piece designators
+void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
 
 }  // namespace orvanta::zol

@@ -18,6 +18,7 @@ void registerFilterHandlers() {
         registerDesignatorHandlers,
         registerOperatorHandlers,
         registerComparisonHandlers,
+        registerTransformHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }
