@@ -5,11 +5,11 @@
 namespace orvanta::zol {
 
 void registerGroupingHandlers();  // grouping.cpp: literals, parentheses, braces
-void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
-void registerFunctionHandlers();  // functions.cpp: function definitions
 void registerLeafHandlers();      // leaves.cpp: keyword leaves, elo, dark, light, assert
 void registerUnaryHandlers();     // unary.cpp: the filters of one operand
 void registerDesignatorHandlers();  // designators.cpp: piece designators
+void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
+void registerFunctionHandlers();  // functions.cpp: function definitions
 void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
 
 }  // namespace orvanta::zol
