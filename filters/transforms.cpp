@@ -223,7 +223,7 @@ public:
     }
 
 private:
-    // `restrict`, then `count`; false after an error.
+    // `restrict`, then `count` or a range; false after an error.
     bool parseParameters(const Token& keyword, TransformNode& node, bool& restricted) {
         if (parser->peek().kind == TokenKind::KwRestrict) {
             const Token word = parser->next();
@@ -239,6 +239,13 @@ private:
         if (parser->peek().kind == TokenKind::KwCount) {
             parser->next();
             node.countRange = implicitCountRange();
+        } else if (auto range = parser->parseConstantRange(true)) {
+            const SourceRange written{range->begin, range->end};
+            parser->report(keyword.begin,
+                           "Range parameters of transform filters are deprecated, consider using "
+                           "'count' instead",
+                           Severity::Warning, {&written, 1});
+            node.countRange = std::move(range);
         }
         return true;
     }
