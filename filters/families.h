@@ -10,5 +10,6 @@ void registerUnaryHandlers();     // unary.cpp: the filters of one operand
 void registerDesignatorHandlers();  // designators.cpp: piece designators
 void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
 void registerFunctionHandlers();  // functions.cpp: function definitions
+void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
 
 }  // namespace orvanta::zol

@@ -17,6 +17,7 @@ void registerFilterHandlers() {
         registerOperatorHandlers,
         registerComparisonHandlers,
         registerAssignmentHandlers,
+        registerTransformHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }
