@@ -8,5 +8,8 @@ void registerGroupingHandlers();  // grouping.cpp: literals, parentheses, braces
 void registerLeafHandlers();      // leaves.cpp: filters without operands
 void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
 void registerFunctionHandlers();  // functions.cpp: function definitions
+void registerControlHandlers();     // control.cpp: if, loop
+void registerArithmeticHandlers();  // arithmetic.cpp: max, min
+void registerPositionHandlers();    // positions.cpp: ancestor, descendant, lca, child
 
 }  // namespace orvanta::zol

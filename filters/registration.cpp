@@ -13,6 +13,9 @@ void registerFilterHandlers() {
         registerVariableHandlers,
         registerFunctionHandlers,
         registerAssignmentHandlers,
+        registerControlHandlers,
+        registerArithmeticHandlers,
+        registerPositionHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

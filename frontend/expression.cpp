@@ -165,8 +165,11 @@ bool Parser::chargeExpansion(std::optional<std::uint64_t> at) {
 }
 
 ParserState Parser::saveState() const {
-    return ParserState{position,       cursor,         currentToken,      instantiations,
-                       squareOffBoard, transformUseMarks, symbols.nextSlot};
+    return ParserState{position,          cursor,
+                       currentToken,      instantiations,
+                       squareOffBoard,    transformUseMarks,
+                       symbols.nextSlot,  sortTable.nextId,
+                       consecutivemovesTable.nextId};
 }
 
 void Parser::restoreState(const ParserState& state, bool undoDeclarations) {
@@ -177,6 +180,8 @@ void Parser::restoreState(const ParserState& state, bool undoDeclarations) {
     squareOffBoard = state.squareOffBoard;
     transformUseMarks = state.transformUseMarks;
     if (undoDeclarations) symbols.undoDeclarationsFrom(state.nextSlot);
+    sortTable.nextId = state.nextSortId;
+    consecutivemovesTable.nextId = state.nextConsecutivemovesId;
 }
 
 }  // namespace orvanta::zol
