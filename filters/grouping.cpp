@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "ast/structure.h"
 #include "filters/families.h"
@@ -41,6 +42,18 @@ char escapedCharacter(char letter) {
     case 'r': return '\r';
     default: return letter;  // the double quote and the backslash stand for themselves
     }
+}
+
+// A group with nothing between its delimiters: reports `message` at the
+// opening one, highlighting both, and returns true. The closing delimiter is
+// left unread.
+bool reportedEmptyGroup(Parser& parser, const Token& open, TokenKind close,
+                        std::string_view message) {
+    const Token first = parser.peek();
+    if (first.kind != close) return false;
+    const SourceRange both{open.begin, first.end};
+    parser.report(open.begin, message, Severity::Error, both);
+    return true;
 }
 
 class IntegerLiteralHandler final : public PrefixHandler {
@@ -81,11 +94,8 @@ class ParenHandler final : public PrefixHandler {
 public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& open) override {
-        const Token first = parser->peek();
-        if (first.kind == TokenKind::RightParen) {
-            const SourceRange both{open.begin, first.end};
-            parser->report(open.begin, "A parenthesized expression must enclose exactly one filter",
-                           Severity::Error, {&both, 1});
+        if (reportedEmptyGroup(*parser, open, TokenKind::RightParen,
+                               "A parenthesized expression must enclose exactly one filter")) {
             parser->next();
             return nullptr;
         }
@@ -116,14 +126,9 @@ class CompoundHandler final : public PrefixHandler {
 public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& open) override {
-        const Token first = parser->peek();
-        if (first.kind == TokenKind::RightBrace) {
-            const SourceRange both{open.begin, first.end};
-            parser->report(open.begin,
-                           "The braces of a compound expression must enclose at least one filter",
-                           Severity::Error, {&both, 1});
+        if (reportedEmptyGroup(*parser, open, TokenKind::RightBrace,
+                               "The braces of a compound expression must enclose at least one filter"))
             return nullptr;
-        }
         auto compound = makeNodeAt<CompoundNode>(open);
         while (parser->peek().kind != TokenKind::RightBrace) {
             std::unique_ptr<ZOLNode> filter = parser->parseExpression(0);

@@ -3,6 +3,7 @@
 #include "filters/families.h"
 #include "filters/filters.h"
 #include "frontend/assignment.h"
+#include "frontend/operators.h"
 
 namespace orvanta::zol {
 
@@ -16,6 +17,10 @@ void registerFilterHandlers() {
         registerControlHandlers,
         registerArithmeticHandlers,
         registerPositionHandlers,
+        registerUnaryHandlers,
+        registerDesignatorHandlers,
+        registerOperatorHandlers,
+        registerComparisonHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

@@ -60,6 +60,18 @@ public:
     }
 };
 
+// A Numeric operator node over its two operands, covering both.
+inline std::unique_ptr<ZOLNode> operatorNode(const Token& token, std::unique_ptr<ZOLNode> left,
+                                             std::unique_ptr<ZOLNode> right) {
+    auto node = makeNodeAt<CompoundNode>(token);
+    node->valueType = ValueType::Numeric;
+    node->begin = left->begin;
+    node->end = right->end;
+    node->filters.push_back(std::move(left));
+    node->filters.push_back(std::move(right));
+    return node;
+}
+
 // An operator whose operands must both be Numeric: a wrong left operand backs
 // off, a wrong right one is an error.
 class NumericOperatorHandler final : public InfixHandler {
@@ -72,13 +84,7 @@ public:
         }
         std::unique_ptr<ZOLNode> right = parser->parseExpression(precedence);
         if (!right) return nullptr;
-        auto node = makeNodeAt<CompoundNode>(token);
-        node->valueType = ValueType::Numeric;
-        node->begin = left->begin;
-        node->end = right->end;
-        node->filters.push_back(std::move(left));
-        node->filters.push_back(std::move(right));
-        return node;
+        return operatorNode(token, std::move(left), std::move(right));
     }
 };
 
@@ -93,11 +99,7 @@ public:
         }
         std::unique_ptr<ZOLNode> right = parser->parseExpression(precedence);
         if (!right) return nullptr;
-        auto node = makeNodeAt<CompoundNode>(token);
-        node->valueType = ValueType::Numeric;
-        node->filters.push_back(std::move(left));
-        node->filters.push_back(std::move(right));
-        return node;
+        return operatorNode(token, std::move(left), std::move(right));
     }
 };
 
