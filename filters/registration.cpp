@@ -2,7 +2,6 @@
 
 #include "filters/families.h"
 #include "filters/filters.h"
-#include "frontend/assignment.h"
 #include "frontend/operators.h"
 
 namespace orvanta::zol {
@@ -11,16 +10,16 @@ void registerFilterHandlers() {
     constexpr void (*families[])() = {
         registerGroupingHandlers,
         registerLeafHandlers,
+        registerUnaryHandlers,
+        registerDesignatorHandlers,
         registerVariableHandlers,
         registerFunctionHandlers,
+        registerOperatorHandlers,
+        registerComparisonHandlers,
         registerAssignmentHandlers,
         registerControlHandlers,
         registerArithmeticHandlers,
         registerPositionHandlers,
-        registerUnaryHandlers,
-        registerDesignatorHandlers,
-        registerOperatorHandlers,
-        registerComparisonHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }
