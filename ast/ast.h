@@ -14,6 +14,7 @@
 #include "ast/positions.h"
 #include "ast/sort.h"
 #include "ast/structure.h"
+#include "ast/transforms.h"
 #include "ast/unary.h"
 #include "ast/unparse.h"
 #include "ast/variables.h"

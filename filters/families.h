@@ -13,5 +13,6 @@ void registerFunctionHandlers();  // functions.cpp: function definitions
 void registerControlHandlers();     // control.cpp: if, loop
 void registerArithmeticHandlers();  // arithmetic.cpp: max, min
 void registerPositionHandlers();    // positions.cpp: ancestor, descendant, lca, child
+void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
 
 }  // namespace orvanta::zol

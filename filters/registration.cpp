@@ -20,6 +20,7 @@ void registerFilterHandlers() {
         registerControlHandlers,
         registerArithmeticHandlers,
         registerPositionHandlers,
+        registerTransformHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }
