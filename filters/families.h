@@ -11,7 +11,9 @@ void registerDesignatorHandlers();  // designators.cpp: piece designators
 void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
 void registerFunctionHandlers();  // functions.cpp: function definitions
 void registerControlHandlers();     // control.cpp: if, loop
+void registerFindEchoHandlers();    // find_echo.cpp: find, echo
 void registerArithmeticHandlers();  // arithmetic.cpp: max, min
+void registerSortHandlers();        // sort.cpp: sort, consecutivemoves
 void registerPositionHandlers();    // positions.cpp: ancestor, descendant, lca, child
 void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
 

@@ -18,7 +18,9 @@ void registerFilterHandlers() {
         registerComparisonHandlers,
         registerAssignmentHandlers,
         registerControlHandlers,
+        registerFindEchoHandlers,
         registerArithmeticHandlers,
+        registerSortHandlers,
         registerPositionHandlers,
         registerTransformHandlers,
     };
