@@ -10,6 +10,11 @@ void registerUnaryHandlers();     // unary.cpp: the filters of one operand
 void registerDesignatorHandlers();  // designators.cpp: piece designators
 void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
 void registerFunctionHandlers();  // functions.cpp: function definitions
+void registerControlHandlers();     // control.cpp: if, loop
+void registerFindEchoHandlers();    // find_echo.cpp: find, echo
+void registerArithmeticHandlers();  // arithmetic.cpp: max, min
+void registerSortHandlers();        // sort.cpp: sort, consecutivemoves
+void registerPositionHandlers();    // positions.cpp: ancestor, descendant, lca, child
 void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
 
 }  // namespace orvanta::zol

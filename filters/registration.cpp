@@ -17,6 +17,11 @@ void registerFilterHandlers() {
         registerOperatorHandlers,
         registerComparisonHandlers,
         registerAssignmentHandlers,
+        registerControlHandlers,
+        registerFindEchoHandlers,
+        registerArithmeticHandlers,
+        registerSortHandlers,
+        registerPositionHandlers,
         registerTransformHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
