@@ -1,6 +1,6 @@
-// Golden --parse runs: every query file tests/data/queries/<name>.zol (written
-// without a final newline) with its expected printout <name>.out and, when
-// the run takes options, <name>.flags holding them on one line.
+// The golden queries of tests/data/queries (run through the dravi executable
+// by tests/driver/golden_test.cpp): the query text printed for each of them
+// parses and prints as itself.
 
 #include <gtest/gtest.h>
 
@@ -27,53 +27,12 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-// The options of a .flags file; false (with a test failure) for one unknown.
-bool readFlags(const fs::path& path, PrintoutOptions& options) {
-    std::istringstream words(readFile(path));
-    std::string word;
-    while (words >> word) {
-        if (word == "--omit-elided-nodes") {
-            options.omitElidedParens = options.omitElidedBraces = options.omitElidedAuxNodes = true;
-        } else if (word == "--omit-elided-parens") {
-            options.omitElidedParens = true;
-        } else if (word == "--omit-elided-braces") {
-            options.omitElidedBraces = true;
-        } else if (word == "--omit-elided-aux-nodes") {
-            options.omitElidedAuxNodes = true;
-        } else if (word == "--ansicolors") {
-            options.ansiColors = true;
-        } else if (word == "--consoleunicode") {
-            options.consoleUnicode = true;
-        } else if (word == "--warnlevel" && words >> options.warnLevel) {
-        } else {
-            ADD_FAILURE() << path << ": unknown flag " << word;
-            return false;
-        }
-    }
-    return true;
-}
-
 std::vector<fs::path> queryFiles() {
     std::vector<fs::path> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(queryDirectory))
         if (entry.path().extension() == ".zol") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
-}
-
-TEST(GoldenParse, EveryQueryPrintsItsExpectedOutput) {
-    const std::vector<fs::path> files = queryFiles();
-    ASSERT_FALSE(files.empty());
-    for (const fs::path& query : files) {
-        SCOPED_TRACE(query.filename().string());
-        PrintoutOptions options;
-        fs::path flags = query;
-        if (fs::exists(flags.replace_extension(".flags")) && !readFlags(flags, options)) continue;
-        fs::path expected = query;
-        expected.replace_extension(".out");
-        ASSERT_TRUE(fs::exists(expected));
-        EXPECT_EQ(parsePrintout(readFile(query), options).text(), readFile(expected));
-    }
 }
 
 // The printed query text is a query that prints as itself.

@@ -1,0 +1,50 @@
+// The entry function: start-up, the command line and the texts that end the
+// program before a run.
+
+#include "driver/entry.h"
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/options.h"
+#include "driver/paths.h"
+#include "driver/run.h"
+#include "driver/texts.h"
+#include "filters/filters.h"
+
+namespace orvanta::zol {
+
+int draviMain(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGCHLD, SIG_IGN);
+    std::setlocale(LC_NUMERIC, "");
+    printVersionBanner();
+
+    std::string vxPath;
+    if (getEnvironment("VX_PATH", vxPath)) searchPath = splitString(vxPath, ';');
+
+    ZOLDriverOptions options = defaultDriverOptions();
+    std::vector<std::string> args;
+    argumentsToVector(argc, argv, args);
+    std::string error;
+    if (!parseCommandLine(args, options, error)) {
+        std::printf("Error while processing commandline arguments: %s\n", error.c_str());
+        std::fflush(stdout);
+        return 1;
+    }
+
+    if (options.showVersion) printBuildInfo();
+    if (options.showHelp) printUsage();
+    if (options.showLicense) printLicense();
+    if (options.showVersion || options.showHelp || options.showLicense) return 0;
+
+    // The parser's handler tables are complete before the first parser exists
+    // and only read afterwards.
+    registerFilterHandlers();
+    return runDriver(options) ? 0 : 1;
+}
+
+}  // namespace orvanta::zol

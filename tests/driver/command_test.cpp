@@ -1,0 +1,181 @@
+// The dravi executable: texts, command-line errors, diagnostics, the
+// inspection exits and the lookup of the query file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unicode/uvernum.h>
+#include <vector>
+
+#include "tests/driver/run_program.h"
+#include "tests/driver/files.h"
+
+namespace orvanta::zol {
+namespace {
+
+using testing::runProgram;
+using Args = std::vector<std::string>;
+
+const std::string banner = "Dravi version 1.0.6\n";
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+std::string licenseFile() { return testing::readFile(std::string(DRAVI_SOURCE_DIR) + "/LICENSE"); }
+
+TEST(Command, Help) {
+    const auto result = runProgram({"--help"});
+    EXPECT_EQ(result.status, 0);
+    const auto all = lines(result.out);
+    ASSERT_EQ(all.size(), 112u);
+    EXPECT_EQ(all[0] + "\n", banner);
+    EXPECT_EQ(all[1], "");
+    EXPECT_EQ(all[2], "Usage: dravi [options] [file.zol]");
+    EXPECT_EQ(all[3], "");
+    EXPECT_EQ(all[4], std::string(24, ' ') + "----- General Options -----");
+    EXPECT_EQ(all[5].substr(0, 13), "--append / -a");
+    EXPECT_EQ(all[5].find_first_not_of(' ', 13), 24u);
+    EXPECT_EQ(all[111], "");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(Command, VersionAndLicense) {
+    const std::string buildLine = std::string("Built on ") + __DATE__ + " with ICU4C version " + U_ICU_VERSION + "\n";
+    auto result = runProgram({"--version"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, banner + buildLine);
+
+    result = runProgram({"--license", "-v"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, banner + buildLine + "\n" + licenseFile());
+
+    // Version, then usage, then the licence; nothing runs.
+    result = runProgram({"--license", "--help", "--version", "--zol", "("});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.substr(0, banner.size() + buildLine.size()), banner + buildLine);
+    EXPECT_EQ(result.out.substr(result.out.size() - licenseFile().size() - 2), "\n\n" + licenseFile());
+    EXPECT_EQ(lines(result.out).size(), 2 + 111 + 1 + lines(licenseFile()).size());
+}
+
+TEST(Command, CommandLineErrors) {
+    testing::TempDir dir;
+    dir.write("empty.zol", "");
+    dir.write("q.zol", "{1}");
+    std::filesystem::create_directories(dir.path() / "d.zol");
+    struct Case {
+        Args args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--limit"}, "missing argument for '--limit' option"},
+        {{"--LineIncrement"}, "missing argument for '-lineincrement' option"},
+        {{"--limit", "12x"}, "argument to '--limit' option must be a non-negative integer"},
+        {{"--limit", "4294967296"}, "argument to '--limit' option must be a non-negative integer"},
+        {{"-g", "0"}, "argument to '-g' option must be an integer greater than 0 (game numbers start at 1)"},
+        {{"-g", "7", "5"}, "second argument to '-g' option cannot be smaller than first argument"},
+        {{"-g", "1", "4294967296"}, "second argument to '-g' option must be an integer greater than 0"},
+        {{"--pgnlinewidth", "99999999999"}, "argument to '--pgnlinewidth' option must be a non-negative integer"},
+        {{"--pipetimeout", "500", "600"},
+         "second argument to '--pipetimeout' option cannot specify a larger timeout than the first argument"},
+        {{"-W", "4"}, "argument to '-W' option must be an integer between 1 and 3"},
+        {{"-o", "a.pgn", "-o", "b.pgn"}, "multiple -a/-o options encountered"},
+        {{"--variantalias", "chess960"}, "missing variant alias argument for '--variantalias' option"},
+        {{"--Bogus"}, "unknown option '--Bogus'"},
+        {{"--site", ""}, "empty argument for '--site' option"},
+        {{"--assign", "x", "99999999999999999999"},
+         "numeric variable value '99999999999999999999' for '--assign' option is out of range"},
+        {{"--year", "1999", "1990"}, "second argument to '--year' option cannot be smaller than first argument"},
+        {{"--yorv", "composer"}, "missing required search parameter for '--yorv' option with 'composer' command"},
+        {{"nosuch.zol"}, "failed to open ZOL file 'nosuch.zol': No such file or directory"},
+        {{"empty.zol"}, "ZOL file 'empty.zol' was empty"},
+        {{"d.zol"}, "failed to open ZOL file 'd.zol': Is a directory"},
+        {{"q.zol", "--parse"}, "zol filename must be the last argument"},
+        {{"-"}, "unknown option '-'"},
+        {{"--"}, "unknown option '--'"},
+        {{"-\xc3"}, "unknown option '-\xc3'"},
+        {{""}, "failed to open ZOL file '': No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const auto result = runProgram(c.args, {"LC_ALL=C"}, dir.path().string());
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, banner + "Error while processing commandline arguments: " + c.message + "\n");
+    }
+}
+
+// An error inside injected text is followed by the note that names the
+// option; --parse prints nothing more.
+TEST(Command, DiagnosticsOfInjectedText) {
+    const std::string diagnostic =
+        "<injected-text>:1:2 error: A parenthesized expression must enclose exactly one filter\n"
+        "{()}\n"
+        " ^~ \n";
+    auto result = runProgram({"--noansicolors", "--zol", "()"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, banner + diagnostic + "<cmdline-arg 1> note: Text injected for '--zol' option:\n--zol '()'\n^\n");
+    result = runProgram({"--parse", "--noansicolors", "--zol", "()"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, banner + diagnostic + "<cmdline-arg 2> note: Text injected for '--zol' option:\n--zol '()'\n^\n");
+}
+
+TEST(Command, ParseWithoutQuery) {
+    const auto result = runProgram({"--parse", "--noansicolors", "--noconsoleunicode"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, banner +
+                              "true\n"
+                              "QueryContainer {Boolean} <Invalid location>\n"
+                              "`-True {Boolean} <<default query>:1:1-4>\n\n");
+}
+
+TEST(Command, DumpNfaDiagramsStopsAfterTheParse) {
+    for (const Args& args : {Args{"--dump-nfa-diagrams", "--zol", "1"}, Args{"--dump-nfa-diagrams", "--parse", "--zol", "1"}}) {
+        const auto result = runProgram(args);
+        EXPECT_EQ(result.status, 0) << ::testing::PrintToString(args);
+        EXPECT_EQ(result.out, banner) << ::testing::PrintToString(args);
+    }
+}
+
+// The query file is looked up along VX_PATH, with ".zol" appended, and its
+// chunk is named as the file was typed.
+TEST(Command, QueryFileLookup) {
+    testing::TempDir dir;
+    dir.write("a/other.zol", "{2}");
+    dir.write("b/q.zol", "{1}");
+    dir.write("work/here.zol", "{3}");
+    dir.write("b/here.zol", "{4}");
+    const std::string work = dir / "work";
+    const std::vector<std::string> environment{"LC_ALL=C", "VX_PATH=" + (dir / "a") + ";" + (dir / "b")};
+    const Args flags{"--parse", "--noansicolors", "--noconsoleunicode"};
+    const auto run = [&](const std::string& query) {
+        Args args = flags;
+        args.push_back(query);
+        return runProgram(args, environment, work);
+    };
+    auto result = run("q");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, banner +
+                              "{ 1 }\n"
+                              "QueryContainer {Numeric} <Invalid location>\n"
+                              "`-CompoundExpr {Numeric} <q:1:1-3>\n"
+                              "  `-Integer '1' {Numeric} <q:1:2>\n\n");
+    result = run(dir / "b/q.zol");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("<" + (dir / "b/q.zol") + ":1:2>"), std::string::npos) << result.out;
+    result = run("here.zol");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("{ 3 }"), std::string::npos) << result.out;
+    // A directory of the query's name in the working directory hides nothing.
+    std::filesystem::create_directories(dir.path() / "work/other.zol");
+    result = run("other.zol");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("{ 2 }"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace orvanta::zol
