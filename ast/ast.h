@@ -3,6 +3,8 @@
 #pragma once
 
 #include "ast/dump.h"
+#include "ast/functions.h"
 #include "ast/node.h"
 #include "ast/structure.h"
 #include "ast/unparse.h"
+#include "ast/variables.h"

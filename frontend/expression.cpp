@@ -165,17 +165,18 @@ bool Parser::chargeExpansion(std::optional<std::uint64_t> at) {
 }
 
 ParserState Parser::saveState() const {
-    return ParserState{position,       cursor,           currentToken,
-                       instantiations, squareOffBoard, transformUseMarks};
+    return ParserState{position,       cursor,         currentToken,      instantiations,
+                       squareOffBoard, transformUseMarks, symbols.nextSlot};
 }
 
-void Parser::restoreState(const ParserState& state, [[maybe_unused]] bool undoDeclarations) {
+void Parser::restoreState(const ParserState& state, bool undoDeclarations) {
     position = state.position;
     cursor = state.cursor;
     currentToken = state.currentToken;
     instantiations = state.instantiations;
     squareOffBoard = state.squareOffBoard;
     transformUseMarks = state.transformUseMarks;
+    if (undoDeclarations) symbols.undoDeclarationsFrom(state.nextSlot);
 }
 
 }  // namespace orvanta::zol

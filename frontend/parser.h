@@ -25,11 +25,13 @@
 #include <vector>
 
 #include "ast/node.h"
+#include "ast/structure.h"
 #include "chess/transform.h"
 #include "frontend/binding_powers.h"
 #include "frontend/designator.h"
 #include "frontend/diagnostic.h"
 #include "frontend/handler.h"
+#include "frontend/symbol_table.h"
 #include "frontend/tokens.h"
 #include "values/parsed_query.h"
 #include "values/query_source.h"
@@ -70,6 +72,7 @@ struct ParserState {
     std::vector<FunctionInstantiation> instantiations;
     bool squareOffBoard = false;
     std::vector<std::uint32_t> transformUseMarks;
+    std::uint32_t nextSlot = 0;  // of the symbol table
 };
 
 class Parser {
@@ -109,6 +112,22 @@ public:
     // returns false, and the caller gives up.
     bool chargeExpansion(std::optional<std::uint64_t> at);
 
+    // Reads one or two bounds of a numeric range (integers and, when
+    // allowVariables, Numeric variables, each perhaps under `-` or the
+    // backquote) without reporting anything. Null when not even one bound
+    // follows, with the parser where it was; after one bound it stops before
+    // whatever does not make a second one.
+    std::unique_ptr<RangeNode> parseConstantRange(bool allowVariables);
+
+    // The atomic scopes of `line` constituents: push one before a
+    // constituent, pop it after; the pop returns the slots modified inside
+    // an atomic one, ascending. Every pop matches a push.
+    void pushAtomicScope(bool atomic);
+    std::vector<std::uint32_t> popAtomicScope();
+    // Inside an atomic scope: records the slot there and returns true (the
+    // caller marks its node an atomic inducer). Elsewhere: false.
+    bool noteModifiedVariable(std::uint32_t slot);
+
     ParserState saveState() const;
     // Puts back everything `state` holds. With undoDeclarations the variables
     // declared since the state was saved are forgotten as well.
@@ -135,6 +154,7 @@ public:
     // Handlers by token kind, null where a kind has none.
     std::array<std::unique_ptr<PrefixHandler>, tokenKindCount> prefixHandlers;
     std::array<std::unique_ptr<InfixHandler>, tokenKindCount> infixHandlers;
+    SymbolTable symbols;
     std::vector<TransformFrame> transformStack;         // innermost last
     std::vector<FunctionInstantiation> instantiations;  // innermost last
 
@@ -169,6 +189,7 @@ public:
     std::string pendingMessage;  // the message of the last back-off
     SourceRange pendingRange;    // ... and the operand it highlights
     std::vector<Diagnostic> diagnostics;
+    std::vector<AtomicScope> atomicScopes;  // innermost last
 
     std::uint32_t nestingDepth = 0;     // parseExpression calls now running
     std::uint64_t expansionCount = 0;  // sub-parses made by this parse
