@@ -2,13 +2,17 @@
 // classes by family, unparsing and the tree dump.
 #pragma once
 
+#include "ast/control.h"
 #include "ast/designators.h"
 #include "ast/dump.h"
 #include "ast/functions.h"
 #include "ast/leaves.h"
+#include "ast/messages.h"
 #include "ast/node.h"
 #include "ast/operators.h"
+#include "ast/strings.h"
 #include "ast/structure.h"
+#include "ast/tags.h"
 #include "ast/unary.h"
 #include "ast/unparse.h"
 #include "ast/variables.h"

@@ -8,5 +8,9 @@ void registerGroupingHandlers();  // grouping.cpp: literals, parentheses, braces
 void registerLeafHandlers();      // leaves.cpp: filters without operands
 void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
 void registerFunctionHandlers();  // functions.cpp: function definitions
+void registerTagHandlers();       // tags.cpp: tags, header values, input comments, result
+void registerMessageHandlers();   // messages.cpp: comment, message, str
+void registerStringHandlers();    // strings.cpp: ~~, captured groups, replace, indexof
+void registerControlHandlers();   // control.cpp: while
 
 }  // namespace orvanta::zol

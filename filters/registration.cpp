@@ -13,6 +13,10 @@ void registerFilterHandlers() {
         registerVariableHandlers,
         registerFunctionHandlers,
         registerAssignmentHandlers,
+        registerTagHandlers,
+        registerMessageHandlers,
+        registerStringHandlers,
+        registerControlHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }
