@@ -3,6 +3,7 @@
 #include "filters/families.h"
 #include "filters/filters.h"
 #include "frontend/assignment.h"
+#include "frontend/operators.h"
 
 namespace orvanta::zol {
 
@@ -17,6 +18,10 @@ void registerFilterHandlers() {
         registerMessageHandlers,
         registerStringHandlers,
         registerControlHandlers,
+        registerUnaryHandlers,
+        registerDesignatorHandlers,
+        registerOperatorHandlers,
+        registerComparisonHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

@@ -10,8 +10,9 @@
 // Parser::report into `diagnostics`; the first error ends the parse.
 //
 // Two limits keep hostile queries from exhausting the stack or the clock:
-// parseExpression calls nest at most maxNestingDepth deep, and a parse makes at
-// most maxExpansions sub-parses of function bodies and transform copies.
+// the tree (parseExpression calls, and the operators of a chain such as
+// `1 + 1 + 1`) nests at most maxNestingDepth deep, and a parse makes at most
+// maxExpansions sub-parses of function bodies and transform copies.
 #pragma once
 
 #include <array>
@@ -134,7 +135,8 @@ public:
 
     ParserState saveState() const;
     // Puts back everything `state` holds. With undoDeclarations the variables
-    // declared since the state was saved are forgotten as well.
+    // declared since the state was saved are forgotten as well (the parser
+    // keeps no variables yet, so for now there is nothing to forget).
     void restoreState(const ParserState& state, bool undoDeclarations);
 
     // Records a message unless it is dropped: in lookahead, under a transform
@@ -143,6 +145,10 @@ public:
     // note per function being instantiated, innermost first.
     void report(std::optional<std::uint64_t> position, std::string_view message,
                 Severity severity = Severity::Error, std::span<const SourceRange> ranges = {});
+    void report(std::optional<std::uint64_t> position, std::string_view message, Severity severity,
+                const SourceRange& range) {
+        report(position, message, severity, std::span<const SourceRange>(&range, 1));
+    }
 
     // The next token of the source, or of the innermost function body while
     // one is being replayed. Never fails; at the end of the input it returns
@@ -195,7 +201,9 @@ public:
     std::vector<Diagnostic> diagnostics;
     std::vector<AtomicScope> atomicScopes;  // innermost last
 
-    std::uint32_t nestingDepth = 0;     // parseExpression calls now running
+    // Levels of the tree being built: parseExpression calls now running and
+    // the operators their loops have taken.
+    std::uint32_t nestingDepth = 0;
     std::uint64_t expansionCount = 0;  // sub-parses made by this parse
 };
 

@@ -6,19 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "tests/pgn/files.h"
+
 namespace orvanta::zol::testing {
 
-// The file's bytes; empty when it cannot be read.
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using PGN::testing::readFile;  // the file's bytes
 
 class TempDir {
 public:
