@@ -13,6 +13,7 @@
 #include "ast/strings.h"
 #include "ast/structure.h"
 #include "ast/tags.h"
+#include "ast/transforms.h"
 #include "ast/unary.h"
 #include "ast/unparse.h"
 #include "ast/variables.h"
