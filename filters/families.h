@@ -6,13 +6,13 @@ namespace orvanta::zol {
 
 void registerGroupingHandlers();  // grouping.cpp: literals, parentheses, braces
 void registerLeafHandlers();      // leaves.cpp: keyword leaves, elo, dark, light, assert
+void registerUnaryHandlers();     // unary.cpp: the filters of one operand
+void registerDesignatorHandlers();  // designators.cpp: piece designators
 void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
 void registerFunctionHandlers();  // functions.cpp: function definitions
 void registerTagHandlers();       // tags.cpp: tags, header values, input comments, result
 void registerMessageHandlers();   // messages.cpp: comment, message, str
 void registerStringHandlers();    // strings.cpp: ~~, captured groups, replace, indexof
 void registerControlHandlers();   // control.cpp: while
-void registerUnaryHandlers();     // unary.cpp: the filters of one operand
-void registerDesignatorHandlers();  // designators.cpp: piece designators
 
 }  // namespace orvanta::zol

@@ -2,7 +2,6 @@
 
 #include "filters/families.h"
 #include "filters/filters.h"
-#include "frontend/assignment.h"
 #include "frontend/operators.h"
 
 namespace orvanta::zol {
@@ -11,17 +10,17 @@ void registerFilterHandlers() {
     constexpr void (*families[])() = {
         registerGroupingHandlers,
         registerLeafHandlers,
+        registerUnaryHandlers,
+        registerDesignatorHandlers,
         registerVariableHandlers,
         registerFunctionHandlers,
+        registerOperatorHandlers,
+        registerComparisonHandlers,
         registerAssignmentHandlers,
         registerTagHandlers,
         registerMessageHandlers,
         registerStringHandlers,
         registerControlHandlers,
-        registerUnaryHandlers,
-        registerDesignatorHandlers,
-        registerOperatorHandlers,
-        registerComparisonHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }
