@@ -14,5 +14,6 @@ void registerTagHandlers();       // tags.cpp: tags, header values, input commen
 void registerMessageHandlers();   // messages.cpp: comment, message, str
 void registerStringHandlers();    // strings.cpp: ~~, captured groups, replace, indexof
 void registerControlHandlers();   // control.cpp: while
+void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
 
 }  // namespace orvanta::zol

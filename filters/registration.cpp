@@ -21,6 +21,7 @@ void registerFilterHandlers() {
         registerMessageHandlers,
         registerStringHandlers,
         registerControlHandlers,
+        registerTransformHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }
