@@ -1,4 +1,4 @@
-// Text and dump of the `while` loop.
+// Text and dump of `if`, `loop` and `while`.
 
 #include "ast/control.h"
 
@@ -6,6 +6,33 @@
 #include "ast/unparse.h"
 
 namespace orvanta::zol {
+
+void IfNode::unparse(UnparseContext& context) const {
+    context.output += "if ";
+    condition->unparse(context);
+    context.output += thenWritten ? " then " : " ";
+    thenBranch->unparse(context);
+    if (elseBranch) {
+        context.output += " else ";
+        elseBranch->unparse(context);
+    }
+}
+
+void IfNode::dump(AstPrinter& printer, bool isLast) const {
+    printer.writeNode(nodeDisplayName(kind), *this, isLast,
+                      {{condition.get(), "Condition"},
+                       {thenBranch.get(), "ThenExpr"},
+                       {elseBranch.get(), "ElseExpr"}});
+}
+
+void LoopNode::unparse(UnparseContext& context) const {
+    context.output += "loop ";
+    body->unparse(context);
+}
+
+void LoopNode::dump(AstPrinter& printer, bool isLast) const {
+    printer.writeNode(nodeDisplayName(kind), *this, isLast, {{body.get()}});
+}
 
 void WhileNode::unparse(UnparseContext& context) const {
     context.output += "while (";

@@ -22,6 +22,8 @@ void registerFilterHandlers() {
         registerStringHandlers,
         registerControlHandlers,
         registerTransformHandlers,
+        registerArithmeticHandlers,
+        registerPositionHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }
