@@ -17,12 +17,15 @@ void registerFilterHandlers() {
         registerOperatorHandlers,
         registerComparisonHandlers,
         registerAssignmentHandlers,
+        registerTagHandlers,
+        registerMessageHandlers,
+        registerStringHandlers,
         registerControlHandlers,
         registerFindEchoHandlers,
+        registerTransformHandlers,
         registerArithmeticHandlers,
         registerSortHandlers,
         registerPositionHandlers,
-        registerTransformHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

@@ -144,6 +144,10 @@ public:
     // follows, with the parser where it was; after one bound it stops before
     // whatever does not make a second one.
     std::unique_ptr<RangeNode> parseConstantRange(bool allowVariables);
+    // One argument of `comment`, `message` or `str`: a filter, where a tag
+    // filter not written in parentheses or braces stands for the tag's text
+    // (it is parsed again in messageArgumentMode). Null after an error.
+    std::unique_ptr<ZOLNode> parseMessageArgument();
 
     // The atomic scopes of `line` constituents: push one before a
     // constituent, pop it after; the pop returns the slots modified inside
