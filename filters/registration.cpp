@@ -3,6 +3,7 @@
 #include "filters/families.h"
 #include "filters/filters.h"
 #include "frontend/assignment.h"
+#include "frontend/operators.h"
 
 namespace orvanta::zol {
 
@@ -13,6 +14,10 @@ void registerFilterHandlers() {
         registerVariableHandlers,
         registerFunctionHandlers,
         registerAssignmentHandlers,
+        registerUnaryHandlers,
+        registerDesignatorHandlers,
+        registerOperatorHandlers,
+        registerComparisonHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }
