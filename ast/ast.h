@@ -2,10 +2,14 @@
 // classes by family, unparsing and the tree dump.
 #pragma once
 
+#include "ast/board.h"
 #include "ast/designators.h"
 #include "ast/dump.h"
+#include "ast/fen.h"
 #include "ast/functions.h"
 #include "ast/leaves.h"
+#include "ast/moves.h"
+#include "ast/navigation.h"
 #include "ast/node.h"
 #include "ast/operators.h"
 #include "ast/structure.h"

@@ -9,6 +9,10 @@ void registerVariableHandlers();  // variables.cpp: references, persistent, isbo
 void registerFunctionHandlers();  // functions.cpp: function definitions
 void registerLeafHandlers();      // leaves.cpp: keyword leaves, elo, dark, light, assert
 void registerUnaryHandlers();     // unary.cpp: the filters of one operand
-void registerDesignatorHandlers();  // designators.cpp: piece designators
+void registerDesignatorHandlers();  // designators.cpp: piece designators, square
+void registerMoveHandlers();      // move.cpp: move, imagine
+void registerPieceHandlers();     // pieces.cpp: piece
+void registerGeometryHandlers();  // geometry.cpp: pin, ray, directions, makesquare, position, ...
+void registerFenHandlers();       // fen.cpp: fen
 
 }  // namespace orvanta::zol

@@ -18,6 +18,10 @@ void registerFilterHandlers() {
         registerDesignatorHandlers,
         registerOperatorHandlers,
         registerComparisonHandlers,
+        registerMoveHandlers,
+        registerPieceHandlers,
+        registerGeometryHandlers,
+        registerFenHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }
