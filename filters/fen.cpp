@@ -137,6 +137,7 @@ public:
     std::unique_ptr<ZOLNode> parse(const Token& keyword) override {
         if (parser->messageArgumentMode || parser->peek().kind != TokenKind::StringLiteral) {
             auto node = makeNodeAt<CurrentFenNode>(keyword);
+            node->end = keyword.end;
             return node;
         }
         const Token literal = parser->next();
