@@ -13,6 +13,7 @@
 #include "ast/node.h"
 #include "ast/operators.h"
 #include "ast/structure.h"
+#include "ast/transforms.h"
 #include "ast/unary.h"
 #include "ast/unparse.h"
 #include "ast/variables.h"

@@ -5,11 +5,12 @@
 namespace orvanta::zol {
 
 void registerGroupingHandlers();  // grouping.cpp: literals, parentheses, braces
-void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
-void registerFunctionHandlers();  // functions.cpp: function definitions
 void registerLeafHandlers();      // leaves.cpp: keyword leaves, elo, dark, light, assert
 void registerUnaryHandlers();     // unary.cpp: the filters of one operand
 void registerDesignatorHandlers();  // designators.cpp: piece designators, square
+void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
+void registerFunctionHandlers();  // functions.cpp: function definitions
+void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
 void registerMoveHandlers();      // move.cpp: move, imagine
 void registerPieceHandlers();     // pieces.cpp: piece
 void registerGeometryHandlers();  // geometry.cpp: pin, ray, directions, makesquare, position, ...

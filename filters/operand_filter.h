@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "ast/unary.h"
 #include "frontend/handler.h"
@@ -22,6 +23,7 @@ struct OperandFilter {
     std::string_view message;   // the error; "{}" stands for the keyword as written
     ValueType type;             // the node's static type
     bool endsAtOperand = false; // the node ends where its operand ends, not at the last token
+    bool wantsPiece = false;    // a Piece variable comes as itself, not as its square set
 };
 
 // The operand, checked; null when its parse failed (reported) or after the
@@ -32,16 +34,22 @@ std::unique_ptr<ZOLNode> parseFilterOperand(Parser& parser, const Token& keyword
 void placeOperandNode(Parser& parser, const Token& keyword, OperandNode& node,
                       std::unique_ptr<ZOLNode> operand, const OperandFilter& filter);
 
+// The filter's node over its checked operand; null when the operand failed.
+template <class Node>
+std::unique_ptr<Node> parseOperandFilter(Parser& parser, const Token& keyword, const OperandFilter& filter) {
+    std::unique_ptr<ZOLNode> operand = parseFilterOperand(parser, keyword, filter);
+    if (!operand) return nullptr;
+    auto node = std::make_unique<Node>();
+    placeOperandNode(parser, keyword, *node, std::move(operand), filter);
+    return node;
+}
+
 template <class Node, const OperandFilter& filter>
 class OperandFilterHandler final : public PrefixHandler {
 public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& keyword) override {
-        std::unique_ptr<ZOLNode> operand = parseFilterOperand(*parser, keyword, filter);
-        if (!operand) return nullptr;
-        auto node = std::make_unique<Node>();
-        placeOperandNode(*parser, keyword, *node, std::move(operand), filter);
-        return node;
+        return parseOperandFilter<Node>(*parser, keyword, filter);
     }
 };
 

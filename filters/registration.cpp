@@ -2,7 +2,6 @@
 
 #include "filters/families.h"
 #include "filters/filters.h"
-#include "frontend/assignment.h"
 #include "frontend/operators.h"
 
 namespace orvanta::zol {
@@ -11,13 +10,14 @@ void registerFilterHandlers() {
     constexpr void (*families[])() = {
         registerGroupingHandlers,
         registerLeafHandlers,
-        registerVariableHandlers,
-        registerFunctionHandlers,
-        registerAssignmentHandlers,
         registerUnaryHandlers,
         registerDesignatorHandlers,
+        registerVariableHandlers,
+        registerFunctionHandlers,
         registerOperatorHandlers,
         registerComparisonHandlers,
+        registerAssignmentHandlers,
+        registerTransformHandlers,
         registerMoveHandlers,
         registerPieceHandlers,
         registerGeometryHandlers,

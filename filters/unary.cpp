@@ -41,7 +41,8 @@ constexpr OperandFilter fileFilter{60, set, atKeyword,
 constexpr OperandFilter caseFilter{60, string, atOperand,
     "The operand to the '{}' filter must be a string filter", ValueType::String, true};
 constexpr OperandFilter pieceidFilter{60, {ValueType::Set, ValueType::Piece}, atKeyword,
-    "The operand to the 'pieceid' operator must be a set filter or a piece variable", ValueType::Numeric};
+    "The operand to the 'pieceid' operator must be a set filter or a piece variable", ValueType::Numeric,
+    false, true};
 constexpr OperandFilter powerFilter{60, set, atKeyword,
     "The operand to the power filter must be a set filter", ValueType::Numeric};
 constexpr OperandFilter rankFilter{60, set, atKeyword,
@@ -78,11 +79,9 @@ class AsciiHandler final : public PrefixHandler {
 public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& keyword) override {
-        std::unique_ptr<ZOLNode> operand = parseFilterOperand(*parser, keyword, asciiFilter);
-        if (!operand) return nullptr;
-        auto node = std::make_unique<AsciiNode>();
-        node->operandIsNumeric = operand->valueType == ValueType::Numeric;
-        placeOperandNode(*parser, keyword, *node, std::move(operand), asciiFilter);
+        auto node = parseOperandFilter<AsciiNode>(*parser, keyword, asciiFilter);
+        if (!node) return nullptr;
+        node->operandIsNumeric = node->operand->valueType == ValueType::Numeric;
         if (!node->operandIsNumeric) node->valueType = ValueType::Numeric;
         return node;
     }
@@ -98,16 +97,15 @@ class CardinalityHandler final : public PrefixHandler {
 public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& hash) override {
-        std::unique_ptr<ZOLNode> operand = parseFilterOperand(*parser, hash, cardinalityFilter);
-        if (!operand) return nullptr;
-        if (operand->valueType == ValueType::Dictionary && operand->kind != NodeKind::DictionaryIdentifier) {
-            const SourceRange marked{operand->begin, operand->end};
+        auto node = parseOperandFilter<CardinalityNode>(*parser, hash, cardinalityFilter);
+        if (!node) return nullptr;
+        const ZOLNode& operand = *node->operand;
+        if (operand.valueType == ValueType::Dictionary && operand.kind != NodeKind::DictionaryIdentifier) {
+            const SourceRange marked{operand.begin, operand.end};
             parser->report(hash.begin, "The dictionary operand to the cardinality operator must be a variable",
                            Severity::Error, {&marked, 1});
             return nullptr;
         }
-        auto node = std::make_unique<CardinalityNode>();
-        placeOperandNode(*parser, hash, *node, std::move(operand), cardinalityFilter);
         return node;
     }
 };
@@ -121,12 +119,8 @@ public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& backquote) override {
         parser->report(backquote.begin, "The identity operator filter is a Dravi extension", Severity::Info);
-        std::unique_ptr<ZOLNode> operand = parseFilterOperand(*parser, backquote, identityFilter);
-        if (!operand) return nullptr;
-        const ValueType type = operand->valueType;
-        auto node = std::make_unique<IdentityNode>();
-        placeOperandNode(*parser, backquote, *node, std::move(operand), identityFilter);
-        node->valueType = type;
+        auto node = parseOperandFilter<IdentityNode>(*parser, backquote, identityFilter);
+        if (node) node->valueType = node->operand->valueType;
         return node;
     }
 };

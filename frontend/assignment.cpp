@@ -8,14 +8,13 @@
 // `s += 1` on a String variable is a type mismatch. Every rejection is an
 // error at the operator: this handler never backs off.
 
-#include "frontend/assignment.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "ast/variables.h"
 #include "frontend/handler_registry.h"
+#include "frontend/operators.h"
 #include "frontend/parser.h"
 
 namespace orvanta::zol {

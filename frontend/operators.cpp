@@ -41,6 +41,13 @@ private:
     bool old_;
 };
 
+// The right operand of + and *: none, without a message, when no filter
+// follows, so that the operator can decline.
+std::unique_ptr<ZOLNode> parseQuietOperand(Parser& parser, BindingPower precedence) {
+    const QuietOperands quiet(parser);
+    return parser.parseExpression(precedence);
+}
+
 SourceRange rangeOf(const ZOLNode& node) { return {node.begin, node.end}; }
 
 // `message` with "{}" replaced by the operator as written.
@@ -169,11 +176,7 @@ public:
             return left;
         }
         const ParserState afterOperator = parser->saveState();
-        std::unique_ptr<ZOLNode> right;
-        {
-            const QuietOperands quiet(*parser);
-            right = parser->parseExpression(precedence);
-        }
+        std::unique_ptr<ZOLNode> right = parseQuietOperand(*parser, precedence);
         if (!right) {
             parser->operatorDeclined = true;
             return left;
@@ -195,11 +198,7 @@ public:
             parser->deferError(withOperator(arithmetic.leftMessage, op));
             return left;
         }
-        std::unique_ptr<ZOLNode> right;
-        {
-            const QuietOperands quiet(*parser);
-            right = parser->parseExpression(precedence);
-        }
+        std::unique_ptr<ZOLNode> right = parseQuietOperand(*parser, precedence);
         if (!right) {
             parser->operatorDeclined = true;
             return left;

@@ -113,8 +113,20 @@ public:
     // Back-off: an infix handler that rejects its left operand calls this and
     // returns the operand unchanged (see expression.cpp).
     void deferError(std::string message);
+    // The transform stack (transform_stack.cpp). A barrier frame opens a new
+    // level of transform-use marks, which its pop closes again; a pop lowers
+    // the innermost mark to the number of frames left.
+    void pushTransform(const TransformFrame& frame);
+    void popTransform();
     // Raises the innermost transform-use mark to the depth of the stack.
     void noteTransformUse();
+    // The frames that apply where the parser stands: those above the topmost
+    // barrier frame (none when the top frame is one), innermost last.
+    std::span<const TransformFrame> framesInForce() const;
+    // Odd number of colour-inverting frames in force.
+    bool colorFlipParity() const;
+    // Odd number of frames in force that exchange light and dark squares.
+    bool squareColorParity() const;
     // Counts one sub-parse (a function body or a transform copy); past
     // expansionLimit it returns false, and the caller gives up. The first
     // time, it records "Query expansion too large" at `at` even in lookahead
@@ -140,7 +152,8 @@ public:
 
     ParserState saveState() const;
     // Puts back everything `state` holds. With undoDeclarations the variables
-    // declared since the state was saved are forgotten as well.
+    // declared since the state was saved are forgotten as well, and their
+    // slots and rows given back (SymbolTable::undoDeclarationsFrom).
     void restoreState(const ParserState& state, bool undoDeclarations);
 
     // Records a message unless it is dropped: in lookahead, under a transform

@@ -6,14 +6,13 @@
 #include <optional>
 
 #include "filters/designators.h"
+#include "tests/ast/build.h"
 #include "tests/support/parse_printout.h"
 
 namespace orvanta::zol::testing {
 namespace {
 
-constexpr std::uint16_t classBit(char letter) {
-    return static_cast<std::uint16_t>(1u << pieceClassLetters.find(letter));
-}
+using test::pieceClassBit;
 
 TEST(Designators, HandlerFillsTheParts) {
     struct Case {
@@ -23,9 +22,9 @@ TEST(Designators, HandlerFillsTheParts) {
     };
     const Bitboard e4 = Bitboard{1} << 28;
     const Case cases[] = {
-        {"Qe4", e4, classBit('Q')},
+        {"Qe4", e4, pieceClassBit('Q')},
         {"e4", e4, std::nullopt},
-        {"Q", std::nullopt, classBit('Q')},
+        {"Q", std::nullopt, pieceClassBit('Q')},
         {".", std::nullopt, std::nullopt},
         {"[]", std::nullopt, std::uint16_t{0}},
     };
@@ -54,7 +53,7 @@ TEST(Designators, DefaultDesignatorIsImplicit) {
     EXPECT_FALSE(node->begin);
     EXPECT_FALSE(node->end);
     EXPECT_FALSE(node->designator.squares);
-    EXPECT_EQ(node->designator.pieces, classBit('K') | classBit('k'));
+    EXPECT_EQ(node->designator.pieces, pieceClassBit('K') | pieceClassBit('k'));
     EXPECT_EQ(node->text, "[Kk]");
     EXPECT_EQ(node->designatorText(), "[Kk]");
     EXPECT_EQ(parser.lookaheadDepth, 0u);
