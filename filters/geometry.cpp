@@ -227,7 +227,7 @@ public:
     std::unique_ptr<ZOLNode> parse(const Token& keyword) override {
         auto node = makeNodeAt<DirectionNode>(keyword);
         node->direction = mapDirection(*parser, directionOfKeyword(keyword.kind));
-        node->range = nullptr;  // TEMP: parseConstantRange(true)
+        node->range = parser->parseConstantRange(true);
         if (!node->range) node->range = defaultRange();
         node->operand = parseFilterOperand(*parser, keyword, directionOperand);
         if (!node->operand) return nullptr;
