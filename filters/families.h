@@ -10,7 +10,13 @@ void registerUnaryHandlers();     // unary.cpp: the filters of one operand
 void registerDesignatorHandlers();  // designators.cpp: piece designators, square
 void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
 void registerFunctionHandlers();  // functions.cpp: function definitions
+void registerTagHandlers();       // tags.cpp: tags, header values, input comments, result
+void registerMessageHandlers();   // messages.cpp: comment, message, str
+void registerStringHandlers();    // strings.cpp: ~~, captured groups, replace, indexof
+void registerControlHandlers();     // control.cpp: if, loop, while
 void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
+void registerArithmeticHandlers();  // arithmetic.cpp: max, min
+void registerPositionHandlers();    // positions.cpp: ancestor, descendant, lca, child
 void registerMoveHandlers();      // move.cpp: move, imagine
 void registerPieceHandlers();     // pieces.cpp: piece
 void registerGeometryHandlers();  // geometry.cpp: pin, ray, directions, makesquare, position, ...
