@@ -13,7 +13,6 @@
 #include "ast/leaves.h"
 #include "ast/messages.h"
 #include "ast/moves.h"
-#include "ast/navigation.h"
 #include "ast/node.h"
 #include "ast/operators.h"
 #include "ast/positions.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "ast/board.h"
-#include "ast/navigation.h"
+#include "ast/positions.h"
 #include "filters/designators.h"
 #include "filters/families.h"
 #include "filters/operand_filter.h"
