@@ -296,7 +296,8 @@ public:
     }
 
 private:
-    // Reports at `at` unless the designator holds one piece class, not A or a.
+    // True for a designator of one piece class, not A or a; otherwise reports
+    // why (at the designator, or at the keyword when there is none).
     bool checkDesignator(const Token& keyword, const ZOLNode* operand) {
         if (operand == nullptr || operand->kind != NodeKind::PieceDesignator) {
             parser->report(keyword.begin, "Missing piece designator for 'piece' specification of 'imagine' filter");
