@@ -3,13 +3,16 @@
 #pragma once
 
 #include "ast/arithmetic.h"
+#include "ast/board.h"
 #include "ast/control.h"
 #include "ast/designators.h"
 #include "ast/dump.h"
+#include "ast/fen.h"
 #include "ast/find_echo.h"
 #include "ast/functions.h"
 #include "ast/leaves.h"
 #include "ast/messages.h"
+#include "ast/moves.h"
 #include "ast/node.h"
 #include "ast/operators.h"
 #include "ast/positions.h"

@@ -43,4 +43,13 @@ void ChildNode::dump(AstPrinter& printer, bool isLast) const {
     printer.writeNode(nodeDisplayName(kind), *this, isLast, {{index.get()}});
 }
 
+void PositionNode::unparse(UnparseContext& context) const {
+    context.output += "position ";
+    id->unparse(context);
+}
+
+void PositionNode::dump(AstPrinter& printer, bool isLast) const {
+    printer.writeNode(nodeDisplayName(kind), *this, isLast, {{id.get()}});
+}
+
 }  // namespace orvanta::zol

@@ -1,5 +1,6 @@
 // Node classes of the relations between positions of the game tree:
-// `ancestor`, `descendant`, `lca` and `child`.
+// `ancestor`, `descendant`, `lca` and `child`; and `position`, the position
+// with a given id.
 #pragma once
 
 #include <memory>
@@ -50,6 +51,16 @@ public:
     void dump(AstPrinter& printer, bool isLast) const override;
 
     std::unique_ptr<ZOLNode> index;  // Numeric
+};
+
+// `position id`: the position with that preorder number.
+class PositionNode final : public ZOLNode {
+public:
+    PositionNode() : ZOLNode(NodeKind::Position, ValueType::Position) {}
+    void unparse(UnparseContext& context) const override;
+    void dump(AstPrinter& printer, bool isLast) const override;
+
+    std::unique_ptr<ZOLNode> id;  // Numeric
 };
 
 }  // namespace orvanta::zol

@@ -7,7 +7,7 @@ namespace orvanta::zol {
 void registerGroupingHandlers();  // grouping.cpp: literals, parentheses, braces
 void registerLeafHandlers();      // leaves.cpp: keyword leaves, elo, dark, light, assert
 void registerUnaryHandlers();     // unary.cpp: the filters of one operand
-void registerDesignatorHandlers();  // designators.cpp: piece designators
+void registerDesignatorHandlers();  // designators.cpp: piece designators, square
 void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
 void registerFunctionHandlers();  // functions.cpp: function definitions
 void registerTagHandlers();       // tags.cpp: tags, header values, input comments, result
@@ -19,5 +19,9 @@ void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currentt
 void registerArithmeticHandlers();  // arithmetic.cpp: max, min
 void registerSortHandlers();        // sort.cpp: sort, consecutivemoves
 void registerPositionHandlers();    // positions.cpp: ancestor, descendant, lca, child
+void registerMoveHandlers();      // move.cpp: move, imagine
+void registerPieceHandlers();     // pieces.cpp: piece
+void registerGeometryHandlers();  // geometry.cpp: pin, ray, directions, makesquare, position, ...
+void registerFenHandlers();       // fen.cpp: fen
 
 }  // namespace orvanta::zol

@@ -26,6 +26,10 @@ void registerFilterHandlers() {
         registerArithmeticHandlers,
         registerSortHandlers,
         registerPositionHandlers,
+        registerMoveHandlers,
+        registerPieceHandlers,
+        registerGeometryHandlers,
+        registerFenHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }
