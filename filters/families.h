@@ -8,5 +8,14 @@ void registerGroupingHandlers();  // grouping.cpp: literals, parentheses, braces
 void registerLeafHandlers();      // leaves.cpp: keyword leaves, elo, dark, light, assert
 void registerUnaryHandlers();     // unary.cpp: the filters of one operand
 void registerDesignatorHandlers();  // designators.cpp: piece designators
+void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
+void registerFunctionHandlers();  // functions.cpp: function definitions
+void registerTagHandlers();       // tags.cpp: tags, header values, input comments, result
+void registerMessageHandlers();   // messages.cpp: comment, message, str
+void registerStringHandlers();    // strings.cpp: ~~, captured groups, replace, indexof
+void registerControlHandlers();     // control.cpp: if, loop, while
+void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
+void registerArithmeticHandlers();  // arithmetic.cpp: max, min
+void registerPositionHandlers();    // positions.cpp: ancestor, descendant, lca, child
 
 }  // namespace orvanta::zol

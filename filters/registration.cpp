@@ -12,8 +12,18 @@ void registerFilterHandlers() {
         registerLeafHandlers,
         registerUnaryHandlers,
         registerDesignatorHandlers,
+        registerVariableHandlers,
+        registerFunctionHandlers,
         registerOperatorHandlers,
         registerComparisonHandlers,
+        registerAssignmentHandlers,
+        registerTagHandlers,
+        registerMessageHandlers,
+        registerStringHandlers,
+        registerControlHandlers,
+        registerTransformHandlers,
+        registerArithmeticHandlers,
+        registerPositionHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

@@ -36,6 +36,10 @@ Parser::Parser() {
 Parser::~Parser() = default;
 
 void Parser::reset() {
+    symbols.reset();
+    sortTable.reset();
+    consecutivemovesTable.reset();
+    atomicScopes.clear();
     transformStack.clear();
     instantiations.clear();
     transformUseMarks.assign(1, 0);
@@ -71,6 +75,9 @@ ParsedQuery Parser::parse(const QuerySource& text) {
     }
     ParsedQuery query;
     query.root = QueryTree(root.release(), QueryTreeDeleter{&destroyTree});
+    query.variables = symbols.rows;
+    query.sortRows = sortTable.rows;
+    query.consecutivemovesRows = consecutivemovesTable.rows;
     query.slots.resize(query.variables.size());
     if (!errorSeen) initializeVariableSlots(query);
     return query;
