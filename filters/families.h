@@ -15,7 +15,9 @@ void registerMessageHandlers();   // messages.cpp: comment, message, str
 void registerStringHandlers();    // strings.cpp: ~~, captured groups, replace, indexof
 void registerControlHandlers();     // control.cpp: if, loop, while
 void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
+void registerFindEchoHandlers();    // find_echo.cpp: find, echo
 void registerArithmeticHandlers();  // arithmetic.cpp: max, min
+void registerSortHandlers();        // sort.cpp: sort, consecutivemoves
 void registerPositionHandlers();    // positions.cpp: ancestor, descendant, lca, child
 
 }  // namespace orvanta::zol

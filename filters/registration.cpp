@@ -22,7 +22,9 @@ void registerFilterHandlers() {
         registerStringHandlers,
         registerControlHandlers,
         registerTransformHandlers,
+        registerFindEchoHandlers,
         registerArithmeticHandlers,
+        registerSortHandlers,
         registerPositionHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
