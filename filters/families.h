@@ -19,5 +19,8 @@ void registerFindEchoHandlers();    // find_echo.cpp: find, echo
 void registerArithmeticHandlers();  // arithmetic.cpp: max, min
 void registerSortHandlers();        // sort.cpp: sort, consecutivemoves
 void registerPositionHandlers();    // positions.cpp: ancestor, descendant, lca, child
+void registerHeaderHandlers();      // header.cpp: zol, zolbegin, zolend
+void registerYorvHandlers();        // yorv.cpp: yorv
+void registerFileHandlers();        // files.cpp: readfile, writefile, commandpipe
 
 }  // namespace orvanta::zol

@@ -26,6 +26,9 @@ void registerFilterHandlers() {
         registerArithmeticHandlers,
         registerSortHandlers,
         registerPositionHandlers,
+        registerHeaderHandlers,
+        registerYorvHandlers,
+        registerFileHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }
