@@ -23,5 +23,8 @@ void registerMoveHandlers();      // move.cpp: move, imagine
 void registerPieceHandlers();     // pieces.cpp: piece
 void registerGeometryHandlers();  // geometry.cpp: pin, ray, directions, makesquare, position, ...
 void registerFenHandlers();       // fen.cpp: fen
+void registerHeaderHandlers();      // header.cpp: zol, zolbegin, zolend
+void registerYorvHandlers();        // yorv.cpp: yorv
+void registerFileHandlers();        // files.cpp: readfile, writefile, commandpipe
 
 }  // namespace orvanta::zol

@@ -30,6 +30,9 @@ void registerFilterHandlers() {
         registerPieceHandlers,
         registerGeometryHandlers,
         registerFenHandlers,
+        registerHeaderHandlers,
+        registerYorvHandlers,
+        registerFileHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "ast/header.h"
 #include "ast/structure.h"
 #include "frontend/handler_registry.h"
 
@@ -13,6 +14,14 @@ namespace {
 
 void destroyTree(QueryContainer* root) noexcept {
     const std::unique_ptr<ZOLNode> owned(root);
+}
+
+// The listed bodies whose nodes are still alive, and so in the tree.
+std::vector<const CompoundNode*> bodiesInTree(const std::vector<ListedBody>& listed) {
+    std::vector<const CompoundNode*> bodies;
+    for (const ListedBody& entry : listed)
+        if (!entry.alive.expired()) bodies.push_back(entry.body);
+    return bodies;
 }
 
 }  // namespace
@@ -55,6 +64,8 @@ void Parser::reset() {
     source = QuerySource{};
     pendingMessage.clear();
     diagnostics.clear();
+    beginBodies.clear();
+    endBodies.clear();
     expansionCount = 0;
 }
 
@@ -78,6 +89,8 @@ ParsedQuery Parser::parse(const QuerySource& text) {
     query.variables = symbols.rows;
     query.sortRows = sortTable.rows;
     query.consecutivemovesRows = consecutivemovesTable.rows;
+    query.beginBodies = bodiesInTree(beginBodies);
+    query.endBodies = bodiesInTree(endBodies);
     query.slots.resize(query.variables.size());
     if (!errorSeen) initializeVariableSlots(query);
     return query;

@@ -87,6 +87,15 @@ struct ParserState {
     std::uint32_t nextConsecutivemovesId = 0;  // of the consecutivemoves table
 };
 
+// A zolbegin or zolend body, listed when its node was built. The node can be
+// destroyed later in the same parse (a transform copy dropped as a duplicate,
+// an operand parsed again after a back-off); `alive` has then expired, and
+// Parser::parse leaves the entry out of the ParsedQuery without reading it.
+struct ListedBody {
+    std::weak_ptr<const bool> alive;
+    const CompoundNode* body = nullptr;
+};
+
 class Parser {
 public:
     Parser();
@@ -148,6 +157,10 @@ public:
     // filter not written in parentheses or braces stands for the tag's text
     // (it is parsed again in messageArgumentMode). Null after an error.
     std::unique_ptr<ZOLNode> parseMessageArgument();
+    // The file name after `input` or `output` in a query header, read as raw
+    // text after the last token consumed (filters/header.cpp). False when no
+    // name is there.
+    bool readFileName(std::string& out);
 
     // The atomic scopes of `line` constituents: push one before a
     // constituent, pop it after; the pop returns the slots modified inside
@@ -199,6 +212,11 @@ public:
     ConsecutivemovesTable consecutivemovesTable;
     std::vector<TransformFrame> transformStack;         // innermost last
     std::vector<FunctionInstantiation> instantiations;  // innermost last
+    // A copy of the last query header this parser parsed, kept by reset: the
+    // driver takes the header's settings from it.
+    std::unique_ptr<ZolHeaderNode> header;
+    std::vector<ListedBody> beginBodies;  // zolbegin bodies, in parse order
+    std::vector<ListedBody> endBodies;    // zolend bodies, in parse order
 
     // Option flags, kept by reset. The three elision flags drop parentheses,
     // braces around one filter, and function definitions and query headers

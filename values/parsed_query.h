@@ -51,6 +51,7 @@ struct CommandPipeRegistry {
 };
 
 class QueryContainer;  // the root of the syntax tree (ast/structure.h)
+class CompoundNode;    // the body of a zolbegin or zolend filter (ast/structure.h)
 
 // The tree's classes live in a layer above this one, so the root is owned
 // together with the function that destroys it, given by whoever builds it.
@@ -69,6 +70,10 @@ struct ParsedQuery {
     // were made; a node names its row by the row's id.
     std::vector<SortTableRow> sortRows;
     std::vector<ConsecutivemovesTableRow> consecutivemovesRows;
+    // The bodies of the zolbegin and zolend filters in the tree, in the order
+    // they were parsed; the tree owns them.
+    std::vector<const CompoundNode*> beginBodies;
+    std::vector<const CompoundNode*> endBodies;
 };
 
 // Prepares the slots of a query parsed without error: non-global slots become

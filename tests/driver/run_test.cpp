@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "ast/unparse.h"
 #include "driver/run.h"
 #include "filters/filters.h"
+#include "tests/driver/files.h"
+#include "tests/driver/parse_arguments.h"
 
 namespace orvanta::zol {
 namespace {
@@ -101,6 +104,23 @@ TEST(Run, ParseExit) {
     EXPECT_NE(out.find("error: "), std::string::npos);
     EXPECT_EQ(out.find("QueryContainer"), std::string::npos);
     EXPECT_EQ(out.find("{ 1 }"), std::string::npos);
+}
+
+// The query of --flip is parsed once per transform; the one copy kept holds
+// the one zolbegin body listed.
+TEST(Run, FlipOverZolbegin) {
+    registerHandlersOnce();
+    testing::TempDir dir;
+    const std::string file = dir.write("q.zol", "zolbegin { true }");
+    testing::Parsed p = testing::parseArguments({"--flip", file});
+    ASSERT_TRUE(p.ok) << p.error;
+    Parser parser;
+    const ParsedQuery query = parser.parse(p.options.querySource);
+    ASSERT_FALSE(parser.errorSeen);
+    ASSERT_EQ(query.beginBodies.size(), 1u);
+    UnparseContext context;
+    query.beginBodies[0]->unparse(context);
+    EXPECT_EQ(context.output, "{ true }");
 }
 
 }  // namespace
