@@ -5,6 +5,7 @@
 #include "chess/attacks.h"
 #include "chess/castling.h"
 #include "chess/fen.h"
+#include "chess/legality.h"
 #include "chess/move.h"
 #include "chess/move_text.h"
 #include "chess/names.h"

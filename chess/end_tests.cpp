@@ -45,8 +45,7 @@ bool Position::isVariantLoss() {
     const Color s = sideToMove, o = s ^ 1;
     // Racing Kings: Black may still draw by reaching the goal too, and once
     // both kings stand there the game is drawn, not lost.
-    if ((pieces[o][King] & goalSquares) && !(pieces[s][King] & goalSquares) &&
-        !(blackGetsLastMove && s == Black))
+    if ((pieces[o][King] & goalSquares) && !(pieces[s][King] & goalSquares) && !blackReplyPending())
         return true;
     if (checkCounting && checksRemaining[o] == 0) return true;
     if (materialEnds ? hasShedMaterial(o) : !occupied[s]) return true;

@@ -270,6 +270,9 @@ private:
     // The side has nothing left or, where kings are royal (Losers), nothing
     // but its kings: the end of the variants with materialEnds.
     bool hasShedMaterial(Color c) const;
+    // Racing Kings, Black to move and not on the goal: whether Black's king
+    // can still step onto the goal, so the game goes on after White arrived.
+    bool blackReplyPending() const;
 
     // The generator proper: writes the moves to `out` (room for MaxMoves) and
     // returns the end of what it wrote.

@@ -35,8 +35,10 @@ TEST(GameEnd, Outcomes) {
          false, false, false, true, false},
         {"King of the Hill: the own king on the hill", KingOfTheHill, "8/8/8/8/4K3/8/8/k7 w - - 0 1",
          false, false, true, false, false},
-        {"Racing Kings: White arrived, Black to move", RacingKings, "7K/8/k7/8/8/8/8/8 b - - 0 1", false,
+        {"Racing Kings: White arrived, Black to move", RacingKings, "7K/k7/8/8/8/8/8/8 b - - 0 1", false,
          false, false, false, false},
+        {"Racing Kings: White arrived, Black too far to reply", RacingKings,
+         "7K/8/k7/8/8/8/8/8 b - - 0 1", false, false, false, true, false},
         {"Racing Kings: White arrived and Black did not", RacingKings, "7K/k7/8/8/8/8/8/8 w - - 0 1",
          false, false, true, false, false},
         {"Racing Kings: both arrived", RacingKings, "k6K/8/8/8/8/8/8/8 w - - 0 1", false, false, false,
@@ -69,6 +71,48 @@ TEST(GameEnd, Outcomes) {
         EXPECT_EQ(pos.isVariantDraw(), c.draw) << c.name;
         EXPECT_TRUE(pos.undoStack.empty()) << c.name;
     }
+}
+
+// Once White's king stands on rank 8, Black plays on only with a king step
+// that reaches rank 8 as well; otherwise White has already won.
+TEST(GameEnd, RacingKingsBlackReply) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        std::size_t moves;
+        bool ended, win, loss, draw;
+    };
+    const Case cases[] = {
+        {"the king is too far", "2K5/8/5k2/8/8/8/8/8 b - - 0 1", 0, true, false, true, false},
+        {"every goal square is attacked", "2K4R/5k2/8/8/8/8/8/8 b - - 0 1", 0, true, false, true, false},
+        {"a goal square is free", "2K5/5k2/8/8/8/8/8/8 b - - 0 1", 8, false, false, false, false},
+        {"the king may take on the goal", "2K2R2/5k2/8/8/8/8/8/8 b - - 0 1", 5, false, false, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        bool fenOk = false;
+        Position pos = positionFromFen(RacingKings, c.fen, &fenOk);
+        ASSERT_TRUE(fenOk) << c.name;
+        std::vector<Move> moves;
+        pos.legalMoves(moves);
+        EXPECT_EQ(moves.size(), c.moves) << c.name;
+        EXPECT_EQ(pos.isVariantEnd(), c.ended) << c.name;
+        EXPECT_EQ(pos.isVariantWin(), c.win) << c.name;
+        EXPECT_EQ(pos.isVariantLoss(), c.loss) << c.name;
+        EXPECT_EQ(pos.isVariantDraw(), c.draw) << c.name;
+        EXPECT_FALSE(pos.isStalemate()) << c.name;
+        EXPECT_FALSE(pos.isCheckmate()) << c.name;
+    }
+
+    bool fenOk = false;
+    Position pos = positionFromFen(RacingKings, "2K5/5k2/8/8/8/8/8/8 b - - 0 1", &fenOk);
+    ASSERT_TRUE(fenOk);
+    pos.makeMove(findMove(pos, "f7f8"));
+    EXPECT_TRUE(pos.isVariantDraw());
+    pos.unmakeMove();
+    pos.makeMove(findMove(pos, "f7e6"));
+    EXPECT_TRUE(pos.isVariantEnd());
+    EXPECT_TRUE(pos.isVariantWin());
 }
 
 TEST(FindPins, Cases) {

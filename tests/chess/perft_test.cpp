@@ -21,5 +21,19 @@ TEST(Perft, MatchesThePublishedTable) {
     }
 }
 
+// The shared table lists only odd depths for this position; the even ones
+// show whether Black may play on after White's king has arrived.
+TEST(Perft, RacingKingsEvenDepths) {
+    struct Row {
+        int depth;
+        std::uint64_t nodes;
+    };
+    const Row rows[] = {{2, 33}, {4, 3151}, {6, 265932}};
+    Position pos;
+    ASSERT_TRUE(setUp(pos, {"racingkings", "4brn1/2K2k2/8/8/8/8/8/8 w - - 0 1", 0, 0}));
+    Perft perft;
+    for (const Row& row : rows) EXPECT_EQ(perft.count(pos, row.depth), row.nodes) << "depth " << row.depth;
+}
+
 }  // namespace
 }  // namespace orvanta::test
