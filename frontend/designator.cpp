@@ -1,4 +1,4 @@
-// Scanning and evaluating piece designators.
+// Scanning piece designators.
 //
 // Grammar, over bytes, with no blanks anywhere:
 //   designator     '.' | squarePart | piecePart [squarePart]
@@ -14,7 +14,6 @@
 #include "frontend/designator.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "frontend/characters.h"
 #include "frontend/parser.h"
@@ -115,17 +114,6 @@ bool allWordBytes(std::string_view text) {
     return true;
 }
 
-Bitboard classSquares(int pieceClass, const Position& position) {
-    switch (pieceClass) {
-    case AnyWhitePieceClass: return position.bitboard(White, 6);
-    case AnyBlackPieceClass: return position.bitboard(Black, 6);
-    case EmptySquareClass: return ~position.bitboard(2, 6);
-    default:
-        return pieceClass < 6 ? position.bitboard(White, pieceClass)
-                              : position.bitboard(Black, pieceClass - 6);
-    }
-}
-
 }  // namespace
 
 std::uint64_t Parser::scanPieceDesignator(std::string_view text, std::uint64_t offset,
@@ -153,14 +141,6 @@ std::uint64_t Parser::scanPieceDesignator(std::string_view text, std::uint64_t o
     if (pieceLength != 0) written.pieces = mask;
     out = written;
     return length;
-}
-
-Value evaluateDesignator(const PieceDesignator& designator, const Position& position) {
-    Bitboard set = 0;
-    for (unsigned mask = designator.pieces.value_or(AnyContentMask); mask != 0; mask &= mask - 1) {
-        set |= classSquares(std::countr_zero(mask), position);
-    }
-    return Value::makeSet(set & designator.squares.value_or(AllSquares));
 }
 
 }  // namespace orvanta::zol

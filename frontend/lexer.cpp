@@ -55,7 +55,7 @@ std::size_t blankLength(std::string_view text) {
     std::size_t i = 0;
     for (;;) {
         const char c = byteAt(text, i);
-        if (i < text.size() && ascii::isSpace(c)) {
+        if (ascii::isSpace(c)) {
             ++i;
         } else if (c == '/' && byteAt(text, i + 1) == '*') {
             i = blockCommentEnd(text, i + 2);
@@ -122,8 +122,9 @@ Token Parser::scanToken() {
         cursor += n;
         if (position) *position += n;
     };
-    advance(blankLength(cursor < all.size() ? all.substr(cursor) : std::string_view{}));
-    const std::string_view text = cursor < all.size() ? all.substr(cursor) : std::string_view{};
+    const auto rest = [&] { return cursor < all.size() ? all.substr(cursor) : std::string_view{}; };
+    advance(blankLength(rest()));
+    const std::string_view text = rest();
     if (text.empty() || text[0] == EndMarker) return Token{TokenKind::Eof, position, position, "<EOF>"};
 
     Lexeme lexeme{TokenKind::Invalid, 0};

@@ -380,8 +380,16 @@ constexpr std::array<std::uint8_t, keywordSlotCount> makeKeywordIndex() {
 
 constexpr std::array<std::uint8_t, keywordSlotCount> keywordIndex = makeKeywordIndex();
 
+// A keyword matches only where the whole run of word bytes spells it, so one
+// lookup of the run finds what a walk over the rows would.
+constexpr bool isKeywordText(std::string_view text) {
+    return !text.empty() && text.size() <= longestKeyword &&
+           std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+           });
+}
 static_assert(std::all_of(keywordTable.begin(), keywordTable.end(),
-                          [](const TokenRow& row) { return row.text.size() <= longestKeyword; }));
+                          [](const TokenRow& row) { return isKeywordText(row.text); }));
 
 }  // namespace
 

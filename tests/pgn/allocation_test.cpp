@@ -4,33 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <string>
 
 #include "pgn/pgn.h"
-
-namespace {
-
-std::size_t allocations = 0;
-
-void* allocate(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/counting_new.h"
 
 namespace orvanta::PGN {
+using test::allocationCount;
+
 namespace {
 
 // Reads the game in `text` twice and returns the allocations of the second
@@ -41,9 +23,9 @@ std::size_t allocationsOfSecondReading(const std::string& text, std::size_t& mov
     Game game;
     EXPECT_EQ(reader.readGame(game), PGNParseStatus::Ok) << text;
     game.reset();
-    const std::size_t before = allocations;
+    const std::size_t before = allocationCount;
     EXPECT_EQ(reader.readGame(game), PGNParseStatus::Ok) << text;
-    const std::size_t counted = allocations - before;
+    const std::size_t counted = allocationCount - before;
     moves = 0;
     for (const GameTreeNode* node = game.root.get(); !node->children.empty(); node = node->child(0)) ++moves;
     return counted;
