@@ -4,9 +4,11 @@
 
 #include "ast/designators.h"
 #include "ast/dump.h"
+#include "ast/functions.h"
 #include "ast/leaves.h"
 #include "ast/node.h"
 #include "ast/operators.h"
 #include "ast/structure.h"
 #include "ast/unary.h"
 #include "ast/unparse.h"
+#include "ast/variables.h"

@@ -6,5 +6,7 @@ namespace orvanta::zol {
 
 void registerGroupingHandlers();  // grouping.cpp: literals, parentheses, braces
 void registerLeafHandlers();      // leaves.cpp: filters without operands
+void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
+void registerFunctionHandlers();  // functions.cpp: function definitions
 
 }  // namespace orvanta::zol

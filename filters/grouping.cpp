@@ -52,7 +52,7 @@ bool reportedEmptyGroup(Parser& parser, const Token& open, TokenKind close,
     const Token first = parser.peek();
     if (first.kind != close) return false;
     const SourceRange both{open.begin, first.end};
-    parser.report(open.begin, message, Severity::Error, {&both, 1});
+    parser.report(open.begin, message, Severity::Error, both);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "filters/families.h"
 #include "filters/filters.h"
+#include "frontend/assignment.h"
 
 namespace orvanta::zol {
 
@@ -9,6 +10,9 @@ void registerFilterHandlers() {
     constexpr void (*families[])() = {
         registerGroupingHandlers,
         registerLeafHandlers,
+        registerVariableHandlers,
+        registerFunctionHandlers,
+        registerAssignmentHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

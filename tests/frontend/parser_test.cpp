@@ -306,7 +306,7 @@ TEST(ParserReport, NamesTheFunctionsBeingInstantiatedInnermostFirst) {
     parser.instantiations.push_back(FunctionInstantiation{"outer", 0, nullptr, 0});
     parser.instantiations.push_back(FunctionInstantiation{"inner", 6, nullptr, 0});
     const SourceRange range{12, 12};
-    parser.report(12, "e", Severity::Error, {&range, 1});
+    parser.report(12, "e", Severity::Error, range);
     EXPECT_EQ(describeAll(parser),
               (std::vector<std::string>{"error@12 e [12-12]",
                                         "note@6 While instantiating function 'inner'",
