@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "values/table_rows.h"
 #include "values/value.h"
 #include "values/value_type.h"
 
@@ -50,6 +51,7 @@ struct CommandPipeRegistry {
 };
 
 class QueryContainer;  // the root of the syntax tree (ast/structure.h)
+class ZOLErrorRenderer;  // prints run-time messages (eval/error_renderer.h)
 
 // The tree's classes live in a layer above this one, so the root is owned
 // together with the function that destroys it, given by whoever builds it.
@@ -64,6 +66,12 @@ struct ParsedQuery {
     QueryTree root;
     std::vector<VariableInfo> variables;
     std::vector<Value> slots;  // one per variable, indexed by slot number
+    // The rows of the sort and consecutivemoves filters, in the order they
+    // were made; a node names its row by the row's id.
+    std::vector<SortTableRow> sortRows;
+    std::vector<ConsecutivemovesTableRow> consecutivemovesRows;
+    // Not owned; null after a parse. The driver sets it before a run.
+    ZOLErrorRenderer* errorRenderer = nullptr;
 };
 
 // Prepares the slots of a query parsed without error: non-global slots become
