@@ -2,12 +2,17 @@
 // classes by family, unparsing and the tree dump.
 #pragma once
 
+#include "ast/arithmetic.h"
+#include "ast/control.h"
 #include "ast/designators.h"
 #include "ast/dump.h"
+#include "ast/find_echo.h"
 #include "ast/functions.h"
 #include "ast/leaves.h"
 #include "ast/node.h"
 #include "ast/operators.h"
+#include "ast/positions.h"
+#include "ast/sort.h"
 #include "ast/structure.h"
 #include "ast/unary.h"
 #include "ast/unparse.h"

@@ -48,10 +48,11 @@ protected:
 // The operator text of an infix kind, blanks included; empty for any other.
 std::string_view infixOperatorText(NodeKind kind);
 
-#define DRAVI_DECLARE_INFIX_NODE(cls, kindName, text)         \
-    class cls final : public InfixNode {                      \
-    public:                                                   \
-        cls() : InfixNode(NodeKind::kindName) {}              \
+#define DRAVI_DECLARE_INFIX_NODE(cls, kindName, text)              \
+    class cls final : public InfixNode {                           \
+    public:                                                        \
+        static constexpr NodeKind staticKind = NodeKind::kindName; \
+        cls() : InfixNode(staticKind) {}                           \
     };
 DRAVI_INFIX_NODES(DRAVI_DECLARE_INFIX_NODE)
 #undef DRAVI_DECLARE_INFIX_NODE

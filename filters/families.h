@@ -5,8 +5,13 @@
 namespace orvanta::zol {
 
 void registerGroupingHandlers();  // grouping.cpp: literals, parentheses, braces
-void registerLeafHandlers();      // leaves.cpp: filters without operands
+void registerLeafHandlers();      // leaves.cpp: keyword leaves, elo, dark, light, assert
 void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
 void registerFunctionHandlers();  // functions.cpp: function definitions
+void registerControlHandlers();     // control.cpp: if, loop
+void registerArithmeticHandlers();  // arithmetic.cpp: max, min
+void registerPositionHandlers();    // positions.cpp: ancestor, descendant, lca, child
+void registerUnaryHandlers();     // unary.cpp: the filters of one operand
+void registerDesignatorHandlers();  // designators.cpp: piece designators
 
 }  // namespace orvanta::zol

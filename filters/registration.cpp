@@ -3,6 +3,7 @@
 #include "filters/families.h"
 #include "filters/filters.h"
 #include "frontend/assignment.h"
+#include "frontend/operators.h"
 
 namespace orvanta::zol {
 
@@ -13,6 +14,13 @@ void registerFilterHandlers() {
         registerVariableHandlers,
         registerFunctionHandlers,
         registerAssignmentHandlers,
+        registerControlHandlers,
+        registerArithmeticHandlers,
+        registerPositionHandlers,
+        registerUnaryHandlers,
+        registerDesignatorHandlers,
+        registerOperatorHandlers,
+        registerComparisonHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

@@ -19,7 +19,6 @@
 // puts the parser back before the operator, byte for byte, and forgets the
 // declarations the attempt made.
 
-#include <cassert>
 #include <utility>
 
 #include "frontend/parser.h"
@@ -28,16 +27,18 @@ namespace orvanta::zol {
 
 namespace {
 
-// Keeps the nesting depth of parseExpression calls for one call.
+// Keeps the nesting depth for one parseExpression call: one level for the
+// call, one more for each operator its loop takes, all given back at the end.
 class NestingLevel {
 public:
-    explicit NestingLevel(std::uint32_t& depth) : depth_(depth) { ++depth_; }
+    explicit NestingLevel(std::uint32_t& depth) : depth_(depth), entry_(depth) { ++depth_; }
     NestingLevel(const NestingLevel&) = delete;
     NestingLevel& operator=(const NestingLevel&) = delete;
-    ~NestingLevel() { --depth_; }
+    ~NestingLevel() { depth_ = entry_; }
 
 private:
     std::uint32_t& depth_;
+    std::uint32_t entry_;
 };
 
 // In range mode only these tokens may start a bound.
@@ -91,6 +92,14 @@ std::unique_ptr<ZOLNode> Parser::parseExpression(BindingPower rightBindingPower)
 
         const ParserState saved = saveState();
         const Token op = next();
+        // Each operator taken puts the tree one level deeper than its left
+        // operand, so a long chain such as `1 + 1 + ... + 1` counts against
+        // the limit like nested parentheses: no walk over the tree (printing,
+        // evaluation) recurses deeper than the limit.
+        if (nestingDepth >= maxNestingDepth) {
+            report(op.begin, "Query nesting too deep");
+            return nullptr;
+        }
         const SourceRange oldLeft{left->begin, left->end};
         InfixHandler& infix = *infixHandlers[static_cast<std::size_t>(op.kind)];
         std::unique_ptr<ZOLNode> result = infix.parse(std::move(left), op);
@@ -116,6 +125,7 @@ std::unique_ptr<ZOLNode> Parser::parseExpression(BindingPower rightBindingPower)
             operandBackedOff = false;
         }
         left = std::move(result);
+        ++nestingDepth;
     }
     return nullptr;
 }
@@ -159,34 +169,29 @@ void Parser::noteTransformUse() {
 }
 
 bool Parser::chargeExpansion(std::optional<std::uint64_t> at) {
-    if (++expansionCount <= expansionLimit) return true;
-    if (expansionCount == expansionLimit + 1) record(at, "Query expansion too large");
+    if (++expansionCount <= maxExpansions) return true;
+    report(at, "Query expansion too large");
     return false;
 }
 
 ParserState Parser::saveState() const {
-    const std::size_t depth = instantiations.size();
-    return ParserState{position,
-                       cursor,
-                       currentToken,
-                       depth,
-                       depth == 0 ? 0 : instantiations.back().nextToken,
-                       squareOffBoard,
-                       transformUseMarks,
-                       symbols.nextSlot};
+    return ParserState{position,          cursor,
+                       currentToken,      instantiations,
+                       squareOffBoard,    transformUseMarks,
+                       symbols.nextSlot,  sortTable.nextId,
+                       consecutivemovesTable.nextId};
 }
 
 void Parser::restoreState(const ParserState& state, bool undoDeclarations) {
     position = state.position;
     cursor = state.cursor;
     currentToken = state.currentToken;
-    assert(instantiations.size() == state.instantiationDepth && "calls nest within saved states");
-    if (instantiations.size() > state.instantiationDepth) instantiations.resize(state.instantiationDepth);
-    if (!instantiations.empty() && instantiations.size() == state.instantiationDepth)
-        instantiations.back().nextToken = state.bodyTokenIndex;
+    instantiations = state.instantiations;
     squareOffBoard = state.squareOffBoard;
     transformUseMarks = state.transformUseMarks;
     if (undoDeclarations) symbols.undoDeclarationsFrom(state.nextSlot);
+    sortTable.nextId = state.nextSortId;
+    consecutivemovesTable.nextId = state.nextConsecutivemovesId;
 }
 
 }  // namespace orvanta::zol

@@ -10,8 +10,9 @@
 // Parser::report into `diagnostics`; the first error ends the parse.
 //
 // Two limits keep hostile queries from exhausting the stack or the clock:
-// parseExpression calls nest at most maxNestingDepth deep, and a parse makes at
-// most maxExpansions sub-parses of function bodies and transform copies.
+// the tree (parseExpression calls, and the operators of a chain such as
+// `1 + 1 + 1`) nests at most maxNestingDepth deep, and a parse makes at most
+// maxExpansions sub-parses of function bodies and transform copies.
 #pragma once
 
 #include <array>
@@ -31,6 +32,7 @@
 #include "frontend/designator.h"
 #include "frontend/diagnostic.h"
 #include "frontend/handler.h"
+#include "frontend/sort_tables.h"
 #include "frontend/symbol_table.h"
 #include "frontend/tokens.h"
 #include "values/parsed_query.h"
@@ -63,23 +65,19 @@ struct TransformFrame {
 };
 
 // What a tentative parse saves to back up: the lexer's place, the current
-// token, the function bodies being read, and the transform marks. Everything
-// else (diagnostics, flags, tables) stays as it is on a restore.
-//
-// Function calls push and pop their instantiations in strict nesting, so a
-// state is restored with the same instantiations on the stack as when it was
-// saved, and of those only the innermost can have read on: the state keeps
-// the depth of the stack and the innermost one's reading place, which makes
-// saving cost the same at any depth of calls.
+// token, the function bodies being read, the transform marks, and the next
+// variable slot and sort and consecutivemoves ids. Everything else
+// (diagnostics, flags, the rows of the tables) stays as it is on a restore.
 struct ParserState {
     std::optional<std::uint64_t> position;
     std::uint64_t cursor = 0;
     Token currentToken;
-    std::size_t instantiationDepth = 0;
-    std::size_t bodyTokenIndex = 0;  // nextToken of the innermost instantiation
+    std::vector<FunctionInstantiation> instantiations;
     bool squareOffBoard = false;
     std::vector<std::uint32_t> transformUseMarks;
     std::uint32_t nextSlot = 0;  // of the symbol table
+    std::uint32_t nextSortId = 0;              // of the sort table
+    std::uint32_t nextConsecutivemovesId = 0;  // of the consecutivemoves table
 };
 
 class Parser {
@@ -115,10 +113,8 @@ public:
     // Raises the innermost transform-use mark to the depth of the stack.
     void noteTransformUse();
     // Counts one sub-parse (a function body or a transform copy); past
-    // expansionLimit it returns false, and the caller gives up. The first
-    // time, it records "Query expansion too large" at `at` even in lookahead
-    // or under a transform frame that does not report, so that the parse
-    // ends with that error wherever the budget ran out.
+    // maxExpansions it reports "Query expansion too large" at `at` and
+    // returns false, and the caller gives up.
     bool chargeExpansion(std::optional<std::uint64_t> at);
 
     // Reads one or two bounds of a numeric range (integers and, when
@@ -139,7 +135,8 @@ public:
 
     ParserState saveState() const;
     // Puts back everything `state` holds. With undoDeclarations the variables
-    // declared since the state was saved are forgotten as well.
+    // declared since the state was saved are forgotten as well (the parser
+    // keeps no variables yet, so for now there is nothing to forget).
     void restoreState(const ParserState& state, bool undoDeclarations);
 
     // Records a message unless it is dropped: in lookahead, under a transform
@@ -152,10 +149,6 @@ public:
                 const SourceRange& range) {
         report(position, message, severity, std::span<const SourceRange>(&range, 1));
     }
-    // report without its first two filters: records also in lookahead and
-    // under a transform frame that does not report.
-    void record(std::optional<std::uint64_t> position, std::string_view message,
-                Severity severity = Severity::Error, std::span<const SourceRange> ranges = {});
 
     // The next token of the source, or of the innermost function body while
     // one is being replayed. Never fails; at the end of the input it returns
@@ -172,6 +165,9 @@ public:
     std::array<std::unique_ptr<PrefixHandler>, tokenKindCount> prefixHandlers;
     std::array<std::unique_ptr<InfixHandler>, tokenKindCount> infixHandlers;
     SymbolTable symbols;
+    // Their rows survive restoreState; only the next ids are put back.
+    SortTable sortTable;
+    ConsecutivemovesTable consecutivemovesTable;
     std::vector<TransformFrame> transformStack;         // innermost last
     std::vector<FunctionInstantiation> instantiations;  // innermost last
 
@@ -208,11 +204,10 @@ public:
     std::vector<Diagnostic> diagnostics;
     std::vector<AtomicScope> atomicScopes;  // innermost last
 
-    std::uint32_t nestingDepth = 0;     // parseExpression calls now running
+    // Levels of the tree being built: parseExpression calls now running and
+    // the operators their loops have taken.
+    std::uint32_t nestingDepth = 0;
     std::uint64_t expansionCount = 0;  // sub-parses made by this parse
-    // Sub-parses allowed in one parse; kept by reset. Lowered only by tests,
-    // which make a budget run out without parsing a million bodies.
-    std::uint64_t expansionLimit = maxExpansions;
 };
 
 // A function definition or query header, seen through parentheses and braces

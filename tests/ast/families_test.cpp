@@ -57,9 +57,6 @@ std::string dumped(const ZOLNode& node) {
 constexpr Bitboard a1 = Bitboard{1};
 constexpr Bitboard h1 = Bitboard{1} << 7;
 constexpr Bitboard e4 = Bitboard{1} << 28;
-constexpr std::uint16_t classBit(char letter) {
-    return static_cast<std::uint16_t>(1u << pieceClassLetters.find(letter));
-}
 
 TEST(FamilyNodes, Text) {
     struct Case {
@@ -92,12 +89,12 @@ TEST(FamilyNodes, Text) {
         {"elo black", elo(1), "elo black"},
         {"any square", designator(std::nullopt, std::nullopt), "."},
         {"one square", designator(e4, std::nullopt), "e4"},
-        {"piece and square", designator(e4, classBit('Q')), "Qe4"},
-        {"two classes", designator(std::nullopt, classBit('Q') | classBit('R')), "[RQ]"},
+        {"piece and square", designator(e4, pieceClassBit('Q')), "Qe4"},
+        {"two classes", designator(std::nullopt, pieceClassBit('Q') | pieceClassBit('R')), "[RQ]"},
         {"every class", designator(std::nullopt, 0x7fff), "[PNBRQKpnbrqkAa_]"},
         {"no class", designator(std::nullopt, 0), "[]"},
-        {"two squares", designator(a1 | h1, classBit('R')), "R[a1,h1]"},
-        {"key form", designator(e4, classBit('K'), true), "[K][e4]"},
+        {"two squares", designator(a1 | h1, pieceClassBit('R')), "R[a1,h1]"},
+        {"key form", designator(e4, pieceClassBit('K'), true), "[K][e4]"},
         {"empty square set", designator(0, std::nullopt), "[]"},
     };
     for (const Case& c : cases) {
@@ -113,7 +110,7 @@ TEST(FamilyNodes, Dump) {
         const char* lines;
     };
     Case cases[] = {
-        {"infix", infix<LessThanNode>(unary<SetToNumericConversionNode>(designator(std::nullopt, classBit('K'))), integer(3)),
+        {"infix", infix<LessThanNode>(unary<SetToNumericConversionNode>(designator(std::nullopt, pieceClassBit('K'))), integer(3)),
          "LessThanOperator {Numeric} <Invalid location>\n"
          "|-SetToNumericConversion {Numeric} <Invalid location>\n"
          "| `-PieceDesignator 'K' {Set} <Invalid location>\n"
@@ -134,7 +131,7 @@ TEST(FamilyNodes, Dump) {
         {"elo", elo(2), "Elo {Numeric} <Invalid location>\n"},
         {"elo white", elo(0), "Elo (white) {Numeric} <Invalid location>\n"},
         {"elo black", elo(1), "Elo (black) {Numeric} <Invalid location>\n"},
-        {"designator", designator(a1 | h1, classBit('R') | classBit('r')),
+        {"designator", designator(a1 | h1, pieceClassBit('R') | pieceClassBit('r')),
          "PieceDesignator '[Rr][a1,h1]' {Set} <Invalid location>\n"},
     };
     for (const Case& c : cases) {
@@ -144,7 +141,7 @@ TEST(FamilyNodes, Dump) {
 }
 
 TEST(FamilyNodes, SetToNumericConversionStandsAtItsOperand) {
-    auto operand = at(designator(std::nullopt, classBit('K')), 4, 8);
+    auto operand = at(designator(std::nullopt, pieceClassBit('K')), 4, 8);
     operand->begin = 0;  // an infix operand: it begins before its operator
     const auto conversion = convertSetToNumeric(std::move(operand));
     EXPECT_EQ(conversion->valueType, ValueType::Numeric);

@@ -1,0 +1,35 @@
+// Node classes of the filters that steer evaluation: `if` and `loop`.
+#pragma once
+
+#include <memory>
+
+#include "ast/node.h"
+
+namespace orvanta::zol {
+
+// `if condition [then] branch [else branch]`. Static type: that of the two
+// branches when there is an else branch, both branches have the same type and
+// it is Numeric, Set, Position or String; Boolean otherwise.
+class IfNode final : public ZOLNode {
+public:
+    IfNode() : ZOLNode(NodeKind::If) {}
+    void unparse(UnparseContext& context) const override;
+    void dump(AstPrinter& printer, bool isLast) const override;
+
+    std::unique_ptr<ZOLNode> condition;
+    std::unique_ptr<ZOLNode> thenBranch;
+    std::unique_ptr<ZOLNode> elseBranch;  // may be empty
+    bool thenWritten = false;             // the word `then` stood before the branch
+};
+
+// `loop body`: repeats the body. Boolean.
+class LoopNode final : public ZOLNode {
+public:
+    LoopNode() : ZOLNode(NodeKind::Loop) {}
+    void unparse(UnparseContext& context) const override;
+    void dump(AstPrinter& printer, bool isLast) const override;
+
+    std::unique_ptr<ZOLNode> body;
+};
+
+}  // namespace orvanta::zol
