@@ -5,6 +5,7 @@
 // case yield no value; nothing here reports an error.
 
 #include <cmath>
+#include <limits>
 
 #include "ast/ast.h"
 #include "eval/cases.h"
@@ -156,6 +157,81 @@ void evaluateComparison(Value& out, EvalContext& context, const InfixNode& node,
         return;
     }
     }
+}
+
+namespace {
+
+enum class Rank { Worse, Tie, Better };
+
+// Keeps what the arguments of a `max` or `min` add to the comments and sort
+// candidates: a worse argument's additions are dropped, a tie's kept beside
+// the best's, and a better argument's replace all earlier ones.
+class ArgumentMarks {
+public:
+    explicit ArgumentMarks(const EvalContext& context)
+        : comments_(context.comments.size()),
+          candidates_(context.sortCandidates.size()),
+          commentMark_(comments_),
+          candidateMark_(candidates_) {}
+
+    void settle(EvalContext& context, Rank rank) {
+        if (!context.smartComments) return;
+        settleList(context.comments, comments_, commentMark_, rank);
+        if (context.commitLog) settleList(context.sortCandidates, candidates_, candidateMark_, rank);
+    }
+
+private:
+    template <class List>
+    static void settleList(List& list, std::size_t entry, std::size_t& mark, Rank rank) {
+        const auto at = [&list](std::size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
+        switch (rank) {
+        case Rank::Worse: list.erase(at(mark), list.end()); break;
+        case Rank::Tie: break;
+        case Rank::Better: list.erase(at(entry), at(mark)); break;
+        }
+        mark = list.size();
+    }
+
+    std::size_t comments_;
+    std::size_t candidates_;
+    std::size_t commentMark_;
+    std::size_t candidateMark_;
+};
+
+}  // namespace
+
+void evaluateExtremum(Value& out, EvalContext& context, const ExtremumNode& node, Game& game) {
+    const bool isMax = node.kind == NodeKind::Max;
+    const bool stringForm = node.valueType == ValueType::String;
+    const ValueType wanted = stringForm ? ValueType::String : ValueType::Numeric;
+    ArgumentMarks marks(context);
+    bool found = false;
+    std::int64_t bestNumber = isMax ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    Value bestString;
+    for (const auto& argument : node.arguments) {
+        Value value;
+        evaluate(value, context, *argument, game);
+        Rank rank = Rank::Worse;
+        if (value.type() == wanted) {
+            found = true;
+            if (!stringForm) {
+                const std::int64_t x = value.asNumeric();
+                rank = x == bestNumber ? Rank::Tie : (isMax ? x > bestNumber : x < bestNumber) ? Rank::Better : Rank::Worse;
+                if (rank == Rank::Better) bestNumber = x;
+            } else if (bestString.type() != ValueType::String) {
+                rank = Rank::Better;
+            } else {
+                const int order = collate(value.asString(), bestString.asString());
+                if (isMax ? order < 0 : order > 0) rank = Rank::Worse;
+                else if (value.asString().text() == bestString.asString().text()) rank = Rank::Tie;
+                else rank = Rank::Better;
+            }
+            if (stringForm && rank == Rank::Better) bestString = std::move(value);
+        }
+        marks.settle(context, rank);
+    }
+    if (!found) return;
+    out = stringForm ? std::move(bestString) : Value::makeNumeric(bestNumber);
 }
 
 }  // namespace orvanta::zol

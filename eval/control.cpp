@@ -28,6 +28,16 @@ void evaluateNot(Value& out, EvalContext& context, const NotNode& node, Game& ga
     out = Value::makeBoolean(!truthOf(context, *node.operand, game));
 }
 
+void evaluateIf(Value& out, EvalContext& context, const IfNode& node, Game& game) {
+    const ZOLNode* branch = truthOf(context, *node.condition, game) ? node.thenBranch.get() : node.elseBranch.get();
+    if (branch == nullptr) {
+        out = Value::makeBoolean(true);
+        return;
+    }
+    evaluate(out, context, *branch, game);
+    if (node.valueType == ValueType::Boolean) out = Value::makeBoolean(out.isTruthy());
+}
+
 bool evaluateCompound(Value& out, EvalContext& context, const CompoundNode& node, Game& game) {
     out = Value::makeBoolean(true);
     for (const auto& filter : node.filters) {
@@ -60,6 +70,12 @@ void evaluateQueryContainer(Value& out, EvalContext& context, const QueryContain
         evaluate(out, context, *filter, game);
         if (!out.isTruthy()) return;
     }
+}
+
+void evaluateLoop(Value& out, EvalContext& context, const LoopNode& node, Game& game) {
+    bool anyTrue = false;
+    while (truthOf(context, *node.body, game)) anyTrue = true;
+    out = Value::makeBoolean(anyTrue);
 }
 
 }  // namespace orvanta::zol

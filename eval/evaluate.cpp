@@ -55,6 +55,8 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::And: evaluateAnd(out, context, as<AndNode>(node), game); return false;
     case NodeKind::Or: evaluateOr(out, context, as<OrNode>(node), game); return false;
     case NodeKind::Not: evaluateNot(out, context, as<NotNode>(node), game); return false;
+    case NodeKind::If: evaluateIf(out, context, as<IfNode>(node), game); return false;
+    case NodeKind::Loop: evaluateLoop(out, context, as<LoopNode>(node), game); return false;
     case NodeKind::Compound: return evaluateCompound(out, context, as<CompoundNode>(node), game);
     case NodeKind::Paren: return evaluateParen(out, context, as<ParenNode>(node), game);
     case NodeKind::QueryContainer:
@@ -84,6 +86,12 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
         evaluateFunctionCall(out, context, as<FunctionCallNode>(node), game);
         return false;
 
+    // Sort values
+    case NodeKind::Sort: evaluateSort(out, context, as<SortNode>(node), game); return false;
+    case NodeKind::Consecutivemoves:
+        evaluateConsecutivemoves(out, context, as<ConsecutivemovesNode>(node), game);
+        return false;
+
     // Messages
     case NodeKind::Assert: evaluateAssert(out, context, as<AssertNode>(node), game); return false;
 
@@ -105,6 +113,8 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::LessEqual:
     case NodeKind::GreaterThan:
     case NodeKind::GreaterEqual: evaluateComparison(out, context, as<InfixNode>(node), game); return false;
+    case NodeKind::Max:
+    case NodeKind::Min: evaluateExtremum(out, context, as<ExtremumNode>(node), game); return false;
 
     // Strings and designators
     case NodeKind::String: evaluateString(out, as<StringNode>(node)); return false;
@@ -149,7 +159,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Colortype:
     case NodeKind::Commandpipe:
     case NodeKind::Comment:
-    case NodeKind::Consecutivemoves:
     case NodeKind::CurrentFen:
     case NodeKind::CurrentMutation:
     case NodeKind::CurrentPosition:
@@ -172,7 +181,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Find:
     case NodeKind::Gamenumber:
     case NodeKind::Halfmoveclock:
-    case NodeKind::If:
     case NodeKind::Imagine:
     case NodeKind::In:
     case NodeKind::Indexof:
@@ -181,14 +189,11 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::LCA:
     case NodeKind::Legalposition:
     case NodeKind::Light:
-    case NodeKind::Loop:
     case NodeKind::Lower:
     case NodeKind::Mainline:
     case NodeKind::Makesquare:
     case NodeKind::Mate:
-    case NodeKind::Max:
     case NodeKind::Message:
-    case NodeKind::Min:
     case NodeKind::Move:
     case NodeKind::MoveNumber:
     case NodeKind::Originalcomment:
@@ -220,7 +225,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::SideToMove:
     case NodeKind::Site:
     case NodeKind::Slice:
-    case NodeKind::Sort:
     case NodeKind::Square:
     case NodeKind::Stalemate:
     case NodeKind::StandardFen:
