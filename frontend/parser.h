@@ -68,11 +68,18 @@ struct TransformFrame {
 // token, the function bodies being read, the transform marks, and the next
 // variable slot and sort and consecutivemoves ids. Everything else
 // (diagnostics, flags, the rows of the tables) stays as it is on a restore.
+//
+// Function calls push and pop their instantiations in strict nesting, so a
+// state is restored with the same instantiations on the stack as when it was
+// saved, and of those only the innermost can have read on: the state keeps
+// the depth of the stack and the innermost one's reading place, which makes
+// saving cost the same at any depth of calls.
 struct ParserState {
     std::optional<std::uint64_t> position;
     std::uint64_t cursor = 0;
     Token currentToken;
-    std::vector<FunctionInstantiation> instantiations;
+    std::size_t instantiationDepth = 0;
+    std::size_t bodyTokenIndex = 0;  // nextToken of the innermost instantiation
     bool squareOffBoard = false;
     std::vector<std::uint32_t> transformUseMarks;
     std::uint32_t nextSlot = 0;  // of the symbol table
@@ -113,8 +120,10 @@ public:
     // Raises the innermost transform-use mark to the depth of the stack.
     void noteTransformUse();
     // Counts one sub-parse (a function body or a transform copy); past
-    // maxExpansions it reports "Query expansion too large" at `at` and
-    // returns false, and the caller gives up.
+    // expansionLimit it returns false, and the caller gives up. The first
+    // time, it records "Query expansion too large" at `at` even in lookahead
+    // or under a transform frame that does not report, so that the parse
+    // ends with that error wherever the budget ran out.
     bool chargeExpansion(std::optional<std::uint64_t> at);
 
     // Reads one or two bounds of a numeric range (integers and, when
@@ -149,6 +158,10 @@ public:
                 const SourceRange& range) {
         report(position, message, severity, std::span<const SourceRange>(&range, 1));
     }
+    // report without its first two filters: records also in lookahead and
+    // under a transform frame that does not report.
+    void record(std::optional<std::uint64_t> position, std::string_view message,
+                Severity severity = Severity::Error, std::span<const SourceRange> ranges = {});
 
     // The next token of the source, or of the innermost function body while
     // one is being replayed. Never fails; at the end of the input it returns
@@ -208,6 +221,9 @@ public:
     // the operators their loops have taken.
     std::uint32_t nestingDepth = 0;
     std::uint64_t expansionCount = 0;  // sub-parses made by this parse
+    // Sub-parses allowed in one parse; kept by reset. Lowered only by tests,
+    // which make a budget run out without parsing a million bodies.
+    std::uint64_t expansionLimit = maxExpansions;
 };
 
 // A function definition or query header, seen through parentheses and braces
