@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "ast/ast.h"
@@ -93,7 +94,9 @@ void resetForGame(EvalContext& context, ParsedQuery& query) {
     context.comments.clear();
     context.runtimeMessages.clear();
     context.sortCandidates.clear();
-    context.regexState = RegexMatchState();
+    // The match state is neither copyable nor assignable: make it anew.
+    std::destroy_at(&context.regexState);
+    std::construct_at(&context.regexState);
     context.currentPositionId = 0;
     context.maxPieceId = 0;
     context.hasVariations = false;

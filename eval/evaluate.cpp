@@ -128,7 +128,7 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     // The line filter, through the layer that implements it.
     case NodeKind::Line:
         if (installedLineEvaluator == nullptr) stopUnbuilt(node.kind);
-        installedLineEvaluator(out, context, as<LineNode>(node), game);
+        installedLineEvaluator(out, context, node, game);
         return false;
 
     // Parts of other filters, read by their parents: no value of their own.

@@ -15,9 +15,10 @@ namespace orvanta::zol {
 Value& evaluate(Value& out, EvalContext& context, const ZOLNode& node, Game& game);
 
 // The `line` filter is evaluated by the layer above this one, which installs
-// its function once before any evaluation. Evaluating a line filter without
+// its function once before any evaluation; the function receives LineNodes
+// only. Evaluating a line filter without
 // one stops the program.
-using LineEvaluator = void (*)(Value& out, EvalContext& context, const LineNode& node, Game& game);
+using LineEvaluator = void (*)(Value& out, EvalContext& context, const ZOLNode& line, Game& game);
 void installLineEvaluator(LineEvaluator evaluator);
 
 }  // namespace orvanta::zol

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "pgn/pgn.h"
+#include "values/format.h"
 
 namespace orvanta::zol::testing {
 

@@ -74,6 +74,7 @@ TEST(PositionTable, CrazyhouseDropsInAVariationRaiseTheLargestPieceIdentity) {
         "[Variant \"crazyhouse\"]\n\n1. e4 d5 2. exd5 Qxd5 3. Nc3 (3. P@e4 Qxe4+ 4. Be2 P@e3) 3... Qa5 4. P@d4 *\n";
     Game game;
     readGame(pgn, game);
+    PGN::testing::rewind(game);
     const std::uint16_t before = game.position.nextPieceId;
     ParsedQuery query;
     EvalContext context;
