@@ -1,4 +1,4 @@
-// Text and dump of `if` and `loop`.
+// Text and dump of `if`, `loop` and `while`.
 
 #include "ast/control.h"
 
@@ -32,6 +32,18 @@ void LoopNode::unparse(UnparseContext& context) const {
 
 void LoopNode::dump(AstPrinter& printer, bool isLast) const {
     printer.writeNode(nodeDisplayName(kind), *this, isLast, {{body.get()}});
+}
+
+void WhileNode::unparse(UnparseContext& context) const {
+    context.output += "while (";
+    condition->unparse(context);
+    context.output += ") ";
+    body->unparse(context);
+}
+
+void WhileNode::dump(AstPrinter& printer, bool isLast) const {
+    printer.writeNode(nodeDisplayName(kind), *this, isLast,
+                      {{condition.get(), "Condition"}, {body.get(), "Body"}});
 }
 
 }  // namespace orvanta::zol

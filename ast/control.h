@@ -1,4 +1,6 @@
-// Node classes of the filters that steer evaluation: `if` and `loop`.
+// Node classes of the filters that steer evaluation: `if`, `loop` and
+// `while` with an ordinary condition. (A `while` over the matches of a
+// pattern is a StringIteratorNode, ast/strings.h.)
 #pragma once
 
 #include <memory>
@@ -29,6 +31,17 @@ public:
     void unparse(UnparseContext& context) const override;
     void dump(AstPrinter& printer, bool isLast) const override;
 
+    std::unique_ptr<ZOLNode> body;
+};
+
+// `while (condition) body`. Boolean.
+class WhileNode final : public ZOLNode {
+public:
+    WhileNode() : ZOLNode(NodeKind::While) {}
+    void unparse(UnparseContext& context) const override;
+    void dump(AstPrinter& printer, bool isLast) const override;
+
+    std::unique_ptr<ZOLNode> condition;
     std::unique_ptr<ZOLNode> body;
 };
 

@@ -117,8 +117,20 @@ public:
     // Back-off: an infix handler that rejects its left operand calls this and
     // returns the operand unchanged (see expression.cpp).
     void deferError(std::string message);
+    // The transform stack (transform_stack.cpp). A barrier frame opens a new
+    // level of transform-use marks, which its pop closes again; a pop lowers
+    // the innermost mark to the number of frames left.
+    void pushTransform(const TransformFrame& frame);
+    void popTransform();
     // Raises the innermost transform-use mark to the depth of the stack.
     void noteTransformUse();
+    // The frames that apply where the parser stands: those above the topmost
+    // barrier frame (none when the top frame is one), innermost last.
+    std::span<const TransformFrame> framesInForce() const;
+    // Odd number of colour-inverting frames in force.
+    bool colorFlipParity() const;
+    // Odd number of frames in force that exchange light and dark squares.
+    bool squareColorParity() const;
     // Counts one sub-parse (a function body or a transform copy); past
     // expansionLimit it returns false, and the caller gives up. The first
     // time, it records "Query expansion too large" at `at` even in lookahead
@@ -132,6 +144,10 @@ public:
     // follows, with the parser where it was; after one bound it stops before
     // whatever does not make a second one.
     std::unique_ptr<RangeNode> parseConstantRange(bool allowVariables);
+    // One argument of `comment`, `message` or `str`: a filter, where a tag
+    // filter not written in parentheses or braces stands for the tag's text
+    // (it is parsed again in messageArgumentMode). Null after an error.
+    std::unique_ptr<ZOLNode> parseMessageArgument();
 
     // The atomic scopes of `line` constituents: push one before a
     // constituent, pop it after; the pop returns the slots modified inside
