@@ -78,4 +78,12 @@ void evaluateLoop(Value& out, EvalContext& context, const LoopNode& node, Game& 
     out = Value::makeBoolean(anyTrue);
 }
 
+void evaluateWhile(Value& out, EvalContext& context, const WhileNode& node, Game& game) {
+    while (truthOf(context, *node.condition, game)) {
+        Value ignored;
+        evaluate(ignored, context, *node.body, game);
+    }
+    out = Value::makeBoolean(true);
+}
+
 }  // namespace orvanta::zol

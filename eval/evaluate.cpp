@@ -57,6 +57,7 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Not: evaluateNot(out, context, as<NotNode>(node), game); return false;
     case NodeKind::If: evaluateIf(out, context, as<IfNode>(node), game); return false;
     case NodeKind::Loop: evaluateLoop(out, context, as<LoopNode>(node), game); return false;
+    case NodeKind::While: evaluateWhile(out, context, as<WhileNode>(node), game); return false;
     case NodeKind::Compound: return evaluateCompound(out, context, as<CompoundNode>(node), game);
     case NodeKind::Paren: return evaluateParen(out, context, as<ParenNode>(node), game);
     case NodeKind::QueryContainer:
@@ -92,7 +93,9 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
         evaluateConsecutivemoves(out, context, as<ConsecutivemovesNode>(node), game);
         return false;
 
-    // Messages
+    // Comments, messages and errors
+    case NodeKind::Comment: evaluateComment(out, context, as<CommentNode>(node), game); return false;
+    case NodeKind::Message: evaluateMessage(out, context, as<MessageNode>(node), game); return false;
     case NodeKind::Assert: evaluateAssert(out, context, as<AssertNode>(node), game); return false;
 
     // Arithmetic and comparisons
@@ -158,7 +161,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Colon:
     case NodeKind::Colortype:
     case NodeKind::Commandpipe:
-    case NodeKind::Comment:
     case NodeKind::CurrentFen:
     case NodeKind::CurrentMutation:
     case NodeKind::CurrentPosition:
@@ -193,7 +195,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Mainline:
     case NodeKind::Makesquare:
     case NodeKind::Mate:
-    case NodeKind::Message:
     case NodeKind::Move:
     case NodeKind::MoveNumber:
     case NodeKind::Originalcomment:
@@ -243,7 +244,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Variantwin:
     case NodeKind::Variation:
     case NodeKind::VirtualMainline:
-    case NodeKind::While:
     case NodeKind::White:
     case NodeKind::WhiteToMove:
     case NodeKind::Writefile:

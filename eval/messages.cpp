@@ -58,6 +58,24 @@ ZolString legalityText(const Position& board, bool reachable) {
     return ZolString::fromUtf8(text + ">");
 }
 
+// The texts of a comment's or message's arguments, one after the other.
+void appendArguments(std::string& text, EvalContext& context, const NodeList& arguments, Game& game) {
+    for (const auto& argument : arguments) text += valueToDisplayText(context, *argument, game, true).toUtf8();
+}
+
+// "Game 3: move 12(btm): ", with the id in brackets inside a variation.
+std::string messagePrefix(EvalContext& context) {
+    const PositionEntry& entry = context.currentEntry();
+    const Position& board = context.currentBoard();
+    std::string prefix = "Game " + std::to_string(context.gameNumber) + ": move " +
+                         std::to_string(board.fullmoveNumber) + (board.sideToMove == White ? "(wtm)" : "(btm)");
+    if (entry.variationDepth != 0) {
+        prefix += "[" + std::to_string(entry.positionId) + "]";
+        markPosition(context, entry);
+    }
+    return prefix + ": ";
+}
+
 }  // namespace
 
 void addComment(EvalContext& context, std::int32_t kind, ZolString text, const PositionEntry& where) {
@@ -90,6 +108,25 @@ ZolString valueToDisplayText(EvalContext& context, const ZOLNode& node, Game& ga
     if (markPositions && value.type() == ValueType::Position && value.asPosition().variationDepth != 0)
         markPosition(context, value.asPosition());
     return formatValueAt(value, context);
+}
+
+void evaluateComment(Value& out, EvalContext& context, const CommentNode& node, Game& game) {
+    std::string text;
+    appendArguments(text, context, node.arguments, game);
+    addComment(context, CommentFilterComment, ZolString::fromUtf8(text), context.currentEntry());
+    out = Value::makeBoolean(true);
+}
+
+void evaluateMessage(Value& out, EvalContext& context, const MessageNode& node, Game& game) {
+    std::string text = node.quiet ? std::string() : messagePrefix(context);
+    appendArguments(text, context, node.arguments, game);
+    RuntimeMessage message = messageAt(context, RuntimeNote, ZolString::fromUtf8(text), &node, 0);
+    ZOLErrorRenderer* renderer = rendererOf(context);
+    if (context.asyncMessages && renderer != nullptr)
+        renderer->render(context, message);
+    else
+        context.runtimeMessages.push_back(std::move(message));
+    out = Value::makeBoolean(true);
 }
 
 void evaluateAssert(Value& out, EvalContext& context, const AssertNode& node, Game& game) {

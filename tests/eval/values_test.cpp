@@ -44,6 +44,8 @@ TEST(RootValues, Control) {
         {"{ K k }", "e8"},
         {"loop Ka1", std::nullopt},
         {"x = 0 loop { x += 1 x < 3 } x", "3"},
+        {"while (Ka1) comment(\"never\")", "true"},
+        {"x = 0 while (x < 5) x += 1 x", "5"},
         {"Ka1 or k", "true"},
         {"K and Ka1", std::nullopt},
     });
