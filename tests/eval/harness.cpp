@@ -82,9 +82,13 @@ void applyOptions(EvalContext& context, const EvalOptions& options) {
 }
 
 QueryRun runQuery(const std::string& query, const std::string& pgn, const EvalOptions& options) {
-    QueryRun run;
     PreparedQuery prepared;
     prepareQuery(prepared, query, options.keepParentheses);
+    return runPrepared(prepared, pgn, options);
+}
+
+QueryRun runPrepared(PreparedQuery& prepared, const std::string& pgn, const EvalOptions& options) {
+    QueryRun run;
     run.diagnostics = prepared.diagnostics;
     if (!run.diagnostics.empty()) return run;
     RecordingRenderer renderer;
@@ -98,15 +102,22 @@ QueryRun runQuery(const std::string& query, const std::string& pgn, const EvalOp
         runGame(context, game, prepared.query, matches);
         run.games.push_back(collect(context, prepared.query, matches, renderer));
     });
+    prepared.query.errorRenderer = nullptr;
     return run;
 }
 
 PointRun evaluateAt(const std::string& query, const std::string& pgn, std::uint32_t positionId,
                     const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
                     const EvalOptions& options) {
-    PointRun run;
     PreparedQuery prepared;
     prepareQuery(prepared, query, options.keepParentheses);
+    return evaluatePreparedAt(prepared, pgn, positionId, positionVariables, options);
+}
+
+PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std::uint32_t positionId,
+                            const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
+                            const EvalOptions& options) {
+    PointRun run;
     run.diagnostics = prepared.diagnostics;
     if (!run.diagnostics.empty() || prepared.query.root->filters.empty()) return run;
     ParsedQuery& parsed = prepared.query;

@@ -104,6 +104,8 @@ void prepareQuery(PreparedQuery& prepared, const std::string& text, bool keepPar
 void applyOptions(EvalContext& context, const EvalOptions& options);
 
 QueryRun runQuery(const std::string& query, const std::string& pgn, const EvalOptions& options = {});
+// runQuery on a query already prepared (and perhaps changed by the test).
+QueryRun runPrepared(PreparedQuery& prepared, const std::string& pgn, const EvalOptions& options = {});
 
 // What evaluateAt gives: the value (its text, and the id of a Position), the
 // comments and the sort candidates made.
@@ -119,6 +121,10 @@ struct PointRun {
 PointRun evaluateAt(const std::string& query, const std::string& pgn, std::uint32_t positionId,
                     const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
                     const EvalOptions& options = {});
+// evaluateAt on a query already prepared (and perhaps changed by the test).
+PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std::uint32_t positionId,
+                            const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
+                            const EvalOptions& options = {});
 
 // The rows of a context, for tests that drive the evaluator themselves.
 std::vector<PositionRow> positionRows(const EvalContext& context);

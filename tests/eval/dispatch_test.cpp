@@ -1,0 +1,49 @@
+// The dispatch: a kind whose evaluation is missing stops the program with its
+// name. The run over games read with errors, and evaluateOnGame.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "pgn/pgn.h"
+#include "tests/eval/fixtures.h"
+#include "values/format.h"
+#include "tests/eval/harness.h"
+
+namespace orvanta::zol::testing {
+namespace {
+
+TEST(Dispatch, AKindWithoutEvaluationStopsTheProgramWithItsName) {
+    EXPECT_DEATH(runQuery("check", gameE), "evaluation of CheckNode is not available");
+}
+
+TEST(Run, GamesWithReadingErrorsAreEvaluatedAsFarAsTheyWereRead) {
+    // The third move is illegal: the game holds the two before it.
+    const QueryRun run = runQuery("true", "1. e4 e5 2. Ke3 Nc6 *\n\n1. d4 *\n");
+    ASSERT_EQ(run.diagnostics, "");
+    ASSERT_EQ(run.games.size(), 2u);
+    EXPECT_EQ(run.games[0].positions.size(), 3u);
+    EXPECT_EQ(run.games[1].positions.size(), 2u);
+}
+
+TEST(EvaluateOnGame, GivesTheValueAtTheGamesCurrentNode) {
+    PreparedQuery prepared;
+    prepareQuery(prepared, "Qf7");
+    ASSERT_EQ(prepared.diagnostics, "");
+    std::istringstream in(gameA);
+    PGN::PGNReader reader(in);
+    Game game;
+    ASSERT_EQ(reader.readGame(game), PGN::PGNParseStatus::Ok);
+    AnnotatedGameTreeNode* const last = game.current;
+    EvalContext context;
+    MatchRecord match;
+    Value out;
+    evaluateOnGame(out, context, game, prepared.query, &match, nullptr);
+    EXPECT_EQ(formatValue(out, nullptr).toUtf8(), "f7");
+    EXPECT_EQ(match.node, last);
+    EXPECT_EQ(game.current, last);
+    EXPECT_EQ(formatValue(match.value, nullptr).toUtf8(), "f7");
+}
+
+}  // namespace
+}  // namespace orvanta::zol::testing
