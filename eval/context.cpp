@@ -186,4 +186,12 @@ Value& evaluateOnGame(Value& out, EvalContext& context, Game& game, ParsedQuery&
     return out;
 }
 
+void runBodiesOnFreshGame(EvalContext& context, ParsedQuery& query, std::span<const ZOLNode* const> bodies) {
+    for (const ZOLNode* body : bodies) {
+        Game game;
+        Value ignored;
+        evaluateOnGame(ignored, context, game, query, nullptr, body);
+    }
+}
+
 }  // namespace orvanta::zol

@@ -3,6 +3,7 @@
 // position of a game or at one node of it.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "ast/node.h"
@@ -45,5 +46,11 @@ void evaluatePositions(EvalContext& context, const ZOLNode& root, Game& game, Pa
 // `match`, it receives the node and a copy of the value.
 Value& evaluateOnGame(Value& out, EvalContext& context, Game& game, ParsedQuery& query, MatchRecord* match,
                       const ZOLNode* node);
+
+// Evaluates each of `bodies` in order (the zolbegin or zolend bodies) on a
+// fresh game: no tags, result "*", the standard start and no move. Each body
+// starts with a full reset, so only the last body's messages are left in the
+// context. The caller sets gameNumber to 0 first.
+void runBodiesOnFreshGame(EvalContext& context, ParsedQuery& query, std::span<const ZOLNode* const> bodies);
 
 }  // namespace orvanta::zol

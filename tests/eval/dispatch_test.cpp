@@ -45,5 +45,21 @@ TEST(EvaluateOnGame, GivesTheValueAtTheGamesCurrentNode) {
     EXPECT_EQ(formatValue(match.value, nullptr).toUtf8(), "f7");
 }
 
+TEST(Bodies, EachBodyRunsOnAFreshGameAfterAFullReset) {
+    PreparedQuery prepared;
+    prepareQuery(prepared, "x = 1 message(\"a\" x) isbound x message(\"b\")");
+    ASSERT_EQ(prepared.diagnostics, "");
+    const auto& filters = prepared.query.root->filters;
+    // Each body's reset drops the messages of the bodies before it, and the
+    // message after the assignment sees x unbound again.
+    const ZOLNode* bodies[] = {filters[3].get(), filters[0].get(), filters[1].get()};
+    EvalContext context;
+    context.gameNumber = 0;
+    runBodiesOnFreshGame(context, prepared.query, bodies);
+    ASSERT_EQ(context.runtimeMessages.size(), 1u);
+    EXPECT_EQ(context.runtimeMessages[0].text.toUtf8(), "Game 0: move 1(wtm): a<None>");
+    EXPECT_EQ(context.positions.size(), 1u);
+}
+
 }  // namespace
 }  // namespace orvanta::zol::testing
