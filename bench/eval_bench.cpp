@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/tcec_games.h"
 #include "eval/eval.h"
 #include "filters/filters.h"
 #include "frontend/parser.h"
@@ -20,35 +21,31 @@
 namespace {
 
 using orvanta::Game;
+using orvanta::bench::readTcecGames;
+using orvanta::bench::tcecFile;
 using orvanta::PGN::PGNParseStatus;
 using orvanta::PGN::PGNReader;
 namespace zol = orvanta::zol;
 
-const std::filesystem::path& tcecFile() {
-    static const std::filesystem::path path = [] {
-        const auto target = std::filesystem::temp_directory_path() / "dravi-bench-eval-tcec-standard-22240.pgn";
-        const std::string command =
-            "xz -dc '" DRAVI_SHARED_DATA "/large/tcec-standard-22240.pgn.xz' > '" + target.string() + "'";
-        if (std::system(command.c_str()) != 0) std::abort();
-        return target;
+// The handlers are registered once, before the first parser is made.
+bool registerHandlers() {
+    static const bool registered = [] {
+        zol::registerFilterHandlers();
+        return true;
     }();
-    return path;
+    return registered;
 }
 
 // A query parsed as the run parses it, with its slots prepared.
 struct Query {
     explicit Query(const char* text) {
-        static const bool registered = [] {
-            zol::registerFilterHandlers();
-            return true;
-        }();
-        (void)registered;
         zol::QuerySource source;
         source.addChunk("bench", text);
         parsed = parser.parse(source);
         if (parser.errorSeen || parsed.root == nullptr) std::abort();
         zol::initializeVariableSlots(parsed);
     }
+    bool registered = registerHandlers();
     zol::Parser parser;
     zol::ParsedQuery parsed;
 };
@@ -84,27 +81,8 @@ void BM_RunGame(benchmark::State& state) {
 }
 BENCHMARK(BM_RunGame)->Unit(benchmark::kMillisecond);
 
-// Reads every game of the collection, handing each to `onGame`.
-template <typename OnGame>
-void readAll(benchmark::State& state, OnGame onGame) {
-    std::int64_t games = 0;
-    Game game;
-    for (auto _ : state) {
-        std::ifstream in(tcecFile(), std::ios::binary);
-        PGNReader reader(in);
-        reader.skipByteOrderMark();
-        for (;;) {
-            game.reset();
-            if (reader.readGame(game) == PGNParseStatus::EndOfInput) break;
-            ++games;
-            onGame(game);
-        }
-    }
-    state.counters["games"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
-}
-
 void BM_ReadGames(benchmark::State& state) {
-    readAll(state, [](Game&) {});
+    readTcecGames(state, [](Game&) {});
 }
 BENCHMARK(BM_ReadGames)->Unit(benchmark::kMillisecond);
 
@@ -112,7 +90,7 @@ void BM_ReadAndEvaluateGames(benchmark::State& state) {
     Query query("Qh5");
     zol::EvalContext context;
     std::vector<zol::MatchRecord> matches;
-    readAll(state, [&](Game& game) {
+    readTcecGames(state, [&](Game& game) {
         matches.clear();
         zol::runGame(context, game, query.parsed, matches);
     });
