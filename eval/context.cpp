@@ -76,6 +76,10 @@ void pushChildren(EvalContext& context, std::vector<AnnotatedGameTreeNode*>& sta
     stack.push_back(node.child(0));
 }
 
+bool isTabled(const EvalContext& context, const AnnotatedGameTreeNode& node) {
+    return node.positionId < context.positions.size() && context.positions[node.positionId].node == &node;
+}
+
 // runGame and evaluateOnGame: the table of the game from its root.
 void tableGame(EvalContext& context, Game& game) {
     rewindToRoot(game);
@@ -177,8 +181,11 @@ void evaluatePositions(EvalContext& context, const ZOLNode& root, Game& game, Pa
 
 Value& evaluateOnGame(Value& out, EvalContext& context, Game& game, ParsedQuery& query, MatchRecord* match,
                       const ZOLNode* node) {
-    AnnotatedGameTreeNode* const start = game.current;
+    AnnotatedGameTreeNode* start = game.current;
     prepareGame(context, game, query);
+    // A node inside a variation that was not tabled (a game read up to an
+    // unclosed variation) is evaluated at its nearest tabled ancestor.
+    while (!isTabled(context, *start)) start = start->parent();
     game.moveBoardTo(start);
     context.currentPositionId = start->positionId;
     evaluate(out, context, node != nullptr ? *node : *query.root, game);

@@ -61,6 +61,8 @@ void RecordingRenderer::render(EvalContext&, const RuntimeMessage& message) {
 void prepareQuery(PreparedQuery& prepared, const std::string& text, bool keepParentheses) {
     Parser& parser = prepared.parser;
     parser.elideParentheses = !keepParentheses;
+    parser.elideBraces = !keepParentheses;
+    parser.elideAuxNodes = !keepParentheses;
     QuerySource source;
     source.addChunk("query", text);
     prepared.query = parser.parse(source);

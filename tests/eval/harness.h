@@ -28,7 +28,9 @@ struct EvalOptions {
     bool keepAllBest = false;
     bool asyncMessages = false;
     bool asyncErrors = false;
-    bool keepParentheses = false;  // parse as the first parse does
+    // Parse as the first parse does: parentheses, braces around one filter,
+    // function definitions and query headers stay in the tree.
+    bool keepParentheses = false;
 };
 
 struct PositionRow {

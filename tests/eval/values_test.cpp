@@ -127,5 +127,20 @@ TEST(RootValues, MaxAndMin) {
     });
 }
 
+// Parentheses and braces around one Set filter pass an absent value on, as
+// the variable itself does, so the assignment sees no value.
+TEST(RootValues, GroupsKeptInTheTreePassAbsentSetsOn) {
+    EvalOptions options;
+    options.keepParentheses = true;
+    for (const char* query : {"if Ka1 z = K v = (z) isbound v", "if Ka1 z = K v = { z } isbound v"}) {
+        const QueryRun run = runQuery(query, gameE, options);
+        ASSERT_EQ(run.diagnostics, "") << query;
+        EXPECT_TRUE(run.games.at(0).matches.empty()) << query;
+    }
+    const QueryRun run = runQuery("(1 + 2) * 3", gameE, options);
+    ASSERT_EQ(run.games.at(0).matches.size(), 1u);
+    EXPECT_EQ(run.games.at(0).matches[0].value, "9");
+}
+
 }  // namespace
 }  // namespace orvanta::zol::testing
