@@ -2,7 +2,6 @@
 
 #include "filters/families.h"
 #include "filters/filters.h"
-#include "frontend/assignment.h"
 #include "frontend/operators.h"
 
 namespace orvanta::zol {
@@ -11,9 +10,6 @@ void registerFilterHandlers() {
     constexpr void (*families[])() = {
         registerGroupingHandlers,
         registerLeafHandlers,
-        registerVariableHandlers,
-        registerFunctionHandlers,
-        registerAssignmentHandlers,
         registerControlHandlers,
         registerArithmeticHandlers,
         registerPositionHandlers,
@@ -22,8 +18,11 @@ void registerFilterHandlers() {
         registerStringHandlers,
         registerUnaryHandlers,
         registerDesignatorHandlers,
+        registerVariableHandlers,
+        registerFunctionHandlers,
         registerOperatorHandlers,
         registerComparisonHandlers,
+        registerAssignmentHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

@@ -41,7 +41,8 @@ constexpr OperandFilter fileFilter{60, set, atKeyword,
 constexpr OperandFilter caseFilter{60, string, atOperand,
     "The operand to the '{}' filter must be a string filter", ValueType::String, true};
 constexpr OperandFilter pieceidFilter{60, {ValueType::Set, ValueType::Piece}, atKeyword,
-    "The operand to the 'pieceid' operator must be a set filter or a piece variable", ValueType::Numeric};
+    "The operand to the 'pieceid' operator must be a set filter or a piece variable", ValueType::Numeric,
+    false, true};
 constexpr OperandFilter powerFilter{60, set, atKeyword,
     "The operand to the power filter must be a set filter", ValueType::Numeric};
 constexpr OperandFilter rankFilter{60, set, atKeyword,
@@ -100,9 +101,8 @@ public:
         if (!node) return nullptr;
         const ZOLNode& operand = *node->operand;
         if (operand.valueType == ValueType::Dictionary && operand.kind != NodeKind::DictionaryIdentifier) {
-            const SourceRange marked{operand.begin, operand.end};
             parser->report(hash.begin, "The dictionary operand to the cardinality operator must be a variable",
-                           Severity::Error, {&marked, 1});
+                           Severity::Error, SourceRange{operand.begin, operand.end});
             return nullptr;
         }
         return node;
