@@ -32,7 +32,8 @@ public:
         while (parser->peek().kind != TokenKind::RightParen) {
             std::unique_ptr<ZOLNode> operand = parser->parseExpression(0);
             if (!operand) {
-                parser->report(keyword.begin, "Missing closing parenthesis for " + name + " filter");
+                parser->report(keyword.begin,
+                               "Missing closing parenthesis for " + name + " filter");
                 return nullptr;
             }
             if (!acceptOperand(keyword, name, *node, *operand)) return nullptr;

@@ -1,7 +1,13 @@
-// Small helpers of the keyword handlers: an operand's highlighted range,
-// reading an optional parameter word, and guards that undo a handler's change to the parser on every path out of
-// it, the early returns of a failed operand included.
+// Small helpers of the keyword handlers: an operand's highlighted range, an
+// operand of a required type, an optional parameter word, and guards that
+// undo a handler's change to the parser on every path out of it, the early
+// returns of a failed operand included.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "frontend/parser.h"
 #include "frontend/symbol_table.h"
@@ -10,6 +16,18 @@ namespace orvanta::zol {
 
 // What a message highlights of an operand: all of it.
 inline SourceRange spanOf(const ZOLNode& node) { return {node.begin, node.end}; }
+
+// Parses an operand at binding power 0. One of another type than `type` is
+// an error: `message` at `at`, highlighting the operand, and null.
+inline std::unique_ptr<ZOLNode> parseOperandOfType(Parser& parser, ValueType type,
+                                                   std::optional<std::uint64_t> at,
+                                                   const std::string& message) {
+    std::unique_ptr<ZOLNode> operand = parser.parseExpression(0);
+    if (!operand || operand->valueType == type) return operand;
+    const SourceRange range = spanOf(*operand);
+    parser.report(at, message, Severity::Error, {&range, 1});
+    return nullptr;
+}
 
 // Consumes the next token when it is of `kind`.
 inline bool acceptToken(Parser& parser, TokenKind kind) {

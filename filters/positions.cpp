@@ -41,7 +41,8 @@ public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& keyword) override {
         if (parser->peek().kind != TokenKind::LeftParen) {
-            parser->report(keyword.begin, "Missing open parenthesis after " + keyword.text + " filter");
+            parser->report(keyword.begin,
+                           "Missing open parenthesis after " + keyword.text + " filter");
             return nullptr;
         }
         parser->next();
@@ -60,15 +61,9 @@ public:
 
 private:
     std::unique_ptr<ZOLNode> parsePosition(const Token& keyword) {
-        std::unique_ptr<ZOLNode> operand = parser->parseExpression(0);
-        if (operand && operand->valueType != ValueType::Position) {
-            const SourceRange range = spanOf(*operand);
-            parser->report(keyword.begin,
-                           "The operands to the " + keyword.text + " filter must be position filters",
-                           Severity::Error, {&range, 1});
-            return nullptr;
-        }
-        return operand;
+        return parseOperandOfType(
+            *parser, ValueType::Position, keyword.begin,
+            "The operands to the " + keyword.text + " filter must be position filters");
     }
 };
 
@@ -84,14 +79,10 @@ public:
             node->end = parser->currentToken.end;
             return node;
         }
-        node->index = parser->parseExpression(0);
+        node->index =
+            parseOperandOfType(*parser, ValueType::Numeric, keyword.begin,
+                               "The operand to the child filter must be a numeric filter");
         if (!node->index) return nullptr;
-        if (node->index->valueType != ValueType::Numeric) {
-            const SourceRange range = spanOf(*node->index);
-            parser->report(keyword.begin, "The operand to the child filter must be a numeric filter",
-                           Severity::Error, {&range, 1});
-            return nullptr;
-        }
         if (!acceptToken(*parser, TokenKind::RightParen)) {
             parser->report(node->index->location,
                            "Missing closing parenthesis after argument to child filter");

@@ -10,12 +10,6 @@ void registerFilterHandlers() {
     constexpr void (*families[])() = {
         registerGroupingHandlers,
         registerLeafHandlers,
-        registerControlHandlers,
-        registerArithmeticHandlers,
-        registerPositionHandlers,
-        registerTagHandlers,
-        registerMessageHandlers,
-        registerStringHandlers,
         registerUnaryHandlers,
         registerDesignatorHandlers,
         registerVariableHandlers,
@@ -23,6 +17,15 @@ void registerFilterHandlers() {
         registerOperatorHandlers,
         registerComparisonHandlers,
         registerAssignmentHandlers,
+        registerControlHandlers,
+        registerFindEchoHandlers,
+        registerArithmeticHandlers,
+        registerSortHandlers,
+        registerPositionHandlers,
+        registerTransformHandlers,
+        registerTagHandlers,
+        registerMessageHandlers,
+        registerStringHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

@@ -10,7 +10,8 @@ namespace {
 // The index of the first row with that id, or rows.size().
 template <class Row>
 std::size_t rowWithId(const std::vector<Row>& rows, std::uint32_t id) {
-    const auto found = std::find_if(rows.begin(), rows.end(), [id](const Row& row) { return row.id == id; });
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [id](const Row& row) { return row.id == id; });
     return static_cast<std::size_t>(found - rows.begin());
 }
 
