@@ -1,6 +1,6 @@
-// Node classes of the filters that steer evaluation: `if`, `loop` and
-// `while` with an ordinary condition. (A `while` over the matches of a
-// pattern is a StringIteratorNode, ast/strings.h.)
+// Node classes of the filters that steer evaluation: `if`, `loop` and `while`
+// with an ordinary condition. (A `while` over the matches of a pattern is a
+// StringIteratorNode, ast/strings.h.)
 #pragma once
 
 #include <memory>
@@ -34,7 +34,7 @@ public:
     std::unique_ptr<ZOLNode> body;
 };
 
-// `while (condition) body`. Boolean.
+// `while (condition) body`: repeats the body while the condition holds.
 class WhileNode final : public ZOLNode {
 public:
     WhileNode() : ZOLNode(NodeKind::While) {}

@@ -45,21 +45,12 @@ std::string originalcommentLiteral(const OriginalcommentNode& node) {
 
 }  // namespace
 
-void TagNode::unparse(UnparseContext& context) const {
-    context.output += "tag ";
+void TagNameNode::unparse(UnparseContext& context) const {
+    context.output += kind == NodeKind::Tag ? "tag " : "removetag ";
     name->unparse(context);
 }
 
-void TagNode::dump(AstPrinter& printer, bool isLast) const {
-    printer.writeNode(nodeDisplayName(kind), *this, isLast, {{name.get()}});
-}
-
-void RemovetagNode::unparse(UnparseContext& context) const {
-    context.output += "removetag ";
-    name->unparse(context);
-}
-
-void RemovetagNode::dump(AstPrinter& printer, bool isLast) const {
+void TagNameNode::dump(AstPrinter& printer, bool isLast) const {
     printer.writeNode(nodeDisplayName(kind), *this, isLast, {{name.get()}});
 }
 

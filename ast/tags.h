@@ -25,24 +25,27 @@
 
 namespace orvanta::zol {
 
-// `tag`: the value of the tag that its String operand names.
-class TagNode final : public ZOLNode {
+// `tag` (the value of the tag that its String operand names, static type
+// String) and `removetag` (removes the named tag from the output game).
+class TagNameNode : public ZOLNode {
 public:
-    TagNode() : ZOLNode(NodeKind::Tag, ValueType::String) {}
     void unparse(UnparseContext& context) const override;
     void dump(AstPrinter& printer, bool isLast) const override;
 
     std::unique_ptr<ZOLNode> name;
+
+protected:
+    using ZOLNode::ZOLNode;
 };
 
-// `removetag`: removes the named tag from the output game.
-class RemovetagNode final : public ZOLNode {
+class TagNode final : public TagNameNode {
 public:
-    RemovetagNode() : ZOLNode(NodeKind::Removetag) {}
-    void unparse(UnparseContext& context) const override;
-    void dump(AstPrinter& printer, bool isLast) const override;
+    TagNode() : TagNameNode(NodeKind::Tag, ValueType::String) {}
+};
 
-    std::unique_ptr<ZOLNode> name;
+class RemovetagNode final : public TagNameNode {
+public:
+    RemovetagNode() : TagNameNode(NodeKind::Removetag) {}
 };
 
 // `settag`: gives the named tag of the output game a new value.

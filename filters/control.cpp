@@ -1,12 +1,11 @@
 // Control filters: `if` chooses between two filters, `loop` repeats a body,
-// `while` repeats a body while a condition holds.
+// `while (condition) body` repeats the body while the condition holds.
 //
-// `while (condition) body` repeats the body while the condition holds. When
-// the condition is a `~~` match written directly between the parentheses,
-// the loop runs the body once per match instead: the match node's subject,
-// compiled pattern and pattern text move into a StringIteratorNode, and the
-// emptied match node is destroyed. A match in further parentheses or braces
-// stays an ordinary condition.
+// When a `while` condition is a `~~` match written directly between the
+// parentheses, the loop runs the body once per match instead: the match
+// node's subject, compiled pattern and pattern text move into a
+// StringIteratorNode, and the emptied match node is destroyed. A match in
+// further parentheses or braces stays an ordinary condition.
 
 #include <utility>
 
@@ -90,7 +89,6 @@ public:
     }
 };
 
-
 std::unique_ptr<ZOLNode> iterateMatches(std::unique_ptr<ZOLNode> condition, std::unique_ptr<ZOLNode> body) {
     auto& match = static_cast<PatternMatchNode&>(*condition);
     auto node = std::make_unique<StringIteratorNode>();
@@ -101,19 +99,20 @@ std::unique_ptr<ZOLNode> iterateMatches(std::unique_ptr<ZOLNode> condition, std:
     return node;
 }
 
+// while (condition) body
 class WhileHandler final : public PrefixHandler {
 public:
     using PrefixHandler::PrefixHandler;
-    std::unique_ptr<ZOLNode> parse(const Token& token) override {
+    std::unique_ptr<ZOLNode> parse(const Token& keyword) override {
         if (parser->peek().kind != TokenKind::LeftParen) {
-            parser->report(token.begin, "Missing open parenthesis after 'while'");
+            parser->report(keyword.begin, "Missing open parenthesis after 'while'");
             return nullptr;
         }
         parser->next();
         std::unique_ptr<ZOLNode> condition = parser->parseExpression(0);
         if (!condition) return nullptr;
         if (parser->peek().kind != TokenKind::RightParen) {
-            parser->report(token.begin, "Missing closing parenthesis after 'while' filter");
+            parser->report(keyword.begin, "Missing closing parenthesis after 'while' filter");
             return nullptr;
         }
         parser->next();
@@ -129,8 +128,8 @@ public:
             loop->body = std::move(body);
             node = std::move(loop);
         }
-        node->location = token.begin;
-        node->begin = token.begin;
+        node->location = keyword.begin;
+        node->begin = keyword.begin;
         node->end = parser->currentToken.end;
         return node;
     }
@@ -139,8 +138,8 @@ public:
 }  // namespace
 
 void registerControlHandlers() {
-    registerPrefix<IfHandler>  (TokenKind::KwIf);
-    registerPrefix<LoopHandler>(TokenKind::KwLoop);
+    registerPrefix<IfHandler>   (TokenKind::KwIf);
+    registerPrefix<LoopHandler> (TokenKind::KwLoop);
     registerPrefix<WhileHandler>(TokenKind::KwWhile);
 }
 

@@ -10,14 +10,12 @@ void registerUnaryHandlers();     // unary.cpp: the filters of one operand
 void registerDesignatorHandlers();  // designators.cpp: piece designators
 void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
 void registerFunctionHandlers();  // functions.cpp: function definitions
-void registerControlHandlers();     // control.cpp: if, loop, while
-void registerFindEchoHandlers();    // find_echo.cpp: find, echo
-void registerArithmeticHandlers();  // arithmetic.cpp: max, min
-void registerSortHandlers();        // sort.cpp: sort, consecutivemoves
-void registerPositionHandlers();    // positions.cpp: ancestor, descendant, lca, child
-void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
 void registerTagHandlers();       // tags.cpp: tags, header values, input comments, result
 void registerMessageHandlers();   // messages.cpp: comment, message, str
 void registerStringHandlers();    // strings.cpp: ~~, captured groups, replace, indexof
+void registerControlHandlers();     // control.cpp: if, loop, while
+void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
+void registerArithmeticHandlers();  // arithmetic.cpp: max, min
+void registerPositionHandlers();    // positions.cpp: ancestor, descendant, lca, child
 
 }  // namespace orvanta::zol

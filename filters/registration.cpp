@@ -17,15 +17,13 @@ void registerFilterHandlers() {
         registerOperatorHandlers,
         registerComparisonHandlers,
         registerAssignmentHandlers,
-        registerControlHandlers,
-        registerFindEchoHandlers,
-        registerArithmeticHandlers,
-        registerSortHandlers,
-        registerPositionHandlers,
-        registerTransformHandlers,
         registerTagHandlers,
         registerMessageHandlers,
         registerStringHandlers,
+        registerControlHandlers,
+        registerTransformHandlers,
+        registerArithmeticHandlers,
+        registerPositionHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

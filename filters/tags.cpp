@@ -27,16 +27,6 @@ std::string literalText(const Token& literal) {
     return literal.text.substr(1, literal.text.size() - 2);
 }
 
-// The odd number of colour inversions above the nearest barrier frame.
-bool colorFlipParityOf(const Parser& parser) {
-    bool odd = false;
-    for (auto frame = parser.transformStack.rbegin(); frame != parser.transformStack.rend(); ++frame) {
-        if (frame->barrier) break;
-        if (frame->transform.invertColor) odd = !odd;
-    }
-    return odd;
-}
-
 // Steps shared by the header values: the test form takes the literal that
 // follows; the value form (no literal, or an argument) is String.
 void readHeaderText(Parser& parser, HeaderTextNode& node) {
@@ -67,7 +57,7 @@ public:
         if (sideKind == TokenKind::KwWhite || sideKind == TokenKind::KwBlack) {
             parser->next();
             const bool black = sideKind == TokenKind::KwBlack;
-            node->side = black != colorFlipParityOf(*parser) ? 1 : 0;
+            node->side = black != parser->colorFlipParity() ? 1 : 0;
         }
         readHeaderText(*parser, *node);
         return node;
@@ -188,7 +178,7 @@ public:
             parser->report(first.begin, "Argument to 'result' filter must be one of: 1-0, 0-1, 1/2-1/2, or *");
             return nullptr;
         }
-        if (code <= 1 && colorFlipParityOf(*parser)) code = 1 - code;
+        if (code <= 1 && parser->colorFlipParity()) code = 1 - code;
         auto node = makeNodeAt<ResultNode>(token);
         node->result = static_cast<std::uint32_t>(code);
         node->end = parser->currentToken.end;

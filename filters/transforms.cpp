@@ -203,13 +203,13 @@ public:
         if (family.kind != Notransform && !parseParameters(keyword, *node, restricted)) return nullptr;
 
         const ParserState start = parser->saveState();
-        if (!parseBody(keyword, *node, start)) return nullptr;
+        if (!parseBody(keyword, *node, start)) return failed(start);
         if (parser->lookaheadDepth > 0) return node;
 
         const Rotate45RangeGuard rotate45(*parser);
         if (family.kind == Rotate45) parser->rotate45Range = {keyword.begin, keyword.end};
         if (family.kind == Notransform) parser->rotate45Range = {};
-        if (!parseCopies(keyword, family, restricted, start, *node)) return nullptr;
+        if (!parseCopies(keyword, family, restricted, start, *node)) return failed(start);
 
         if (node->copies.empty()) {
             parser->squareOffBoard = true;
@@ -223,7 +223,13 @@ public:
     }
 
 private:
-    // `restrict`, then `count`; false after an error.
+    // After an error: the use marks as they were before the body.
+    std::unique_ptr<ZOLNode> failed(const ParserState& start) {
+        parser->transformUseMarks = start.transformUseMarks;
+        return nullptr;
+    }
+
+    // `restrict`, then `count` or a range; false after an error.
     bool parseParameters(const Token& keyword, TransformNode& node, bool& restricted) {
         if (parser->peek().kind == TokenKind::KwRestrict) {
             const Token word = parser->next();
@@ -239,6 +245,13 @@ private:
         if (parser->peek().kind == TokenKind::KwCount) {
             parser->next();
             node.countRange = implicitCountRange();
+        } else if (auto range = parser->parseConstantRange(true)) {
+            const SourceRange written{range->begin, range->end};
+            parser->report(keyword.begin,
+                           "Range parameters of transform filters are deprecated, consider using "
+                           "'count' instead",
+                           Severity::Warning, {&written, 1});
+            node.countRange = std::move(range);
         }
         return true;
     }

@@ -153,6 +153,7 @@ TEST(Transforms, CopiesParsedCountAgainstTheBudget) {
         {"notransform check", 1},
         {"flip flip check", 8 + 8 * 8},
         {"flip Ka1", 8},
+        {"shift shift Ka1", 225 + 225 * 225},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
@@ -160,6 +161,55 @@ TEST(Transforms, CopiesParsedCountAgainstTheBudget) {
         parser.parse(querySource(c.query));
         EXPECT_FALSE(parser.errorSeen);
         EXPECT_EQ(parser.expansionCount, c.copies);
+        expectBalanced(parser);
+    }
+}
+
+TEST(Transforms, ColourAndSquareColourLeavesFollowTheParities) {
+    const struct {
+        const char* query;
+        const char* expanded;
+    } cases[] = {
+        {"flipcolor elo white", "((elo black) or (elo white))\n"},
+        {"flipcolor elo", "((elo))\n"},
+        {"flipcolor flipcolor wtm", "((((btm) or (wtm))))\n"},
+        {"flipcolor notransform black", "((((black))))\n"},
+        {"shift black", "((black))\n"},
+        {"fliphorizontal dark a1", "((dark a1) | (light a8))\n"},
+        {"rotate90 flipcolor light h1", "((((dark a1) | (light a8))) | (((dark a1) | (light h1))) | "
+                                        "(((dark h8) | (light a8))) | (((dark h8) | (light h1))))\n"},
+        {"flipcolor notransform light a1", "((((light a1))))\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        Parser parser;
+        const ParsedQuery query = parser.parse(querySource(c.query));
+        ASSERT_FALSE(parser.errorSeen);
+        EXPECT_EQ(text(*query.root, true), c.expanded);
+    }
+}
+
+TEST(Transforms, Rotate45WarnsAboutSquareDesignatorsOnce) {
+    const struct {
+        const char* query;
+        std::size_t warnings;
+    } cases[] = {
+        {"rotate45 { Ke1 }", 1},
+        {"rotate45 { Ke1 Qd1 }", 2},
+        {"rotate45 rotate45 Ke1", 1},
+        {"rotate45 notransform { Ke1 }", 0},
+        {"rotate45 { K }", 0},
+        {"flip Ke1", 0},
+        {"rotate45 flip Ke1", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        Parser parser;
+        parser.parse(querySource(c.query));
+        std::size_t warnings = 0;
+        for (const Diagnostic& diagnostic : parser.diagnostics)
+            warnings += diagnostic.message.toUtf8().starts_with("Square designators are not influenced");
+        EXPECT_EQ(warnings, c.warnings);
         expectBalanced(parser);
     }
 }

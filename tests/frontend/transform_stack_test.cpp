@@ -8,34 +8,19 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "tests/ast/build.h"
 #include "tests/chess/square_text.h"
+#include "tests/chess/transform_records.h"
 
 namespace orvanta::zol {
 namespace {
 
-using test::squares;
+using orvanta::test::flips;
+using orvanta::test::shift;
+using orvanta::test::squares;
+using orvanta::test::turn;
 
-std::uint16_t mask(std::string_view letters) {
-    std::uint16_t m = 0;
-    for (const char c : letters) m |= static_cast<std::uint16_t>(1u << pieceClassLetters.find(c));
-    return m;
-}
-
-Transform flips(bool ranks, bool files, bool swap) {
-    Transform t;
-    t.flipRanks = ranks;
-    t.flipFiles = files;
-    t.swapAxes = swap;
-    return t;
-}
-
-Transform shift(std::int32_t files, std::int32_t ranks, bool restricted = false) {
-    Transform t;
-    t.fileShift = files;
-    t.rankShift = ranks;
-    t.restrictShift = restricted;
-    return t;
-}
+using test::pieceClassBits;
 
 Transform colorSwap() {
     Transform t = flips(true, false, false);
@@ -85,7 +70,7 @@ TEST(TransformStack, ParitiesCountTheFramesAboveTheTopmostBarrier) {
         {"odd shift", {frame(shift(1, 2))}, false, true},
         {"even shift", {frame(shift(-3, 1))}, false, false},
         {"negative odd shift", {frame(shift(0, -3))}, false, true},
-        {"eighth turn", {frame([] { Transform t; t.rotate45Count = 3; return t; }())}, false, false},
+        {"eighth turn", {frame(turn(3))}, false, false},
         {"colour swap under a barrier", {frame(colorSwap()), barrierFrame()}, false, false},
         {"colour swap above a barrier", {frame(colorSwap()), barrierFrame(), frame(colorSwap())}, true, true},
     };
@@ -129,17 +114,17 @@ TEST(TransformStack, DesignatorsAreScannedThroughTheFramesInForce) {
         std::uint32_t mark;  // the innermost use mark afterwards
     };
     const std::vector<Case> cases = {
-        {"recoloured pieces", {frame(colorSwap())}, "[KA_]", std::nullopt, mask("ka_"), false, 0},
-        {"recoloured twice", {frame(colorSwap()), frame(colorSwap())}, "[Kp]", std::nullopt, mask("Kp"), false, 0},
+        {"recoloured pieces", {frame(colorSwap())}, "[KA_]", std::nullopt, pieceClassBits("ka_"), false, 0},
+        {"recoloured twice", {frame(colorSwap()), frame(colorSwap())}, "[Kp]", std::nullopt, pieceClassBits("Kp"), false, 0},
         {"empty piece list", {frame(colorSwap())}, "[]", std::nullopt, std::uint16_t{0}, false, 0},
-        {"colour swap with squares", {frame(colorSwap())}, "Qe4", squares("e5"), mask("q"), false, 1},
+        {"colour swap with squares", {frame(colorSwap())}, "Qe4", squares("e5"), pieceClassBits("q"), false, 1},
         {"quarter turn", {frame(flips(true, false, true))}, "[a1,h1]", squares("h1 h8"), std::nullopt, false, 1},
         // The innermost frame first: b1 is mirrored to g1, then shifted to h1.
         {"innermost first", {frame(shift(1, 0)), frame(flips(false, true, false))}, "b1", squares("h1"), std::nullopt, false, 2},
-        {"all squares off", {frame(shift(1, 0))}, "Kh4", 0, mask("K"), true, 1},
+        {"all squares off", {frame(shift(1, 0))}, "Kh4", 0, pieceClassBits("K"), true, 1},
         {"some squares off", {frame(shift(1, 0))}, "[g4,h4]", squares("h4"), std::nullopt, false, 1},
         {"some squares off, restricted", {frame(shift(1, 0, true))}, "[g4,h4]", squares("h4"), std::nullopt, true, 1},
-        {"behind a barrier", {frame(colorSwap()), barrierFrame()}, "Ka1", squares("a1"), mask("K"), false, 2},
+        {"behind a barrier", {frame(colorSwap()), barrierFrame()}, "Ka1", squares("a1"), pieceClassBits("K"), false, 2},
         {"dot", {frame(colorSwap())}, ".", std::nullopt, std::nullopt, false, 0},
     };
     for (const Case& c : cases) {
@@ -155,7 +140,7 @@ TEST(TransformStack, DesignatorsAreScannedThroughTheFramesInForce) {
 TEST(TransformStack, LookaheadScansAsWrittenAndChangesNothing) {
     const ScanResult result = scanUnder({frame(colorSwap()), frame(shift(7, 0))}, "Kh4", 1);
     EXPECT_EQ(result.designator.squares, squares("h4"));
-    EXPECT_EQ(result.designator.pieces, mask("K"));
+    EXPECT_EQ(result.designator.pieces, pieceClassBits("K"));
     EXPECT_FALSE(result.offBoard);
     EXPECT_EQ(result.innermostMark, 0u);
 }
