@@ -14,8 +14,10 @@ void registerTagHandlers();       // tags.cpp: tags, header values, input commen
 void registerMessageHandlers();   // messages.cpp: comment, message, str
 void registerStringHandlers();    // strings.cpp: ~~, captured groups, replace, indexof
 void registerControlHandlers();     // control.cpp: if, loop, while
+void registerFindEchoHandlers();    // find_echo.cpp: find, echo
 void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
 void registerArithmeticHandlers();  // arithmetic.cpp: max, min
+void registerSortHandlers();        // sort.cpp: sort, consecutivemoves
 void registerPositionHandlers();    // positions.cpp: ancestor, descendant, lca, child
 
 }  // namespace orvanta::zol

@@ -21,8 +21,10 @@ void registerFilterHandlers() {
         registerMessageHandlers,
         registerStringHandlers,
         registerControlHandlers,
+        registerFindEchoHandlers,
         registerTransformHandlers,
         registerArithmeticHandlers,
+        registerSortHandlers,
         registerPositionHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
