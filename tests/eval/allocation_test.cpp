@@ -48,6 +48,7 @@ TEST(Allocation, RunningAGameNoLongerThanTheLastAllocatesNothing) {
         "x = 0 loop { x += 1 x < 3 } y = [Qq] if x * 2 + 1 > 6 then y else k z = x % 2 - abs -4 z < 0",
         "{ K k } Ka1 or max(1 2 3) == 3",
         "function f(v) { v + 1 } f(2) > 2",
+        "x = 3 sort min \"low\" x * 2 + abs -1",
     };
     const std::string games = std::string(gameD) + "\n" + gameA;
     for (const char* query : queries) EXPECT_EQ(allocationsOfSecondGame(query, games), 0u) << query;

@@ -154,5 +154,46 @@ TEST(Consecutivemoves, WithoutTheCommitLogARunOfNoMovesStaysACandidate) {
     EXPECT_EQ(point.candidates, (std::vector<SortRow>{{"0", {}}}));
 }
 
+// The same filters as the query text writes them.
+TEST(Sort, AsWritten) {
+    EvalOptions keepAll;
+    keepAll.keepAllBest = true;
+    EvalOptions noCommitLog;
+    noCommitLog.commitLog = false;
+    struct Case {
+        const char* query;
+        EvalOptions options;
+        SortRow row;
+        std::vector<CommentRow> comments;
+    };
+    const Case cases[] = {
+        {"sort \"best\" { comment(\"hit\") if Qf7 then 10 else 1 }", {}, {"10", commentsAt({7}, "hit")},
+         commentsAt({7}, "hit")},
+        {"sort min \"low\" { comment(\"seen\") if Qf7 then 10 else 1 }", keepAll,
+         {"1", commentsAt({6, 5, 4, 3, 2, 1, 0}, "seen")}, commentsAt({6, 5, 4, 3, 2, 1, 0}, "seen")},
+        {"sort min \"low\" if Qf7 then 10 else 1 Qf7", {}, {"10", {}}, {}},
+        {"sort min \"low\" if Qf7 then 10 else 1 Qf7", noCommitLog, {"1", {}}, {}},
+    };
+    for (const Case& c : cases) {
+        const QueryRun run = runQuery(c.query, gameA, c.options);
+        ASSERT_EQ(run.diagnostics, "") << c.query;
+        EXPECT_EQ(run.games.at(0).sortRows, std::vector<SortRow>{c.row}) << c.query;
+        EXPECT_EQ(run.games.at(0).comments, c.comments) << c.query;
+    }
+}
+
+TEST(Consecutivemoves, AsWritten) {
+    const std::vector<CommentRow> run{{3, 5, "x-move[1]"}, {9, 6, "y-move[1]"}, {4, 5, "x-move[2]"}, {10, 6, "y-move[2]"}};
+    const PointRun found = evaluateAt("x = parent y = parent consecutivemoves(x y)", gameD, 0, {{"x", 6}, {"y", 10}});
+    ASSERT_EQ(found.diagnostics, "");
+    EXPECT_EQ(found.value, "2");
+    EXPECT_EQ(found.candidates, (std::vector<SortRow>{{"2", run}}));
+    const PointRun ranged =
+        evaluateAt("x = parent y = parent consecutivemoves 3 5 (x y)", gameD, 0, {{"x", 6}, {"y", 10}});
+    ASSERT_EQ(ranged.diagnostics, "");
+    EXPECT_FALSE(ranged.hasValue);
+    EXPECT_TRUE(ranged.candidates.empty());
+}
+
 }  // namespace
 }  // namespace orvanta::zol::testing
