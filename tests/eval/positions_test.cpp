@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 
+#include "pgn/pgn.h"
 #include "tests/eval/fixtures.h"
 #include "tests/eval/harness.h"
 
@@ -59,6 +61,23 @@ TEST(PositionComparisons, OrderOfTheGameTree) {
             EXPECT_TRUE(!run.hasValue || run.value == "false") << name << ": " << run.value;
         }
     }
+}
+
+TEST(PositionComparisons, ProperAncestorsAlongTheLinesOfPlay) {
+    std::istringstream in(gameC);
+    PGN::PGNReader reader(in);
+    Game game;
+    ASSERT_NE(reader.readGame(game), PGN::PGNParseStatus::EndOfInput);
+    ParsedQuery query;
+    EvalContext context;
+    prepareGame(context, game, query);
+    const auto& at = context.positions;
+    EXPECT_TRUE(isProperAncestor(context, at[1], at[5]));   // e4 before the variation's Nf3
+    EXPECT_TRUE(isProperAncestor(context, at[0], at[3]));
+    EXPECT_FALSE(isProperAncestor(context, at[3], at[3]));  // never itself
+    EXPECT_FALSE(isProperAncestor(context, at[2], at[4]));  // sibling lines
+    EXPECT_FALSE(isProperAncestor(context, at[5], at[1]));
+    EXPECT_EQ(commonAncestor(context, at[3], at[5]).positionId, 1u);
 }
 
 }  // namespace
