@@ -67,6 +67,26 @@ void expectBalanced(const Parser& parser) {
     EXPECT_EQ(parser.lookaheadDepth, 0u);
 }
 
+TEST(Transforms, ValueTypeFollowsTheBodyAndTheCount) {
+    const struct {
+        const char* query;
+        ValueType type;
+    } cases[] = {
+        {"flip Ka1", ValueType::Set},         {"flip { 1 }", ValueType::Numeric},
+        {"flip \"a\"", ValueType::Boolean},   {"flip check", ValueType::Boolean},
+        {"shift count check", ValueType::Numeric}, {"shift 1 3 Ka1", ValueType::Numeric},
+        {"notransform \"a\"", ValueType::String}, {"notransform 1", ValueType::Numeric},
+        {"reversecolor Ka1", ValueType::Set},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        Parser parser;
+        const ParsedQuery query = parser.parse(querySource(c.query));
+        ASSERT_FALSE(parser.errorSeen);
+        EXPECT_EQ(onlyFilter(query).valueType, c.type);
+    }
+}
+
 TEST(Transforms, CurrentTransformNamesTheTransformsInForce) {
     Parser parser;
     const ParsedQuery query = parser.parse(querySource("fliphorizontal flipcolor { Ka1 currenttransform }"));
