@@ -11,28 +11,19 @@
 #include <sstream>
 #include <string>
 
+#include "bench/tcec_games.h"
 #include "pgn/pgn.h"
 #include "tests/pgn/game_text.h"
 
 namespace {
 
 using orvanta::Game;
+using orvanta::bench::readTcecGames;
+using orvanta::bench::tcecFile;
 using orvanta::PGN::PGNParser;
 using orvanta::PGN::PGNParseStatus;
 using orvanta::PGN::PGNReader;
 using orvanta::PGN::PGNWriterOptions;
-
-// The collection unpacked into the temporary directory, once per process.
-const std::filesystem::path& tcecFile() {
-    static const std::filesystem::path path = [] {
-        const auto target = std::filesystem::temp_directory_path() / "dravi-bench-tcec-standard-22240.pgn";
-        const std::string command =
-            "xz -dc '" DRAVI_SHARED_DATA "/large/tcec-standard-22240.pgn.xz' > '" + target.string() + "'";
-        if (std::system(command.c_str()) != 0) std::abort();
-        return target;
-    }();
-    return path;
-}
 
 void BM_SplitGames(benchmark::State& state) {
     const auto& path = tcecFile();
@@ -82,35 +73,6 @@ void BM_ParseGames(benchmark::State& state) {
     state.counters["games"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ParseGames)->Unit(benchmark::kMillisecond);
-
-void setRates(benchmark::State& state, std::int64_t games, std::int64_t plies) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(std::filesystem::file_size(tcecFile())));
-    state.counters["games"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
-    state.counters["plies"] = benchmark::Counter(static_cast<double>(plies), benchmark::Counter::kIsRate);
-}
-
-// Reads every game of the TCEC file once per iteration, handing each read
-// game to `onGame`, and reports games, plies and bytes per second.
-template <typename OnGame>
-void readTcecGames(benchmark::State& state, OnGame onGame) {
-    std::int64_t games = 0;
-    std::int64_t plies = 0;
-    Game game;
-    for (auto _ : state) {
-        std::ifstream in(tcecFile(), std::ios::binary);
-        PGNReader reader(in);
-        reader.skipByteOrderMark();
-        for (;;) {
-            game.reset();
-            if (reader.readGame(game) == PGNParseStatus::EndOfInput) break;
-            ++games;
-            plies += static_cast<std::int64_t>(game.position.undoStack.size());
-            onGame(game);
-        }
-    }
-    setRates(state, games, plies);
-}
 
 void BM_ReadGames(benchmark::State& state) {
     readTcecGames(state, [](Game&) {});

@@ -28,6 +28,11 @@ struct Game {
     // standard start array (keeping the board's variant and rule flags) and
     // replaces the whole tree by a fresh root, which becomes `current`.
     void reset();
+    // Moves `current` to `target`, a node of this game's tree, and the board
+    // with it: unmakes the moves up to the two nodes' common ancestor, then
+    // makes those down to `target`. Nothing when `current` is null or is
+    // already `target`.
+    void moveBoardTo(AnnotatedGameTreeNode* target);
 
     std::vector<GameTag> tags;  // in input order; a name may occur more than once
     std::int32_t result = PGN::ResultUnknown;  // 0 "1-0", 1 "0-1", 2 "1/2-1/2", 3 "*"

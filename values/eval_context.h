@@ -1,24 +1,68 @@
-// EvalContext: the evaluation state of one thread. This part holds what the
-// value printer and the regular-expression services read; the evaluator adds
-// the rest of its state.
+// EvalContext: the evaluation state of one thread. Every thread that
+// evaluates a query owns one and reuses it for all its games: the option
+// flags, the position table of the current game with one board per position,
+// the lists the evaluation fills for the driver, and the variable
+// environment. The evaluator (eval/) works on it through free functions; the
+// value printer and the regular-expression services read it too.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "chess/position.h"
+#include "values/comment_record.h"
+#include "values/position_entry.h"
 #include "values/regex.h"
+#include "values/runtime_message.h"
+#include "values/sort_candidate.h"
+#include "values/variable_environment.h"
 
 namespace orvanta::zol {
 
+struct ParsedQuery;
+
 struct EvalContext {
-    // Position id (preorder number) of the position being evaluated.
+    // Option flags, copied from the driver's options before the first game.
+    bool searchVariations = true;  // table the positions inside variations too
+    bool quiet = false;            // no comments from find, echo, consecutivemoves, line
+    // Comments made during an evaluation that ends false are taken back.
+    bool smartComments = true;
+    // With smartComments, sort candidates made during such an evaluation too.
+    bool commitLog = true;
+    // Equally good sort values keep their comments side by side.
+    bool keepAllBest = false;
+    bool asyncMessages = false;  // `message` renders at once instead of queueing
+    bool asyncErrors = false;    // a run-time error is rendered at once as well
+
+    // Table positions of all games this context ran.
+    std::uint64_t positionsEvaluated = 0;
+    // Position id (preorder number) of the position being evaluated; the
+    // running count while the table is built.
     std::uint32_t currentPositionId = 0;
-    // One board per position id of the current game, indexed by position id.
+    // The driver's 1-based count of games read; 0 for begin and end bodies.
+    std::uint32_t gameNumber = 1;
+    // Id of the last entry the table build made; later entries are saved boards.
+    std::uint32_t lastPositionId = 0;
+    // The largest next-piece identity any line of the game reached.
+    std::uint32_t maxPieceId = 0;
+    bool hasVariations = false;  // the table holds positions inside variations
+    bool stopRequested = false;  // a run-time error stops the game after this position
+
+    // The position table, indexed by position id: preorder, main line first.
+    std::vector<PositionEntry> positions;
+    // One board per entry of `positions`, same index, without undo history.
     std::vector<Position> boardSnapshots;
+    std::vector<RuntimeMessage> runtimeMessages;  // queued for the driver
+    std::vector<CommentRecord> comments;          // attached to this game's positions
+    std::vector<SortCandidate> sortCandidates;    // proposed in this game
     // The last regular-expression search, kept for the filters that read its
     // groups.
     RegexMatchState regexState;
+    ParsedQuery* query = nullptr;  // not owned: the query being run
+    VariableEnvironment variables;
+
+    const PositionEntry& currentEntry() const { return positions[currentPositionId]; }
+    const Position& currentBoard() const { return boardSnapshots[currentPositionId]; }
 };
 
 }  // namespace orvanta::zol

@@ -52,6 +52,7 @@ struct CommandPipeRegistry {
 
 class QueryContainer;  // the root of the syntax tree (ast/structure.h)
 class CompoundNode;    // the body of a zolbegin or zolend filter (ast/structure.h)
+class ZOLErrorRenderer;  // prints run-time messages (eval/error_renderer.h)
 
 // The tree's classes live in a layer above this one, so the root is owned
 // together with the function that destroys it, given by whoever builds it.
@@ -74,6 +75,8 @@ struct ParsedQuery {
     // they were parsed; the tree owns them.
     std::vector<const CompoundNode*> beginBodies;
     std::vector<const CompoundNode*> endBodies;
+    // Not owned; null after a parse. The driver sets it before a run.
+    ZOLErrorRenderer* errorRenderer = nullptr;
 };
 
 // Prepares the slots of a query parsed without error: non-global slots become

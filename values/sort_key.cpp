@@ -30,10 +30,7 @@ icu::Collator* threadCollator() {
 }
 
 bool stringBefore(const ZolString& first, const ZolString& second) {
-    icu::Collator* collator = threadCollator();
-    if (!collator) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    return collator->compare(first.text(), second.text(), status) == UCOL_LESS;
+    return collate(first, second) < 0;
 }
 
 bool valueBefore(const std::variant<std::int64_t, ZolString>& first,
@@ -45,6 +42,13 @@ bool valueBefore(const std::variant<std::int64_t, ZolString>& first,
 }
 
 }  // namespace
+
+int collate(const ZolString& a, const ZolString& b) {
+    icu::Collator* collator = threadCollator();
+    if (!collator) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    return collator->compare(a.text(), b.text(), status);
+}
 
 bool SortKey::less(const SortKey& a, const SortKey& b) {
     if (!a.value || !b.value) return a.value && !b.value;

@@ -26,4 +26,9 @@ struct SortKey {
     void reset() { value.reset(); }
 };
 
+// The order of two strings by the collation of ICU's default locale:
+// negative when a goes first, 0 when the collation ranks them level, positive
+// otherwise. Each thread keeps one collator for all its comparisons.
+int collate(const ZolString& a, const ZolString& b);
+
 }  // namespace orvanta::zol

@@ -1,0 +1,58 @@
+// Once a context has run a game, running a game no longer than it allocates
+// nothing: the table, the boards and the lists keep their capacity, and the
+// values of designators, numbers and variables live off the heap. Counted
+// with a replaced global operator new, which is why this test is a program of
+// its own.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "pgn/pgn.h"
+#include "tests/eval/fixtures.h"
+#include "tests/eval/harness.h"
+#include "tests/support/counting_new.h"
+
+namespace orvanta::zol::testing {
+using test::allocationCount;
+
+namespace {
+
+// The allocations of running `query` on the second game of `pgn`, after the
+// first game has run on the same context.
+std::size_t allocationsOfSecondGame(const std::string& query, const std::string& pgn) {
+    PreparedQuery prepared;
+    prepareQuery(prepared, query);
+    EXPECT_EQ(prepared.diagnostics, "") << query;
+    std::istringstream in(pgn);
+    PGN::PGNReader reader(in);
+    Game first;
+    Game second;
+    EXPECT_NE(reader.readGame(first), PGN::PGNParseStatus::EndOfInput);
+    EXPECT_NE(reader.readGame(second), PGN::PGNParseStatus::EndOfInput);
+    EvalContext context;
+    std::vector<MatchRecord> matches;
+    runGame(context, first, prepared.query, matches);
+    matches.clear();
+    const std::size_t before = allocationCount;
+    runGame(context, second, prepared.query, matches);
+    const std::size_t counted = allocationCount - before;
+    EXPECT_FALSE(matches.empty()) << query;
+    return counted;
+}
+
+TEST(Allocation, RunningAGameNoLongerThanTheLastAllocatesNothing) {
+    const char* queries[] = {
+        "Qh5 or K",
+        "x = 0 loop { x += 1 x < 3 } y = [Qq] if x * 2 + 1 > 6 then y else k z = x % 2 - abs -4 z < 0",
+        "{ K k } Ka1 or max(1 2 3) == 3",
+        "function f(v) { v + 1 } f(2) > 2",
+        "x = 3 sort min \"low\" x * 2 + abs -1",
+    };
+    const std::string games = std::string(gameD) + "\n" + gameA;
+    for (const char* query : queries) EXPECT_EQ(allocationsOfSecondGame(query, games), 0u) << query;
+}
+
+}  // namespace
+}  // namespace orvanta::zol::testing

@@ -1,0 +1,197 @@
+// The evaluation harness.
+
+#include "tests/eval/harness.h"
+
+#include <sstream>
+
+#include "pgn/pgn.h"
+#include "values/format.h"
+
+namespace orvanta::zol::testing {
+
+namespace {
+
+std::string utf8(const ZolString& text) { return text.toUtf8(); }
+
+std::vector<SortRow> rowsOf(const auto& rows) {
+    std::vector<SortRow> out;
+    for (const auto& row : rows) out.push_back(SortRow{keyText(row.best), commentRows(row.comments)});
+    return out;
+}
+
+GameRun collect(EvalContext& context, const ParsedQuery& query, const std::vector<MatchRecord>& matches,
+                RecordingRenderer& renderer) {
+    GameRun run;
+    run.positions = positionRows(context);
+    for (const MatchRecord& match : matches) {
+        // The value is formatted against the board of its position.
+        context.currentPositionId = match.node->positionId;
+        run.matches.push_back(MatchRow{match.node->positionId, utf8(formatValueAt(match.value, context))});
+    }
+    run.comments = commentRows(context.comments);
+    for (const RuntimeMessage& message : context.runtimeMessages) run.messages.push_back(messageRow(message));
+    run.rendered = std::move(renderer.messages);
+    renderer.messages.clear();
+    run.sortRows = rowsOf(query.sortRows);
+    run.consecutivemovesRows = rowsOf(query.consecutivemovesRows);
+    run.hasVariations = context.hasVariations;
+    run.maxPieceId = context.maxPieceId;
+    return run;
+}
+
+// Reads every game of `pgn` and hands each to `visit` with its number.
+template <class Visit>
+void forEachGame(const std::string& pgn, Visit visit) {
+    std::istringstream in(pgn);
+    PGN::PGNReader reader(in);
+    Game game;
+    for (std::uint32_t number = 1;; ++number) {
+        game.reset();
+        if (reader.readGame(game) == PGN::PGNParseStatus::EndOfInput) break;
+        visit(game, number);
+    }
+}
+
+}  // namespace
+
+void RecordingRenderer::render(EvalContext&, const RuntimeMessage& message) {
+    messages.push_back(messageRow(message));
+}
+
+void prepareQuery(PreparedQuery& prepared, const std::string& text, bool keepParentheses) {
+    Parser& parser = prepared.parser;
+    parser.elideParentheses = !keepParentheses;
+    parser.elideBraces = !keepParentheses;
+    parser.elideAuxNodes = !keepParentheses;
+    QuerySource source;
+    source.addChunk("query", text);
+    prepared.query = parser.parse(source);
+    for (const Diagnostic& diagnostic : parser.diagnostics) {
+        if (diagnostic.severity == Severity::Error) prepared.diagnostics += renderDiagnostic(parser, diagnostic) + "\n";
+    }
+    if (prepared.query.root == nullptr && prepared.diagnostics.empty()) prepared.diagnostics = "no tree";
+    if (prepared.diagnostics.empty()) initializeVariableSlots(prepared.query);
+}
+
+void applyOptions(EvalContext& context, const EvalOptions& options) {
+    context.searchVariations = options.searchVariations;
+    context.quiet = options.quiet;
+    context.smartComments = options.smartComments;
+    context.commitLog = options.commitLog;
+    context.keepAllBest = options.keepAllBest;
+    context.asyncMessages = options.asyncMessages;
+    context.asyncErrors = options.asyncErrors;
+}
+
+QueryRun runQuery(const std::string& query, const std::string& pgn, const EvalOptions& options) {
+    PreparedQuery prepared;
+    prepareQuery(prepared, query, options.keepParentheses);
+    return runPrepared(prepared, pgn, options);
+}
+
+QueryRun runPrepared(PreparedQuery& prepared, const std::string& pgn, const EvalOptions& options) {
+    QueryRun run;
+    run.diagnostics = prepared.diagnostics;
+    if (!run.diagnostics.empty()) return run;
+    RecordingRenderer renderer;
+    prepared.query.errorRenderer = &renderer;
+    EvalContext context;
+    applyOptions(context, options);
+    std::vector<MatchRecord> matches;
+    forEachGame(pgn, [&](Game& game, std::uint32_t number) {
+        context.gameNumber = number;
+        matches.clear();
+        runGame(context, game, prepared.query, matches);
+        run.games.push_back(collect(context, prepared.query, matches, renderer));
+    });
+    prepared.query.errorRenderer = nullptr;
+    return run;
+}
+
+PointRun evaluateAt(const std::string& query, const std::string& pgn, std::uint32_t positionId,
+                    const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
+                    const EvalOptions& options) {
+    PreparedQuery prepared;
+    prepareQuery(prepared, query, options.keepParentheses);
+    return evaluatePreparedAt(prepared, pgn, positionId, positionVariables, options);
+}
+
+PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std::uint32_t positionId,
+                            const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
+                            const EvalOptions& options) {
+    PointRun run;
+    run.diagnostics = prepared.diagnostics;
+    if (!run.diagnostics.empty() || prepared.query.root->filters.empty()) return run;
+    ParsedQuery& parsed = prepared.query;
+    EvalContext context;
+    applyOptions(context, options);
+    forEachGame(pgn, [&](Game& game, std::uint32_t number) {
+        if (number != 1) return;
+        prepareGame(context, game, parsed);
+        for (const auto& [name, id] : positionVariables) {
+            for (const VariableInfo& variable : parsed.variables) {
+                if (variable.name == name) context.variables.valueSlot(variable.slot) = Value::makePosition(context.positions[id]);
+            }
+        }
+        context.currentPositionId = positionId;
+        Value value;
+        evaluate(value, context, *parsed.root->filters.back(), game);
+        run.hasValue = value.type() != ValueType::Empty;
+        run.value = utf8(formatValueAt(value, context));
+        if (value.type() == ValueType::Position) run.positionId = value.asPosition().positionId;
+        run.comments = commentRows(context.comments);
+        for (const SortCandidate& candidate : context.sortCandidates)
+            run.candidates.push_back(SortRow{keyText(candidate.key), commentRows(candidate.comments)});
+    });
+    return run;
+}
+
+std::vector<PositionRow> positionRows(const EvalContext& context) {
+    std::vector<PositionRow> rows;
+    for (const PositionEntry& entry : context.positions)
+        rows.push_back(PositionRow{entry.positionId, entry.variationDepth, entry.virtualMainLine});
+    return rows;
+}
+
+std::vector<CommentRow> commentRows(const std::vector<CommentRecord>& comments) {
+    std::vector<CommentRow> rows;
+    for (const CommentRecord& comment : comments)
+        rows.push_back(CommentRow{comment.where.positionId, comment.kind, utf8(comment.text)});
+    return rows;
+}
+
+MessageRow messageRow(const RuntimeMessage& message) {
+    return MessageRow{message.kind, utf8(message.text), message.positionId, message.origin, message.location};
+}
+
+std::string keyText(const SortKey& key) {
+    if (!key.value) return "";
+    if (const auto* number = std::get_if<std::int64_t>(&*key.value)) return std::to_string(*number);
+    return utf8(std::get<ZolString>(*key.value));
+}
+
+std::ostream& operator<<(std::ostream& out, const PositionRow& row) {
+    return out << "{" << row.id << " depth " << row.depth << " vml " << row.virtualMainLine << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const MatchRow& row) {
+    return out << "{" << row.id << " " << row.value << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const CommentRow& row) {
+    return out << "{" << row.id << " kind " << row.kind << " \"" << row.text << "\"}";
+}
+
+std::ostream& operator<<(std::ostream& out, const MessageRow& row) {
+    out << "{kind " << row.kind << " \"" << row.text << "\" at " << row.positionId << " origin " << row.origin;
+    if (row.location) out << " location " << *row.location;
+    return out << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const SortRow& row) {
+    out << "{best \"" << row.best << "\"";
+    for (const CommentRow& comment : row.comments) out << " " << comment;
+    return out << "}";
+}
+
+}  // namespace orvanta::zol::testing

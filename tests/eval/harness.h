@@ -1,0 +1,144 @@
+// The evaluation harness: query text and PGN text in, what the evaluator made
+// of every game out. Every evaluator test goes through it.
+//
+// runQuery parses the query as the run does (or, with keepParentheses, as
+// the first parse does), prepares the variable slots, reads the games one by
+// one and calls runGame with game numbers from 1. evaluateAt evaluates the
+// last top-level filter of a query at one chosen position, after setting
+// named variables to the Position values of chosen ids.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "eval/eval.h"
+#include "frontend/parser.h"
+
+namespace orvanta::zol::testing {
+
+struct EvalOptions {
+    bool searchVariations = true;
+    bool quiet = false;
+    bool smartComments = true;
+    bool commitLog = true;
+    bool keepAllBest = false;
+    bool asyncMessages = false;
+    bool asyncErrors = false;
+    // Parse as the first parse does: parentheses, braces around one filter,
+    // function definitions and query headers stay in the tree.
+    bool keepParentheses = false;
+};
+
+struct PositionRow {
+    std::uint32_t id = 0;
+    std::uint32_t depth = 0;
+    std::uint32_t virtualMainLine = 0;
+    bool operator==(const PositionRow&) const = default;
+};
+
+struct MatchRow {
+    std::uint32_t id = 0;
+    std::string value;  // display text
+    bool operator==(const MatchRow&) const = default;
+};
+
+struct CommentRow {
+    std::uint32_t id = 0;
+    std::int32_t kind = 0;
+    std::string text;
+    bool operator==(const CommentRow&) const = default;
+};
+
+struct MessageRow {
+    std::int32_t kind = 0;
+    std::string text;
+    std::uint32_t positionId = 0;
+    std::int32_t origin = 0;
+    std::optional<std::uint64_t> location;
+    bool operator==(const MessageRow&) const = default;
+};
+
+// A row of the sort or consecutivemoves table after a game, or a candidate:
+// the value as text ("" when absent) and its comments.
+struct SortRow {
+    std::string best;
+    std::vector<CommentRow> comments;
+    bool operator==(const SortRow&) const = default;
+};
+
+struct GameRun {
+    std::vector<PositionRow> positions;
+    std::vector<MatchRow> matches;
+    std::vector<CommentRow> comments;
+    std::vector<MessageRow> messages;  // queued
+    std::vector<MessageRow> rendered;  // given to the renderer
+    std::vector<SortRow> sortRows;
+    std::vector<SortRow> consecutivemovesRows;
+    bool hasVariations = false;
+    std::uint32_t maxPieceId = 0;
+};
+
+struct QueryRun {
+    std::string diagnostics;  // the parse's messages; empty when it succeeded
+    std::vector<GameRun> games;
+};
+
+// A renderer that keeps what it is given.
+class RecordingRenderer final : public ZOLErrorRenderer {
+public:
+    void render(EvalContext& context, const RuntimeMessage& message) override;
+    std::vector<MessageRow> messages;
+};
+
+// A query parsed for evaluation, with its slots prepared. `diagnostics` is
+// empty when the parse succeeded.
+struct PreparedQuery {
+    Parser parser;
+    ParsedQuery query;
+    std::string diagnostics;
+};
+void prepareQuery(PreparedQuery& prepared, const std::string& text, bool keepParentheses = false);
+
+void applyOptions(EvalContext& context, const EvalOptions& options);
+
+QueryRun runQuery(const std::string& query, const std::string& pgn, const EvalOptions& options = {});
+// runQuery on a query already prepared (and perhaps changed by the test).
+QueryRun runPrepared(PreparedQuery& prepared, const std::string& pgn, const EvalOptions& options = {});
+
+// What evaluateAt gives: the value (its text, and the id of a Position), the
+// comments and the sort candidates made.
+struct PointRun {
+    std::string diagnostics;
+    bool hasValue = false;
+    std::string value;
+    std::optional<std::uint32_t> positionId;
+    std::vector<CommentRow> comments;
+    std::vector<SortRow> candidates;
+};
+
+PointRun evaluateAt(const std::string& query, const std::string& pgn, std::uint32_t positionId,
+                    const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
+                    const EvalOptions& options = {});
+// evaluateAt on a query already prepared (and perhaps changed by the test).
+PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std::uint32_t positionId,
+                            const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
+                            const EvalOptions& options = {});
+
+// The rows of a context, for tests that drive the evaluator themselves.
+std::vector<PositionRow> positionRows(const EvalContext& context);
+std::vector<CommentRow> commentRows(const std::vector<CommentRecord>& comments);
+MessageRow messageRow(const RuntimeMessage& message);
+std::string keyText(const SortKey& key);
+
+// Failure messages that show the rows.
+std::ostream& operator<<(std::ostream& out, const PositionRow& row);
+std::ostream& operator<<(std::ostream& out, const MatchRow& row);
+std::ostream& operator<<(std::ostream& out, const CommentRow& row);
+std::ostream& operator<<(std::ostream& out, const MessageRow& row);
+std::ostream& operator<<(std::ostream& out, const SortRow& row);
+
+}  // namespace orvanta::zol::testing
