@@ -193,12 +193,29 @@ Value& evaluateOnGame(Value& out, EvalContext& context, Game& game, ParsedQuery&
     return out;
 }
 
-void runBodiesOnFreshGame(EvalContext& context, ParsedQuery& query, std::span<const ZOLNode* const> bodies) {
+namespace {
+
+template <typename Bodies>
+void runEachOnFreshGame(EvalContext& context, ParsedQuery& query, const Bodies& bodies) {
     for (const ZOLNode* body : bodies) {
         Game game;
         Value ignored;
         evaluateOnGame(ignored, context, game, query, nullptr, body);
     }
+}
+
+}  // namespace
+
+void runBodiesOnFreshGame(EvalContext& context, ParsedQuery& query, std::span<const ZOLNode* const> bodies) {
+    runEachOnFreshGame(context, query, bodies);
+}
+
+void runBeginStatements(EvalContext& context, ParsedQuery& query) {
+    runEachOnFreshGame(context, query, query.beginBodies);
+}
+
+void runEndStatements(EvalContext& context, ParsedQuery& query) {
+    runEachOnFreshGame(context, query, query.endBodies);
 }
 
 }  // namespace orvanta::zol

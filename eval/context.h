@@ -53,4 +53,8 @@ Value& evaluateOnGame(Value& out, EvalContext& context, Game& game, ParsedQuery&
 // context. The caller sets gameNumber to 0 first.
 void runBodiesOnFreshGame(EvalContext& context, ParsedQuery& query, std::span<const ZOLNode* const> bodies);
 
+// The query's zolbegin and zolend bodies, run as runBodiesOnFreshGame runs them.
+void runBeginStatements(EvalContext& context, ParsedQuery& query);
+void runEndStatements(EvalContext& context, ParsedQuery& query);
+
 }  // namespace orvanta::zol

@@ -61,5 +61,20 @@ TEST(Bodies, EachBodyRunsOnAFreshGameAfterAFullReset) {
     EXPECT_EQ(context.positions.size(), 1u);
 }
 
+TEST(Bodies, TheQuerysBeginAndEndBodiesRunInTheirListOrder) {
+    PreparedQuery prepared;
+    prepareQuery(prepared,
+                 "zolbegin { message(\"b1\") } zolend { message(\"e\") } zolbegin { message(\"b2\") } Qf7");
+    ASSERT_EQ(prepared.diagnostics, "");
+    EvalContext context;
+    context.gameNumber = 0;
+    runBeginStatements(context, prepared.query);
+    ASSERT_EQ(context.runtimeMessages.size(), 1u);  // each body starts with a reset
+    EXPECT_EQ(context.runtimeMessages[0].text.toUtf8(), "Game 0: move 1(wtm): b2");
+    runEndStatements(context, prepared.query);
+    ASSERT_EQ(context.runtimeMessages.size(), 1u);
+    EXPECT_EQ(context.runtimeMessages[0].text.toUtf8(), "Game 0: move 1(wtm): e");
+}
+
 }  // namespace
 }  // namespace orvanta::zol::testing
