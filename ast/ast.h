@@ -2,7 +2,11 @@
 // classes by family, unparsing and the tree dump.
 #pragma once
 
+#include "ast/designators.h"
 #include "ast/dump.h"
+#include "ast/leaves.h"
 #include "ast/node.h"
+#include "ast/operators.h"
 #include "ast/structure.h"
+#include "ast/unary.h"
 #include "ast/unparse.h"

@@ -5,6 +5,8 @@
 namespace orvanta::zol {
 
 void registerGroupingHandlers();  // grouping.cpp: literals, parentheses, braces
-void registerLeafHandlers();      // leaves.cpp: filters without operands
+void registerLeafHandlers();      // leaves.cpp: keyword leaves, elo, dark, light, assert
+void registerUnaryHandlers();     // unary.cpp: the filters of one operand
+void registerDesignatorHandlers();  // designators.cpp: piece designators
 
 }  // namespace orvanta::zol

@@ -2,10 +2,13 @@
 // filters and literals, registered with the front end's handler registry.
 #pragma once
 
+#include "filters/designators.h"
+
 namespace orvanta::zol {
 
-// Registers every handler of this layer. Call once, before the first Parser
-// is made; calling it again changes nothing.
+// Registers every handler of this layer and the front end's operators and
+// comparisons. Call once, before the first Parser is made; calling it again
+// changes nothing.
 void registerFilterHandlers();
 
 }  // namespace orvanta::zol

@@ -1,7 +1,18 @@
-// Leaf filters: keywords that stand alone, without operands or parameters.
+// Leaf filters: keywords that stand for a test or a value of the current
+// position or game and build their node at once (`check`, `ply`, `parent`,
+// `year`, ...), five of them language extensions that say so; `elo` with its
+// optional side; `dark` and `light` over a set; and `assert`.
+//
+// The colour words (`white`, `black`, `btm`, `wtm`, the side of `elo`) and
+// `dark` and `light` build the class written: nothing yet exchanges colours.
 
+#include <string>
+
+#include "ast/leaves.h"
 #include "ast/structure.h"
+#include "ast/unary.h"
 #include "filters/families.h"
+#include "filters/operand_filter.h"
 #include "frontend/handler_registry.h"
 #include "frontend/parser.h"
 
@@ -9,26 +20,86 @@ namespace orvanta::zol {
 
 namespace {
 
-// A keyword that builds its node and nothing more.
-template <class Node>
-class PlainLeafHandler final : public PrefixHandler {
+enum class LeafForm { Plain, Extension };
+
+// A keyword that builds its node and nothing more; an extension first says
+// that it is one.
+template <class Node, LeafForm form = LeafForm::Plain>
+class LeafHandler final : public PrefixHandler {
 public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& token) override {
+        if (form == LeafForm::Extension)
+            parser->report(token.begin, "The '" + token.text + "' filter is a Dravi extension", Severity::Info);
         auto node = makeNodeAt<Node>(token);
         node->end = parser->currentToken.end;
         return node;
     }
 };
 
-using FalseHandler = PlainLeafHandler<FalseNode>;
-using TrueHandler = PlainLeafHandler<TrueNode>;
+using FalseHandler = LeafHandler<FalseNode>;
+using TrueHandler = LeafHandler<TrueNode>;
+#define DRAVI_LEAF_HANDLER(cls, kindName, type, text, token, form) \
+    using kindName##Handler = LeafHandler<cls, LeafForm::form>;
+DRAVI_LEAF_NODES(DRAVI_LEAF_HANDLER)
+#undef DRAVI_LEAF_HANDLER
+
+// `elo`, `elo white` or `elo black`.
+class EloHandler final : public PrefixHandler {
+public:
+    using PrefixHandler::PrefixHandler;
+    std::unique_ptr<ZOLNode> parse(const Token& token) override {
+        auto node = makeNodeAt<EloNode>(token);
+        const TokenKind next = parser->peek().kind;
+        if (next == TokenKind::KwWhite || next == TokenKind::KwBlack) {
+            parser->next();
+            node->side = next == TokenKind::KwWhite ? 0 : 1;
+        }
+        node->end = parser->currentToken.end;
+        return node;
+    }
+};
+
+// The light or dark squares of a set.
+constexpr OperandFilter darkFilter{90, {ValueType::Set}, false,
+    "The operand to the dark filter must be a set filter", ValueType::Set};
+constexpr OperandFilter lightFilter{90, {ValueType::Set}, false,
+    "The operand to the light filter must be a set filter", ValueType::Set};
+
+template <class Node, const OperandFilter& filter>
+class SquareColorHandler final : public PrefixHandler {
+public:
+    using PrefixHandler::PrefixHandler;
+    std::unique_ptr<ZOLNode> parse(const Token& keyword) override {
+        auto node = parseOperandFilter<Node>(*parser, keyword, filter);
+        // The filter consults the transforms in force, so a shift around it
+        // is not cut short.
+        if (node) parser->noteTransformUse();
+        return node;
+    }
+};
+
+using DarkHandler = SquareColorHandler<DarkNode, darkFilter>;
+using LightHandler = SquareColorHandler<LightNode, lightFilter>;
+
+// `assert` takes any filter.
+constexpr OperandFilter assertFilter{0, TypeSet::any(), false, {}, ValueType::Boolean};
+using AssertHandler = OperandFilterHandler<AssertNode, assertFilter>;
 
 }  // namespace
 
 void registerLeafHandlers() {
-    registerPrefix<FalseHandler>(TokenKind::KwFalse);
-    registerPrefix<TrueHandler> (TokenKind::KwTrue);
+#define DRAVI_REGISTER_LEAF(cls, kindName, type, text, token, form) \
+    registerPrefix<kindName##Handler>(TokenKind::token);
+    DRAVI_LEAF_NODES(DRAVI_REGISTER_LEAF)
+#undef DRAVI_REGISTER_LEAF
+    registerPrefix<CurrentPositionHandler>(TokenKind::KwCurpos);
+    registerPrefix<FalseHandler>          (TokenKind::KwFalse);
+    registerPrefix<TrueHandler>           (TokenKind::KwTrue);
+    registerPrefix<EloHandler>            (TokenKind::KwElo);
+    registerPrefix<DarkHandler>           (TokenKind::KwDark);
+    registerPrefix<LightHandler>          (TokenKind::KwLight);
+    registerPrefix<AssertHandler>         (TokenKind::KwAssert);
 }
 
 }  // namespace orvanta::zol

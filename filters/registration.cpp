@@ -2,6 +2,7 @@
 
 #include "filters/families.h"
 #include "filters/filters.h"
+#include "frontend/operators.h"
 
 namespace orvanta::zol {
 
@@ -9,6 +10,10 @@ void registerFilterHandlers() {
     constexpr void (*families[])() = {
         registerGroupingHandlers,
         registerLeafHandlers,
+        registerUnaryHandlers,
+        registerDesignatorHandlers,
+        registerOperatorHandlers,
+        registerComparisonHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

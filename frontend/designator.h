@@ -5,35 +5,12 @@
 #pragma once
 
 #include <bit>
-#include <cstdint>
-#include <optional>
-#include <string_view>
 
+#include "ast/piece_designator.h"
 #include "chess/position.h"
-#include "chess/types.h"
 #include "values/value.h"
 
 namespace orvanta::zol {
-
-// One designator letter: the letter of class i is pieceClassLetters[i]. Classes
-// 0-5 are the white pieces and 6-11 the black ones, each by PieceType.
-using PieceClass = std::uint8_t;
-
-inline constexpr std::string_view pieceClassLetters = "PNBRQKpnbrqkAa_";
-inline constexpr PieceClass AnyWhitePieceClass = 12;
-inline constexpr PieceClass AnyBlackPieceClass = 13;
-inline constexpr PieceClass EmptySquareClass = 14;
-
-// Mask bits for A, a and _: whatever stands on a square.
-inline constexpr std::uint16_t AnyContentMask = 0x7000;
-
-struct PieceDesignator {
-    // Absent: every square.
-    std::optional<Bitboard> squares;
-    // Bit i for PieceClass i. Absent: AnyContentMask; a present 0 (`[]`)
-    // matches nothing.
-    std::optional<std::uint16_t> pieces;
-};
 
 // The squares of `position` that the designator names. Runs for every
 // designator at every position, so it is inline: the caller sees that the

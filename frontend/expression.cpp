@@ -27,16 +27,18 @@ namespace orvanta::zol {
 
 namespace {
 
-// Keeps the nesting depth of parseExpression calls for one call.
+// Keeps the nesting depth for one parseExpression call: one level for the
+// call, one more for each operator its loop takes, all given back at the end.
 class NestingLevel {
 public:
-    explicit NestingLevel(std::uint32_t& depth) : depth_(depth) { ++depth_; }
+    explicit NestingLevel(std::uint32_t& depth) : depth_(depth), entry_(depth) { ++depth_; }
     NestingLevel(const NestingLevel&) = delete;
     NestingLevel& operator=(const NestingLevel&) = delete;
-    ~NestingLevel() { --depth_; }
+    ~NestingLevel() { depth_ = entry_; }
 
 private:
     std::uint32_t& depth_;
+    std::uint32_t entry_;
 };
 
 // In range mode only these tokens may start a bound.
@@ -90,6 +92,14 @@ std::unique_ptr<ZOLNode> Parser::parseExpression(BindingPower rightBindingPower)
 
         const ParserState saved = saveState();
         const Token op = next();
+        // Each operator taken puts the tree one level deeper than its left
+        // operand, so a long chain such as `1 + 1 + ... + 1` counts against
+        // the limit like nested parentheses: no walk over the tree (printing,
+        // evaluation) recurses deeper than the limit.
+        if (nestingDepth >= maxNestingDepth) {
+            report(op.begin, "Query nesting too deep");
+            return nullptr;
+        }
         const SourceRange oldLeft{left->begin, left->end};
         InfixHandler& infix = *infixHandlers[static_cast<std::size_t>(op.kind)];
         std::unique_ptr<ZOLNode> result = infix.parse(std::move(left), op);
@@ -115,6 +125,7 @@ std::unique_ptr<ZOLNode> Parser::parseExpression(BindingPower rightBindingPower)
             operandBackedOff = false;
         }
         left = std::move(result);
+        ++nestingDepth;
     }
     return nullptr;
 }

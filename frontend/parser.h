@@ -10,8 +10,9 @@
 // Parser::report into `diagnostics`; the first error ends the parse.
 //
 // Two limits keep hostile queries from exhausting the stack or the clock:
-// parseExpression calls nest at most maxNestingDepth deep, and a parse makes at
-// most maxExpansions sub-parses of function bodies and transform copies.
+// the tree (parseExpression calls, and the operators of a chain such as
+// `1 + 1 + 1`) nests at most maxNestingDepth deep, and a parse makes at most
+// maxExpansions sub-parses of function bodies and transform copies.
 #pragma once
 
 #include <array>
@@ -175,7 +176,9 @@ public:
     SourceRange pendingRange;    // ... and the operand it highlights
     std::vector<Diagnostic> diagnostics;
 
-    std::uint32_t nestingDepth = 0;     // parseExpression calls now running
+    // Levels of the tree being built: parseExpression calls now running and
+    // the operators their loops have taken.
+    std::uint32_t nestingDepth = 0;
     std::uint64_t expansionCount = 0;  // sub-parses made by this parse
 };
 

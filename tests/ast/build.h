@@ -64,6 +64,11 @@ inline std::unique_ptr<ZOLNode> at(std::unique_ptr<ZOLNode> node, std::optional<
     return node;
 }
 
+// The mask bit of a designator letter ('K', 'a', '_').
+constexpr std::uint16_t pieceClassBit(char letter) {
+    return static_cast<std::uint16_t>(1u << pieceClassLetters.find(letter));
+}
+
 inline std::string unparsed(const ZOLNode& node) {
     UnparseContext context;
     node.unparse(context);
