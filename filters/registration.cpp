@@ -2,6 +2,7 @@
 
 #include "filters/families.h"
 #include "filters/filters.h"
+#include "frontend/assignment.h"
 #include "frontend/operators.h"
 
 namespace orvanta::zol {
@@ -10,6 +11,9 @@ void registerFilterHandlers() {
     constexpr void (*families[])() = {
         registerGroupingHandlers,
         registerLeafHandlers,
+        registerVariableHandlers,
+        registerFunctionHandlers,
+        registerAssignmentHandlers,
         registerUnaryHandlers,
         registerDesignatorHandlers,
         registerOperatorHandlers,

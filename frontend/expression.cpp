@@ -19,6 +19,7 @@
 // puts the parser back before the operator, byte for byte, and forgets the
 // declarations the attempt made.
 
+#include <cassert>
 #include <utility>
 
 #include "frontend/parser.h"
@@ -169,23 +170,34 @@ void Parser::noteTransformUse() {
 }
 
 bool Parser::chargeExpansion(std::optional<std::uint64_t> at) {
-    if (++expansionCount <= maxExpansions) return true;
-    report(at, "Query expansion too large");
+    if (++expansionCount <= expansionLimit) return true;
+    if (expansionCount == expansionLimit + 1) record(at, "Query expansion too large");
     return false;
 }
 
 ParserState Parser::saveState() const {
-    return ParserState{position,       cursor,           currentToken,
-                       instantiations, squareOffBoard, transformUseMarks};
+    const std::size_t depth = instantiations.size();
+    return ParserState{position,
+                       cursor,
+                       currentToken,
+                       depth,
+                       depth == 0 ? 0 : instantiations.back().nextToken,
+                       squareOffBoard,
+                       transformUseMarks,
+                       symbols.nextSlot};
 }
 
-void Parser::restoreState(const ParserState& state, [[maybe_unused]] bool undoDeclarations) {
+void Parser::restoreState(const ParserState& state, bool undoDeclarations) {
     position = state.position;
     cursor = state.cursor;
     currentToken = state.currentToken;
-    instantiations = state.instantiations;
+    assert(instantiations.size() == state.instantiationDepth && "calls nest within saved states");
+    if (instantiations.size() > state.instantiationDepth) instantiations.resize(state.instantiationDepth);
+    if (!instantiations.empty() && instantiations.size() == state.instantiationDepth)
+        instantiations.back().nextToken = state.bodyTokenIndex;
     squareOffBoard = state.squareOffBoard;
     transformUseMarks = state.transformUseMarks;
+    if (undoDeclarations) symbols.undoDeclarationsFrom(state.nextSlot);
 }
 
 }  // namespace orvanta::zol

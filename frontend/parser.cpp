@@ -36,6 +36,8 @@ Parser::Parser() {
 Parser::~Parser() = default;
 
 void Parser::reset() {
+    symbols.reset();
+    atomicScopes.clear();
     transformStack.clear();
     instantiations.clear();
     transformUseMarks.assign(1, 0);
@@ -71,6 +73,7 @@ ParsedQuery Parser::parse(const QuerySource& text) {
     }
     ParsedQuery query;
     query.root = QueryTree(root.release(), QueryTreeDeleter{&destroyTree});
+    query.variables = symbols.rows;
     query.slots.resize(query.variables.size());
     if (!errorSeen) initializeVariableSlots(query);
     return query;

@@ -26,11 +26,13 @@
 #include <vector>
 
 #include "ast/node.h"
+#include "ast/structure.h"
 #include "chess/transform.h"
 #include "frontend/binding_powers.h"
 #include "frontend/designator.h"
 #include "frontend/diagnostic.h"
 #include "frontend/handler.h"
+#include "frontend/symbol_table.h"
 #include "frontend/tokens.h"
 #include "values/parsed_query.h"
 #include "values/query_source.h"
@@ -64,13 +66,21 @@ struct TransformFrame {
 // What a tentative parse saves to back up: the lexer's place, the current
 // token, the function bodies being read, and the transform marks. Everything
 // else (diagnostics, flags, tables) stays as it is on a restore.
+//
+// Function calls push and pop their instantiations in strict nesting, so a
+// state is restored with the same instantiations on the stack as when it was
+// saved, and of those only the innermost can have read on: the state keeps
+// the depth of the stack and the innermost one's reading place, which makes
+// saving cost the same at any depth of calls.
 struct ParserState {
     std::optional<std::uint64_t> position;
     std::uint64_t cursor = 0;
     Token currentToken;
-    std::vector<FunctionInstantiation> instantiations;
+    std::size_t instantiationDepth = 0;
+    std::size_t bodyTokenIndex = 0;  // nextToken of the innermost instantiation
     bool squareOffBoard = false;
     std::vector<std::uint32_t> transformUseMarks;
+    std::uint32_t nextSlot = 0;  // of the symbol table
 };
 
 class Parser {
@@ -106,9 +116,27 @@ public:
     // Raises the innermost transform-use mark to the depth of the stack.
     void noteTransformUse();
     // Counts one sub-parse (a function body or a transform copy); past
-    // maxExpansions it reports "Query expansion too large" at `at` and
-    // returns false, and the caller gives up.
+    // expansionLimit it returns false, and the caller gives up. The first
+    // time, it records "Query expansion too large" at `at` even in lookahead
+    // or under a transform frame that does not report, so that the parse
+    // ends with that error wherever the budget ran out.
     bool chargeExpansion(std::optional<std::uint64_t> at);
+
+    // Reads one or two bounds of a numeric range (integers and, when
+    // allowVariables, Numeric variables, each perhaps under `-` or the
+    // backquote) without reporting anything. Null when not even one bound
+    // follows, with the parser where it was; after one bound it stops before
+    // whatever does not make a second one.
+    std::unique_ptr<RangeNode> parseConstantRange(bool allowVariables);
+
+    // The atomic scopes of `line` constituents: push one before a
+    // constituent, pop it after; the pop returns the slots modified inside
+    // an atomic one, ascending. Every pop matches a push.
+    void pushAtomicScope(bool atomic);
+    std::vector<std::uint32_t> popAtomicScope();
+    // Inside an atomic scope: records the slot there and returns true (the
+    // caller marks its node an atomic inducer). Elsewhere: false.
+    bool noteModifiedVariable(std::uint32_t slot);
 
     ParserState saveState() const;
     // Puts back everything `state` holds. With undoDeclarations the variables
@@ -126,6 +154,10 @@ public:
                 const SourceRange& range) {
         report(position, message, severity, std::span<const SourceRange>(&range, 1));
     }
+    // report without its first two filters: records also in lookahead and
+    // under a transform frame that does not report.
+    void record(std::optional<std::uint64_t> position, std::string_view message,
+                Severity severity = Severity::Error, std::span<const SourceRange> ranges = {});
 
     // The next token of the source, or of the innermost function body while
     // one is being replayed. Never fails; at the end of the input it returns
@@ -141,6 +173,7 @@ public:
     // Handlers by token kind, null where a kind has none.
     std::array<std::unique_ptr<PrefixHandler>, tokenKindCount> prefixHandlers;
     std::array<std::unique_ptr<InfixHandler>, tokenKindCount> infixHandlers;
+    SymbolTable symbols;
     std::vector<TransformFrame> transformStack;         // innermost last
     std::vector<FunctionInstantiation> instantiations;  // innermost last
 
@@ -175,11 +208,15 @@ public:
     std::string pendingMessage;  // the message of the last back-off
     SourceRange pendingRange;    // ... and the operand it highlights
     std::vector<Diagnostic> diagnostics;
+    std::vector<AtomicScope> atomicScopes;  // innermost last
 
     // Levels of the tree being built: parseExpression calls now running and
     // the operators their loops have taken.
     std::uint32_t nestingDepth = 0;
     std::uint64_t expansionCount = 0;  // sub-parses made by this parse
+    // Sub-parses allowed in one parse; kept by reset. Lowered only by tests,
+    // which make a budget run out without parsing a million bodies.
+    std::uint64_t expansionLimit = maxExpansions;
 };
 
 // A function definition or query header, seen through parentheses and braces

@@ -14,6 +14,11 @@ void Parser::report(std::optional<std::uint64_t> at, std::string_view message, S
     if (lookaheadDepth > 0) return;
     const auto silent = [](const TransformFrame& frame) { return !frame.reportDiagnostics; };
     if (std::any_of(transformStack.begin(), transformStack.end(), silent)) return;
+    record(at, message, severity, ranges);
+}
+
+void Parser::record(std::optional<std::uint64_t> at, std::string_view message, Severity severity,
+                    std::span<const SourceRange> ranges) {
     if (errorSeen && !reportAfterFirstError &&
         (severity != Severity::Note || lastDiagnosticDropped)) {
         lastDiagnosticDropped = true;

@@ -6,12 +6,26 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "values/value.h"
 #include "values/value_type.h"
 
 namespace orvanta::zol {
+
+// How the values of a global variable from several worker threads are merged
+// at the end of a run. The int forms are those of dictionaries with Numeric
+// keys.
+enum class MergeStrategy : std::uint8_t {
+    None = 0,  // not mergeable: the run uses no worker threads
+    Min = 1,
+    Max = 2,
+    Sum = 3,  // union for square sets
+    IntMin = 4,
+    IntMax = 5,
+    IntSum = 6,
+};
 
 // One row of the variable table per value slot, in the order the slots were
 // handed out.
@@ -20,9 +34,11 @@ struct VariableInfo {
     // Set for variables declared persistent and for dictionaries: such a
     // variable keeps its value across the games of a run.
     bool global = false;
-    ValueType type = ValueType::Empty;  // the declared type
     // The `persistent` or `dictionary` declaration carries the word "quiet".
     bool quiet = false;
+    MergeStrategy mergeStrategy = MergeStrategy::None;
+    std::string name;
+    ValueType type = ValueType::Empty;  // the declared type
 };
 
 // The external programs that `commandpipe` filters talk to, keyed by their

@@ -108,8 +108,11 @@ TEST(InitializeVariableSlots, GlobalSlotsGetTheEmptyValueOfTheirType) {
         {true, ValueType::Position, Value::makePosition(kept)},
     };
     for (const Row& row : rows) {
-        query.variables.push_back(VariableInfo{static_cast<std::uint32_t>(query.slots.size()),
-                                               row.global, row.type, false});
+        VariableInfo info;
+        info.slot = static_cast<std::uint32_t>(query.slots.size());
+        info.global = row.global;
+        info.type = row.type;
+        query.variables.push_back(info);
         query.slots.push_back(row.before);
     }
     const ZolString shared = query.slots[3].asString();
