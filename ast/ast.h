@@ -3,11 +3,13 @@
 #pragma once
 
 #include "ast/designators.h"
+#include "ast/dictionaries.h"
 #include "ast/dump.h"
 #include "ast/leaves.h"
 #include "ast/functions.h"
 #include "ast/node.h"
 #include "ast/operators.h"
+#include "ast/slices.h"
 #include "ast/structure.h"
 #include "ast/unary.h"
 #include "ast/unparse.h"
