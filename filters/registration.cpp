@@ -14,6 +14,8 @@ void registerFilterHandlers() {
         registerVariableHandlers,
         registerFunctionHandlers,
         registerAssignmentHandlers,
+        registerDictionaryHandlers,
+        registerSliceHandlers,
         registerUnaryHandlers,
         registerDesignatorHandlers,
         registerOperatorHandlers,

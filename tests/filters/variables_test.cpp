@@ -10,6 +10,7 @@
 #include "ast/variables.h"
 #include "frontend/arguments.h"
 #include "frontend/handler_registry.h"
+#include "tests/filters/atomic_test_handler.h"
 #include "tests/filters/parsing.h"
 
 namespace orvanta::zol::testing {
@@ -140,24 +141,6 @@ TEST(Variables, BindingTestsKeepTheSlotOfAKnownName) {
     EXPECT_EQ(unknown.name, "nosuch");
     EXPECT_EQ(unknown.slot, std::nullopt);
 }
-
-// Wraps its operand in an atomic scope, as a `line` constituent will; the
-// slots the scope collected are kept for the test.
-std::vector<std::uint32_t> atomicSlots;
-
-class AtomicTestHandler final : public PrefixHandler {
-public:
-    using PrefixHandler::PrefixHandler;
-    std::unique_ptr<ZOLNode> parse(const Token&) override {
-        parser->pushAtomicScope(true);
-        std::unique_ptr<ZOLNode> operand = parser->parseExpression(0);
-        atomicSlots = parser->popAtomicScope();
-        return operand;
-    }
-};
-
-// A kind that never gets a handler of its own.
-constexpr TokenKind atomicTestKind = TokenKind::KwNonatomic;
 
 TEST(Variables, AtomicScopesRecordModifiedVariables) {
     registerPrefix<AtomicTestHandler>(atomicTestKind);
