@@ -14,9 +14,8 @@ std::unique_ptr<ZOLNode> parseFilterOperand(Parser& parser, const Token& keyword
     if (!operand || filter.accepted.contains(operand->valueType)) return operand;
     std::string message(filter.message);
     if (const auto at = message.find("{}"); at != std::string::npos) message.replace(at, 2, keyword.text);
-    const SourceRange marked{operand->begin, operand->end};
     parser.report(filter.caretAtOperand ? operand->location : keyword.begin, message, Severity::Error,
-                  {&marked, 1});
+                  SourceRange{operand->begin, operand->end});
     return nullptr;
 }
 

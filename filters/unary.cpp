@@ -101,9 +101,8 @@ public:
         if (!node) return nullptr;
         const ZOLNode& operand = *node->operand;
         if (operand.valueType == ValueType::Dictionary && operand.kind != NodeKind::DictionaryIdentifier) {
-            const SourceRange marked{operand.begin, operand.end};
             parser->report(hash.begin, "The dictionary operand to the cardinality operator must be a variable",
-                           Severity::Error, {&marked, 1});
+                           Severity::Error, SourceRange{operand.begin, operand.end});
             return nullptr;
         }
         if (operand.kind == NodeKind::DictionaryIdentifier)

@@ -122,8 +122,7 @@ std::unique_ptr<ZOLNode> parseChecked(Parser& parser, BindingPower precedence, c
     std::unique_ptr<ZOLNode> right = parser.parseExpression(precedence);
     if (!right) return nullptr;
     if (!rules.right.contains(right->valueType)) {
-        const SourceRange marked = rangeOf(*right);
-        parser.report(op.begin, withOperator(rules.rightMessage, op), Severity::Error, {&marked, 1});
+        parser.report(op.begin, withOperator(rules.rightMessage, op), Severity::Error, rangeOf(*right));
         return nullptr;
     }
     if (rules.sameType && right->valueType != left->valueType) {
@@ -204,8 +203,8 @@ public:
             return left;
         }
         if (right->valueType != ValueType::Numeric) {
-            const SourceRange marked = rangeOf(*right);
-            parser->report(op.begin, withOperator(arithmetic.rightMessage, op), Severity::Error, {&marked, 1});
+            parser->report(op.begin, withOperator(arithmetic.rightMessage, op), Severity::Error,
+                           rangeOf(*right));
             return nullptr;
         }
         return joinOperands<MultiplyNode>(std::move(left), std::move(right), op, ValueType::Numeric);

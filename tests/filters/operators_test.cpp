@@ -35,6 +35,8 @@ TEST(Operators, QuietRightOperandEndsWithTheOperator) {
         {"1 * \"a\"", "p.zol:1:3 error: Right operand to operator '*' must be a numeric filter"},
         {"1 + 2 )", "p.zol:1:7 error: Unexpected token: ')'"},
         {"1 * 2 )", "p.zol:1:7 error: Unexpected token: ')'"},
+        // `-` parses its right operand aloud and reports the missing one itself.
+        {"1 - )", "p.zol:1:5 error: Unexpected token: ')'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
