@@ -6,11 +6,11 @@ namespace orvanta::zol {
 
 void registerGroupingHandlers();  // grouping.cpp: literals, parentheses, braces
 void registerLeafHandlers();      // leaves.cpp: keyword leaves, elo, dark, light, assert
+void registerUnaryHandlers();     // unary.cpp: the filters of one operand
+void registerDesignatorHandlers();  // designators.cpp: piece designators
 void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
 void registerFunctionHandlers();  // functions.cpp: function definitions
 void registerDictionaryHandlers();  // dictionaries.cpp: dictionary, key, string
 void registerSliceHandlers();       // slices.cpp: the `[` operator
-void registerUnaryHandlers();     // unary.cpp: the filters of one operand
-void registerDesignatorHandlers();  // designators.cpp: piece designators
 
 }  // namespace orvanta::zol

@@ -16,7 +16,9 @@
 #include "filters/functions.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,7 @@ std::string argumentCountError(const std::string& name, std::size_t expected, st
 std::unique_ptr<ZOLNode> parseFunctionCall(Parser& parser, const Token& name) {
     // Copied now: the argument parses may change the symbol table.
     const Symbol* function = parser.symbols.lookup(name.text);
+    assert(function != nullptr && function->isFunction);
     const std::vector<std::string> parameters = function->parameters;
     const std::shared_ptr<const LexedFunctionBody> body = function->body;
 

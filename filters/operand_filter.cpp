@@ -5,12 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "frontend/arguments.h"
 #include "frontend/parser.h"
 
 namespace orvanta::zol {
 
 std::unique_ptr<ZOLNode> parseFilterOperand(Parser& parser, const Token& keyword, const OperandFilter& filter) {
     std::unique_ptr<ZOLNode> operand = parser.parseExpression(filter.operandPower);
+    if (operand && filter.wantsPiece) unwrapPieceIdConversion(operand);
     if (!operand || filter.accepted.contains(operand->valueType)) return operand;
     std::string message(filter.message);
     if (const auto at = message.find("{}"); at != std::string::npos) message.replace(at, 2, keyword.text);

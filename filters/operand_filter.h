@@ -23,6 +23,7 @@ struct OperandFilter {
     std::string_view message;   // the error; "{}" stands for the keyword as written
     ValueType type;             // the node's static type
     bool endsAtOperand = false; // the node ends where its operand ends, not at the last token
+    bool wantsPiece = false;    // a Piece variable comes as itself, not as its square set
 };
 
 // The operand, checked; null when its parse failed (reported) or after the

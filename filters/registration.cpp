@@ -2,7 +2,6 @@
 
 #include "filters/families.h"
 #include "filters/filters.h"
-#include "frontend/assignment.h"
 #include "frontend/operators.h"
 
 namespace orvanta::zol {
@@ -11,15 +10,15 @@ void registerFilterHandlers() {
     constexpr void (*families[])() = {
         registerGroupingHandlers,
         registerLeafHandlers,
-        registerVariableHandlers,
-        registerFunctionHandlers,
-        registerAssignmentHandlers,
-        registerDictionaryHandlers,
-        registerSliceHandlers,
         registerUnaryHandlers,
         registerDesignatorHandlers,
+        registerVariableHandlers,
+        registerFunctionHandlers,
+        registerDictionaryHandlers,
+        registerSliceHandlers,
         registerOperatorHandlers,
         registerComparisonHandlers,
+        registerAssignmentHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

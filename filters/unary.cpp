@@ -42,7 +42,8 @@ constexpr OperandFilter fileFilter{60, set, atKeyword,
 constexpr OperandFilter caseFilter{60, string, atOperand,
     "The operand to the '{}' filter must be a string filter", ValueType::String, true};
 constexpr OperandFilter pieceidFilter{60, {ValueType::Set, ValueType::Piece}, atKeyword,
-    "The operand to the 'pieceid' operator must be a set filter or a piece variable", ValueType::Numeric};
+    "The operand to the 'pieceid' operator must be a set filter or a piece variable", ValueType::Numeric,
+    false, true};
 constexpr OperandFilter powerFilter{60, set, atKeyword,
     "The operand to the power filter must be a set filter", ValueType::Numeric};
 constexpr OperandFilter rankFilter{60, set, atKeyword,

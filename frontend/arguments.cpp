@@ -3,9 +3,11 @@
 
 #include "frontend/arguments.h"
 
+#include <utility>
 #include <vector>
 
 #include "ast/structure.h"
+#include "ast/unary.h"
 #include "ast/variables.h"
 #include "frontend/parser.h"
 
@@ -31,6 +33,60 @@ void unwrapPieceIdConversion(std::unique_ptr<ZOLNode>& node) {
     std::unique_ptr<ZOLNode> reference = std::move(static_cast<PieceIDToSetConversionNode&>(**slot).operand);
     *slot = std::move(reference);
     for (ZOLNode* wrapper : wrappers) wrapper->valueType = ValueType::Piece;
+}
+
+namespace {
+
+// An integer, or with variables allowed a Numeric variable.
+bool isPlainBound(const ZOLNode& node, bool allowVariables) {
+    if (node.kind == NodeKind::Integer) return true;
+    return allowVariables && node.kind == NodeKind::Identifier && node.valueType == ValueType::Numeric;
+}
+
+// A plain bound, perhaps under one `-` or backquote.
+bool isBound(const ZOLNode& node, bool allowVariables) {
+    if (node.kind == NodeKind::Negate || node.kind == NodeKind::Identity) {
+        const ZOLNode* operand = static_cast<const OperandNode&>(node).operand.get();
+        return operand != nullptr && isPlainBound(*operand, allowVariables);
+    }
+    return isPlainBound(node, allowVariables);
+}
+
+}  // namespace
+
+// Each bound is parsed in lookahead (nothing reported) and in range mode,
+// where any operator after it makes the parse fail: `3 + 4` and `3 -4` are no
+// range at all, rather than a range of one sum.
+std::unique_ptr<RangeNode> Parser::parseConstantRange(bool allowVariables) {
+    const auto parseBound = [this, allowVariables]() -> std::unique_ptr<ZOLNode> {
+        ++lookaheadDepth;
+        const bool outerRangeMode = std::exchange(rangeMode, true);
+        std::unique_ptr<ZOLNode> bound = parseExpression(0);
+        rangeMode = outerRangeMode;
+        --lookaheadDepth;
+        if (bound && !isBound(*bound, allowVariables)) bound.reset();
+        return bound;
+    };
+    const ParserState start = saveState();
+    std::unique_ptr<ZOLNode> low = parseBound();
+    if (!low) {
+        restoreState(start, true);
+        return nullptr;
+    }
+    auto range = std::make_unique<RangeNode>();
+    range->location = low->location;
+    range->begin = low->location;
+    range->end = low->end;
+    range->low = std::move(low);
+    const ParserState afterLow = saveState();
+    std::unique_ptr<ZOLNode> high = parseBound();
+    if (!high) {
+        restoreState(afterLow, true);
+        return range;
+    }
+    range->end = high->end;
+    range->high = std::move(high);
+    return range;
 }
 
 }  // namespace orvanta::zol

@@ -8,14 +8,13 @@
 // `s += 1` on a String variable is a type mismatch. Every rejection is an
 // error at the operator: this handler never backs off.
 
-#include "frontend/assignment.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "ast/variables.h"
 #include "frontend/handler_registry.h"
+#include "frontend/operators.h"
 #include "frontend/parser.h"
 
 namespace orvanta::zol {
@@ -89,9 +88,8 @@ public:
 
     std::unique_ptr<ZOLNode> parse(std::unique_ptr<ZOLNode> left, const Token& op) override {
         if (!isVariableReference(*left)) {
-            const SourceRange range = rangeOf(*left);
             parser->report(op.begin, "Left operand to assignment operator must be an identifier",
-                           Severity::Error, {&range, 1});
+                           Severity::Error, rangeOf(*left));
             return nullptr;
         }
         std::unique_ptr<ZOLNode> value = parser->parseExpression(precedence);
@@ -106,7 +104,7 @@ public:
             range = rangeOf(*value);
         }
         if (!message.empty()) {
-            parser->report(op.begin, message, Severity::Error, {&range, 1});
+            parser->report(op.begin, message, Severity::Error, range);
             return nullptr;
         }
 
@@ -163,7 +161,7 @@ private:
             parser->report(op.begin,
                            "Atomic evaluation of string assignment in 'line' constituent may be "
                            "inefficient",
-                           Severity::Warning, {&whole, 1});
+                           Severity::Warning, whole);
         }
         return parser->noteModifiedVariable(target.slot);
     }

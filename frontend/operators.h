@@ -18,6 +18,8 @@ class Parser;
 void registerOperatorHandlers();
 // == != < <= > >=
 void registerComparisonHandlers();
+// = =? += -= *= /= %= |= &= (assignment.cpp)
+void registerAssignmentHandlers();
 
 // True when the two operands may be compared with `op`; otherwise false after
 // reporting, at `caret`, every rule the pair breaks. The left operand must

@@ -140,8 +140,8 @@ public:
 
     ParserState saveState() const;
     // Puts back everything `state` holds. With undoDeclarations the variables
-    // declared since the state was saved are forgotten as well (the parser
-    // keeps no variables yet, so for now there is nothing to forget).
+    // declared since the state was saved are forgotten as well, and their
+    // slots and rows given back (SymbolTable::undoDeclarationsFrom).
     void restoreState(const ParserState& state, bool undoDeclarations);
 
     // Records a message unless it is dropped: in lookahead, under a transform

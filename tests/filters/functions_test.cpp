@@ -38,6 +38,9 @@ TEST(Functions, Errors) {
         {"function f(x) { x } f(true)",
          "p.zol:1:23 error: Function call argument must have set, numeric, piece, position, or "
          "dictionary type"},
+        {"function f(x) { x } f(check)",
+         "p.zol:1:23 error: Function call argument must have set, numeric, piece, position, or "
+         "dictionary type"},
         {"function f(x) { ) } f(1)", "p.zol:1:17 error: Unexpected token: ')'"},
     };
     for (const Case& c : cases) {

@@ -44,6 +44,13 @@ TEST(Assignment, Errors) {
         {"x = true",
          "p.zol:1:3 error: Right operand to assignment operator must be a numeric, position, string, or "
          "set value"},
+        {"x = check",
+         "p.zol:1:3 error: Right operand to assignment operator must be a numeric, position, string, or "
+         "set value"},
+        {"x = 1 x + 1 = 2", "p.zol:1:13 error: Left operand to assignment operator must be an identifier"},
+        {"x = a1 x += a2",
+         "p.zol:1:10 error: Left operand to operator '+=' must be a numeric or string variable"},
+        {"x = a1 x %= 3", "p.zol:1:10 error: Cannot assign a Numeric value to a variable of type Set"},
         // The first parse keeps the parentheses and refuses the query.
         {"x = 1 (x) = 5", "p.zol:1:11 error: Left operand to assignment operator must be an identifier",
          false},
@@ -91,6 +98,12 @@ TEST(Variables, Errors) {
          "p.zol:1:13 error: 'sum' may not be used as the merge strategy for string variables"},
         {"persistent x = 0 persistent x",
          "p.zol:1:18 error: The persistent keyword may only appear before an assignment filter"},
+        {"persistent x = 0 persistent x < 3",
+         "p.zol:1:18 error: The persistent keyword may only appear before an assignment filter"},
+        {"persistent pos = parent",
+         "p.zol:1:1 error: Persistent variables must have numeric, string, or set type"},
+        {"persistent (min) sq = a1",
+         "p.zol:1:13 error: 'min' and 'max' may not be used as merge strategies for set variables"},
         {"persistent y < 3", "p.zol:1:12 error: Attempted use of undefined variable 'y'"},
         {"isbound 3", "p.zol:1:9 error: Expected variable name for 'isbound' filter"},
         {"isunbound \"x\"", "p.zol:1:11 error: Expected variable name for 'isunbound' filter"},

@@ -21,8 +21,6 @@ struct PrintoutOptions {
     bool omitElidedAuxNodes = false;
     bool ansiColors = false;
     bool consoleUnicode = false;
-    bool expandFunctions = false;  // a call prints its instantiated body
-    bool expandFuncArgs = false;   // ... preceded by the call form
     std::uint32_t warnLevel = 2;  // warnings from 2 up, infos from 3
 };
 
@@ -65,10 +63,8 @@ inline std::string printedDiagnostics(const Parser& parser, std::uint32_t warnLe
     return out;
 }
 
-inline std::string unparsed(const QueryContainer& root, const PrintoutOptions& options = {}) {
+inline std::string unparsed(const QueryContainer& root) {
     UnparseContext context;
-    context.expandfunctions = options.expandFunctions;
-    context.expandfuncargs = options.expandFuncArgs;
     root.unparse(context);
     return context.output;
 }
@@ -85,7 +81,7 @@ inline Printout parsePrintout(std::string_view text, const PrintoutOptions& opti
     printout.error = parser.errorSeen;
     printout.diagnostics = printedDiagnostics(parser, options.warnLevel);
     if (printout.error) return printout;
-    printout.queryText = unparsed(*first.root, options);
+    printout.queryText = unparsed(*first.root);
 
     parser.elideParentheses = options.omitElidedParens;
     parser.elideBraces = options.omitElidedBraces;
