@@ -23,9 +23,6 @@ void LeafNode::dump(AstPrinter& printer, bool isLast) const {
     printer.writeNodeLine(nodeDisplayName(kind), *this, isLast);
 }
 
-namespace {
-
-// "white", "black", or nothing for either side.
 std::string_view sideWord(std::int32_t side) {
     switch (side) {
     case 0: return "white";
@@ -33,8 +30,6 @@ std::string_view sideWord(std::int32_t side) {
     default: return {};
     }
 }
-
-}  // namespace
 
 void EloNode::unparse(UnparseContext& context) const {
     context.output += "elo";

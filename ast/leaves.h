@@ -88,4 +88,8 @@ public:
     std::int32_t side = 2;
 };
 
+// The word of a player's side: "white" for 0, "black" for 1, empty otherwise.
+// `elo` and `player` print it.
+std::string_view sideWord(std::int32_t side);
+
 }  // namespace orvanta::zol

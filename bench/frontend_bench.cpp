@@ -1,12 +1,15 @@
-// Speed of the query front end's hot paths: lexing a long query, and turning
-// a piece designator into a square set, which the evaluator does for every
-// designator at every position of every game.
+// Speed of the query front end's hot paths: lexing a long query, turning a
+// piece designator into a square set, which the evaluator does for every
+// designator at every position of every game, and parsing the copies of a
+// transform filter's body.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
 
 #include "chess/position.h"
+#include "filters/filters.h"
 #include "frontend/frontend.h"
 
 namespace orvanta::zol {
@@ -75,6 +78,45 @@ void BM_DesignatorByHand(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DesignatorByHand);
+
+// Transform filters parse their body once per transform. A shift over a
+// body that consults the board parses up to 225 copies, which should cost at
+// most 400 times the body alone; over a body that consults nothing the shift
+// stops after two copies and should cost at most 5 times the body alone.
+constexpr std::string_view boardBody =
+    "{ Ka1 & Qb2 | Rc3 & [Bb]d4 | Ne5 & pf6 | _g7 & kh8 | a1-8 & [a2,b3] | "
+    "Pe2 & pe7 | Rh1 & rh8 | Nb1 & nb8 | Bc1 & bc8 }";
+constexpr std::string_view leafBody =
+    "{ check mate stalemate wtm btm initial terminal mainline variation ply "
+    "depth movenumber check mate stalemate wtm btm initial terminal mainline }";
+
+void parseQuery(benchmark::State& state, const std::string& text) {
+    registerFilterHandlers();
+    QuerySource source;
+    source.addChunk("bench.zol", text);
+    Parser parser;
+    for (auto _ : state) {
+        const ParsedQuery query = parser.parse(source);
+        if (parser.errorSeen) state.SkipWithError("the query does not parse");
+        benchmark::DoNotOptimize(query.root.get());
+    }
+}
+
+void BM_ParseBoardBody(benchmark::State& state) { parseQuery(state, std::string(boardBody)); }
+BENCHMARK(BM_ParseBoardBody);
+
+void BM_ParseShiftOverBoardBody(benchmark::State& state) {
+    parseQuery(state, "shift " + std::string(boardBody));
+}
+BENCHMARK(BM_ParseShiftOverBoardBody);
+
+void BM_ParseLeafBody(benchmark::State& state) { parseQuery(state, std::string(leafBody)); }
+BENCHMARK(BM_ParseLeafBody);
+
+void BM_ParseShiftOverLeafBody(benchmark::State& state) {
+    parseQuery(state, "shift " + std::string(leafBody));
+}
+BENCHMARK(BM_ParseShiftOverLeafBody);
 
 }  // namespace
 }  // namespace orvanta::zol

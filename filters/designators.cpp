@@ -20,6 +20,15 @@ public:
         parser->scanPieceDesignator(token.text, 0, node->designator);
         node->text = token.text;
         node->end = parser->currentToken.end;
+        // Eighth turns move no square: say so once, in the first copy.
+        const SourceRange& rotate45 = parser->rotate45Range;
+        if (node->designator.squares && rotate45.begin && rotate45.end && parser->lookaheadDepth == 0) {
+            const SourceRange ranges[] = {{node->begin, node->end}, rotate45};
+            parser->report(token.begin,
+                           "Square designators are not influenced by 'rotate45' transforms and "
+                           "should be enclosed by a 'notransform' filter",
+                           Severity::Warning, ranges);
+        }
         return node;
     }
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "filters/designators.h"
+#include "filters/transforms.h"
 
 namespace orvanta::zol {
 

@@ -3,10 +3,15 @@
 // `year`, ...), five of them language extensions that say so; `elo` with its
 // optional side; `dark` and `light` over a set; and `assert`.
 //
-// The colour words (`white`, `black`, `btm`, `wtm`, the side of `elo`) and
-// `dark` and `light` build the class written: nothing yet exchanges colours.
+// Under transforms the colour words (`white`, `black`, `btm`, `wtm`, the side
+// of `elo`) build the other side's node when the colours in force are
+// exchanged (an odd colour-flip parity), and `dark` and `light` the other
+// square colour's node when the light and dark squares are (an odd
+// square-colour parity). Only `dark` and `light` count as consulting the
+// transforms: a shift around a colour word alone is cut short.
 
 #include <string>
+#include <type_traits>
 
 #include "ast/leaves.h"
 #include "ast/structure.h"
@@ -22,6 +27,13 @@ namespace {
 
 enum class LeafForm { Plain, Extension };
 
+// The node of the other side, for the leaves that name a side.
+template <class Node> struct ColorTwin { using type = void; };
+template <> struct ColorTwin<WhiteNode> { using type = BlackNode; };
+template <> struct ColorTwin<BlackNode> { using type = WhiteNode; };
+template <> struct ColorTwin<WhiteToMoveNode> { using type = BlackToMoveNode; };
+template <> struct ColorTwin<BlackToMoveNode> { using type = WhiteToMoveNode; };
+
 // A keyword that builds its node and nothing more; an extension first says
 // that it is one.
 template <class Node, LeafForm form = LeafForm::Plain>
@@ -31,7 +43,17 @@ public:
     std::unique_ptr<ZOLNode> parse(const Token& token) override {
         if (form == LeafForm::Extension)
             parser->report(token.begin, "The '" + token.text + "' filter is a Dravi extension", Severity::Info);
-        auto node = makeNodeAt<Node>(token);
+        using Twin = typename ColorTwin<Node>::type;
+        if constexpr (!std::is_void_v<Twin>) {
+            if (parser->colorFlipParity()) return built<Twin>(token);
+        }
+        return built<Node>(token);
+    }
+
+private:
+    template <class Built>
+    std::unique_ptr<ZOLNode> built(const Token& token) {
+        auto node = makeNodeAt<Built>(token);
         node->end = parser->currentToken.end;
         return node;
     }
@@ -53,7 +75,7 @@ public:
         const TokenKind next = parser->peek().kind;
         if (next == TokenKind::KwWhite || next == TokenKind::KwBlack) {
             parser->next();
-            node->side = next == TokenKind::KwWhite ? 0 : 1;
+            node->side = (next == TokenKind::KwWhite) != parser->colorFlipParity() ? 0 : 1;
         }
         node->end = parser->currentToken.end;
         return node;
@@ -66,21 +88,28 @@ constexpr OperandFilter darkFilter{90, {ValueType::Set}, false,
 constexpr OperandFilter lightFilter{90, {ValueType::Set}, false,
     "The operand to the light filter must be a set filter", ValueType::Set};
 
-template <class Node, const OperandFilter& filter>
+template <class Node, class Twin, const OperandFilter& filter>
 class SquareColorHandler final : public PrefixHandler {
 public:
     using PrefixHandler::PrefixHandler;
     std::unique_ptr<ZOLNode> parse(const Token& keyword) override {
-        auto node = parseOperandFilter<Node>(*parser, keyword, filter);
+        std::unique_ptr<ZOLNode> operand = parseFilterOperand(*parser, keyword, filter);
+        if (!operand) return nullptr;
         // The filter consults the transforms in force, so a shift around it
         // is not cut short.
-        if (node) parser->noteTransformUse();
+        parser->noteTransformUse();
+        std::unique_ptr<OperandNode> node;
+        if (parser->squareColorParity())
+            node = std::make_unique<Twin>();
+        else
+            node = std::make_unique<Node>();
+        placeOperandNode(*parser, keyword, *node, std::move(operand), filter);
         return node;
     }
 };
 
-using DarkHandler = SquareColorHandler<DarkNode, darkFilter>;
-using LightHandler = SquareColorHandler<LightNode, lightFilter>;
+using DarkHandler = SquareColorHandler<DarkNode, LightNode, darkFilter>;
+using LightHandler = SquareColorHandler<LightNode, DarkNode, lightFilter>;
 
 // `assert` takes any filter.
 constexpr OperandFilter assertFilter{0, TypeSet::any(), false, {}, ValueType::Boolean};

@@ -19,6 +19,13 @@ void registerFilterHandlers() {
         registerOperatorHandlers,
         registerComparisonHandlers,
         registerAssignmentHandlers,
+        registerTagHandlers,
+        registerMessageHandlers,
+        registerStringHandlers,
+        registerControlHandlers,
+        registerTransformHandlers,
+        registerArithmeticHandlers,
+        registerPositionHandlers,
     };
     for (const auto registerFamily : families) registerFamily();
 }

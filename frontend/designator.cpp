@@ -10,10 +10,15 @@
 // designator written only with word bytes must not either: `Ka1b`, `ab` and
 // `pin` are no designators. Every look-ahead goes through byteAt, which reads
 // the end of the text as a byte of no class.
+//
+// Outside lookahead the scanner writes the designator as the transforms in
+// force see it, so that each transformed copy of a filter holds its own
+// pieces and squares.
 
 #include "frontend/designator.h"
 
 #include <algorithm>
+#include <span>
 
 #include "frontend/characters.h"
 #include "frontend/parser.h"
@@ -114,6 +119,33 @@ bool allWordBytes(std::string_view text) {
     return true;
 }
 
+// The classes with their colours exchanged: K and k, A and a; _ stays.
+std::uint16_t recolored(std::uint16_t mask) {
+    const unsigned white = mask & 0x3Fu;
+    const unsigned black = (mask >> 6) & 0x3Fu;
+    const unsigned anyWhite = (mask >> AnyWhitePieceClass) & 1u;
+    const unsigned anyBlack = (mask >> AnyBlackPieceClass) & 1u;
+    return static_cast<std::uint16_t>((white << 6) | black | (anyWhite << AnyBlackPieceClass) |
+                                      (anyBlack << AnyWhitePieceClass) |
+                                      (mask & (1u << EmptySquareClass)));
+}
+
+// The designator as seen through the transforms in force, innermost first.
+// A designator with squares consults the stack; one that loses squares off
+// the board marks the copy being parsed for dropping.
+void applyTransforms(Parser& parser, PieceDesignator& designator) {
+    if (designator.squares) parser.noteTransformUse();
+    if (designator.pieces && parser.colorFlipParity()) designator.pieces = recolored(*designator.pieces);
+    if (!designator.squares) return;
+    const std::span<const TransformFrame> frames = parser.framesInForce();
+    bool offBoard = false;
+    Bitboard squares = *designator.squares;
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
+        squares = frame->transform.mapSquares(squares, offBoard);
+    designator.squares = squares;
+    if (offBoard) parser.squareOffBoard = true;
+}
+
 }  // namespace
 
 std::uint64_t Parser::scanPieceDesignator(std::string_view text, std::uint64_t offset,
@@ -139,6 +171,7 @@ std::uint64_t Parser::scanPieceDesignator(std::string_view text, std::uint64_t o
     PieceDesignator written;
     if (squareLength != 0) written.squares = squares;
     if (pieceLength != 0) written.pieces = mask;
+    if (lookaheadDepth == 0) applyTransforms(*this, written);
     out = written;
     return length;
 }

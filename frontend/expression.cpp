@@ -184,7 +184,9 @@ ParserState Parser::saveState() const {
                        depth == 0 ? 0 : instantiations.back().nextToken,
                        squareOffBoard,
                        transformUseMarks,
-                       symbols.nextSlot};
+                       symbols.nextSlot,
+                       sortTable.nextId,
+                       consecutivemovesTable.nextId};
 }
 
 void Parser::restoreState(const ParserState& state, bool undoDeclarations) {
@@ -198,6 +200,8 @@ void Parser::restoreState(const ParserState& state, bool undoDeclarations) {
     squareOffBoard = state.squareOffBoard;
     transformUseMarks = state.transformUseMarks;
     if (undoDeclarations) symbols.undoDeclarationsFrom(state.nextSlot);
+    sortTable.nextId = state.nextSortId;
+    consecutivemovesTable.nextId = state.nextConsecutivemovesId;
 }
 
 }  // namespace orvanta::zol

@@ -37,6 +37,8 @@ Parser::~Parser() = default;
 
 void Parser::reset() {
     symbols.reset();
+    sortTable.reset();
+    consecutivemovesTable.reset();
     atomicScopes.clear();
     transformStack.clear();
     instantiations.clear();
@@ -74,6 +76,8 @@ ParsedQuery Parser::parse(const QuerySource& text) {
     ParsedQuery query;
     query.root = QueryTree(root.release(), QueryTreeDeleter{&destroyTree});
     query.variables = symbols.rows;
+    query.sortRows = sortTable.rows;
+    query.consecutivemovesRows = consecutivemovesTable.rows;
     query.slots.resize(query.variables.size());
     if (!errorSeen) initializeVariableSlots(query);
     return query;

@@ -32,6 +32,7 @@
 #include "frontend/designator.h"
 #include "frontend/diagnostic.h"
 #include "frontend/handler.h"
+#include "frontend/sort_tables.h"
 #include "frontend/symbol_table.h"
 #include "frontend/tokens.h"
 #include "values/parsed_query.h"
@@ -64,8 +65,9 @@ struct TransformFrame {
 };
 
 // What a tentative parse saves to back up: the lexer's place, the current
-// token, the function bodies being read, and the transform marks. Everything
-// else (diagnostics, flags, tables) stays as it is on a restore.
+// token, the function bodies being read, the transform marks, and the next
+// variable slot and sort and consecutivemoves ids. Everything else
+// (diagnostics, flags, the rows of the tables) stays as it is on a restore.
 //
 // Function calls push and pop their instantiations in strict nesting, so a
 // state is restored with the same instantiations on the stack as when it was
@@ -81,6 +83,8 @@ struct ParserState {
     bool squareOffBoard = false;
     std::vector<std::uint32_t> transformUseMarks;
     std::uint32_t nextSlot = 0;  // of the symbol table
+    std::uint32_t nextSortId = 0;              // of the sort table
+    std::uint32_t nextConsecutivemovesId = 0;  // of the consecutivemoves table
 };
 
 class Parser {
@@ -113,8 +117,20 @@ public:
     // Back-off: an infix handler that rejects its left operand calls this and
     // returns the operand unchanged (see expression.cpp).
     void deferError(std::string message);
+    // The transform stack (transform_stack.cpp). A barrier frame opens a new
+    // level of transform-use marks, which its pop closes again; a pop lowers
+    // the innermost mark to the number of frames left.
+    void pushTransform(const TransformFrame& frame);
+    void popTransform();
     // Raises the innermost transform-use mark to the depth of the stack.
     void noteTransformUse();
+    // The frames that apply where the parser stands: those above the topmost
+    // barrier frame (none when the top frame is one), innermost last.
+    std::span<const TransformFrame> framesInForce() const;
+    // Odd number of colour-inverting frames in force.
+    bool colorFlipParity() const;
+    // Odd number of frames in force that exchange light and dark squares.
+    bool squareColorParity() const;
     // Counts one sub-parse (a function body or a transform copy); past
     // expansionLimit it returns false, and the caller gives up. The first
     // time, it records "Query expansion too large" at `at` even in lookahead
@@ -128,6 +144,10 @@ public:
     // follows, with the parser where it was; after one bound it stops before
     // whatever does not make a second one.
     std::unique_ptr<RangeNode> parseConstantRange(bool allowVariables);
+    // One argument of `comment`, `message` or `str`: a filter, where a tag
+    // filter not written in parentheses or braces stands for the tag's text
+    // (it is parsed again in messageArgumentMode). Null after an error.
+    std::unique_ptr<ZOLNode> parseMessageArgument();
 
     // The atomic scopes of `line` constituents: push one before a
     // constituent, pop it after; the pop returns the slots modified inside
@@ -174,6 +194,9 @@ public:
     std::array<std::unique_ptr<PrefixHandler>, tokenKindCount> prefixHandlers;
     std::array<std::unique_ptr<InfixHandler>, tokenKindCount> infixHandlers;
     SymbolTable symbols;
+    // Their rows survive restoreState; only the next ids are put back.
+    SortTable sortTable;
+    ConsecutivemovesTable consecutivemovesTable;
     std::vector<TransformFrame> transformStack;         // innermost last
     std::vector<FunctionInstantiation> instantiations;  // innermost last
 

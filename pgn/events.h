@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "pgn/location.h"
 
@@ -22,6 +23,18 @@ constexpr std::int32_t ResultBlackWins = 1;  // "0-1"
 constexpr std::int32_t ResultDraw = 2;       // "1/2-1/2" or "1/2"
 constexpr std::int32_t ResultUnknown = 3;    // "*"
 constexpr std::int32_t ResultNone = 4;       // the game was not terminated
+
+// The result token of a code: "*" also for ResultNone, "???" out of range.
+constexpr std::string_view resultText(std::int32_t result) {
+    switch (result) {
+    case ResultWhiteWins: return "1-0";
+    case ResultBlackWins: return "0-1";
+    case ResultDraw: return "1/2-1/2";
+    case ResultUnknown:
+    case ResultNone: return "*";
+    default: return "???";
+    }
+}
 
 // Parts that are missing (an empty tag, a tag without value) keep empty
 // strings and all-zero locations.

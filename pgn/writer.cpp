@@ -35,17 +35,6 @@ bool isResultText(std::string_view text) {
     return text == "1-0" || text == "0-1" || text == "1/2-1/2" || text == "*";
 }
 
-std::string_view resultText(std::int32_t result) {
-    switch (result) {
-    case ResultWhiteWins: return "1-0";
-    case ResultBlackWins: return "0-1";
-    case ResultDraw: return "1/2-1/2";
-    case ResultUnknown:
-    case ResultNone: return "*";
-    default: return "???";
-    }
-}
-
 }  // namespace
 
 std::string& writeGame(std::string& out, const PGNWriterOptions& options, Game& game) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "values/table_rows.h"
 #include "values/value.h"
 #include "values/value_type.h"
 
@@ -64,6 +65,10 @@ struct ParsedQuery {
     QueryTree root;
     std::vector<VariableInfo> variables;
     std::vector<Value> slots;  // one per variable, indexed by slot number
+    // The rows of the sort and consecutivemoves filters, in the order they
+    // were made; a node names its row by the row's id.
+    std::vector<SortTableRow> sortRows;
+    std::vector<ConsecutivemovesTableRow> consecutivemovesRows;
 };
 
 // Prepares the slots of a query parsed without error: non-global slots become

@@ -55,10 +55,11 @@ std::int64_t startOfLastMatches(icu::RegexMatcher& matcher, std::uint64_t n, UEr
 }  // namespace
 
 std::unique_ptr<icu::RegexPattern> compileRegex(const icu::UnicodeString& pattern,
-                                                UErrorCode& status) {
-    UParseError parseError;
+                                                UErrorCode& status, UParseError* parseError) {
+    UParseError place{};
     std::unique_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(pattern, UREGEX_MULTILINE, parseError, status));
+        icu::RegexPattern::compile(pattern, UREGEX_MULTILINE, place, status));
+    if (parseError != nullptr) *parseError = place;
     if (U_FAILURE(status)) compiled.reset();
     return compiled;
 }

@@ -17,9 +17,12 @@
 
 namespace orvanta::zol {
 
-// Compiles a pattern; null with the status set on failure (U_FAILURE).
+// Compiles a pattern; null with the status set on failure (U_FAILURE). When
+// `parseError` is given it receives ICU's place of the error: the line (1 for
+// the first) and the offset in characters from the line's start.
 std::unique_ptr<icu::RegexPattern> compileRegex(const icu::UnicodeString& pattern,
-                                                UErrorCode& status);
+                                                UErrorCode& status,
+                                                UParseError* parseError = nullptr);
 
 // English text of an ICU error code followed by ICU's name of the code in
 // parentheses, e.g. "mismatched parentheses (U_REGEX_MISMATCHED_PAREN)".

@@ -3,6 +3,7 @@
 // carry values between parser, evaluator and driver.
 #pragma once
 
+#include "values/comment_record.h"
 #include "values/dictionary.h"
 #include "values/eval_context.h"
 #include "values/format.h"
@@ -11,6 +12,7 @@
 #include "values/query_source.h"
 #include "values/regex.h"
 #include "values/sort_key.h"
+#include "values/table_rows.h"
 #include "values/value.h"
 #include "values/value_type.h"
 #include "values/zol_string.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "ast/ast.h"
@@ -67,6 +68,13 @@ inline std::unique_ptr<ZOLNode> at(std::unique_ptr<ZOLNode> node, std::optional<
 // The mask bit of a designator letter ('K', 'a', '_').
 constexpr std::uint16_t pieceClassBit(char letter) {
     return static_cast<std::uint16_t>(1u << pieceClassLetters.find(letter));
+}
+
+// The mask of several designator letters ("Kk", "Aa_").
+constexpr std::uint16_t pieceClassBits(std::string_view letters) {
+    std::uint16_t mask = 0;
+    for (const char letter : letters) mask |= pieceClassBit(letter);
+    return mask;
 }
 
 inline std::string unparsed(const ZOLNode& node) {

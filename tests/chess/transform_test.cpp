@@ -8,35 +8,17 @@
 
 #include "chess/chess.h"
 #include "tests/chess/square_text.h"
+#include "tests/chess/transform_records.h"
 
 namespace orvanta {
 namespace {
 
+using test::flips;
+using test::shift;
 using test::squares;
+using test::turn;
 
 constexpr Bitboard Rank4 = 0xFFULL << 24;
-
-Transform flips(bool ranks, bool files, bool swap) {
-    Transform t;
-    t.flipRanks = ranks;
-    t.flipFiles = files;
-    t.swapAxes = swap;
-    return t;
-}
-
-Transform shift(int files, int ranks, bool restrict = false) {
-    Transform t;
-    t.fileShift = files;
-    t.rankShift = ranks;
-    t.restrictShift = restrict;
-    return t;
-}
-
-Transform turn(int eighths) {
-    Transform t;
-    t.rotate45Count = eighths;
-    return t;
-}
 
 TEST(Transform, MapSquares) {
     struct Case {

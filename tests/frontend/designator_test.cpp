@@ -11,18 +11,15 @@
 
 #include "chess/position.h"
 #include "frontend/frontend.h"
+#include "tests/ast/build.h"
 #include "tests/chess/square_text.h"
 
 namespace orvanta::zol {
 namespace {
 
-using test::squares;
+using orvanta::test::squares;
 
-std::uint16_t mask(std::string_view letters) {
-    std::uint16_t m = 0;
-    for (const char c : letters) m |= static_cast<std::uint16_t>(1u << pieceClassLetters.find(c));
-    return m;
-}
+using test::pieceClassBits;
 
 constexpr Bitboard AFile = FileA;
 
@@ -37,14 +34,14 @@ const std::vector<ScanCase> acceptedCases = {
     {".", 1, std::nullopt, std::nullopt},
     {". x", 1, std::nullopt, std::nullopt},
     {"a1", 2, squares("a1"), std::nullopt},
-    {"aa1", 3, squares("a1"), mask("a")},
-    {"ba1", 3, squares("a1"), mask("b")},
-    {"a", 1, std::nullopt, mask("a")},
-    {"_", 1, std::nullopt, mask("_")},
-    {"A", 1, std::nullopt, mask("A")},
-    {"[Kk]", 4, std::nullopt, mask("Kk")},
-    {"[QQ]", 4, std::nullopt, mask("Q")},
-    {"[Aa_]", 5, std::nullopt, mask("Aa_")},
+    {"aa1", 3, squares("a1"), pieceClassBits("a")},
+    {"ba1", 3, squares("a1"), pieceClassBits("b")},
+    {"a", 1, std::nullopt, pieceClassBits("a")},
+    {"_", 1, std::nullopt, pieceClassBits("_")},
+    {"A", 1, std::nullopt, pieceClassBits("A")},
+    {"[Kk]", 4, std::nullopt, pieceClassBits("Kk")},
+    {"[QQ]", 4, std::nullopt, pieceClassBits("Q")},
+    {"[Aa_]", 5, std::nullopt, pieceClassBits("Aa_")},
     {"[]", 2, std::nullopt, std::uint16_t{0}},
     {"a-h1", 4, Rank1, std::nullopt},
     {"h-a1", 4, Rank1, std::nullopt},
@@ -53,17 +50,17 @@ const std::vector<ScanCase> acceptedCases = {
     {"a-h1-8", 6, AllSquares, std::nullopt},
     {"e5-4", 4, squares("e4 e5"), std::nullopt},
     {"[a1,c3-5]", 9, squares("a1 c3 c4 c5"), std::nullopt},
-    {"K[e1,g1]", 8, squares("e1 g1"), mask("K")},
-    {"_a-h1", 5, Rank1, mask("_")},
-    {"Ka1+", 3, squares("a1"), mask("K")},
-    {"Ka1-", 3, squares("a1"), mask("K")},
+    {"K[e1,g1]", 8, squares("e1 g1"), pieceClassBits("K")},
+    {"_a-h1", 5, Rank1, pieceClassBits("_")},
+    {"Ka1+", 3, squares("a1"), pieceClassBits("K")},
+    {"Ka1-", 3, squares("a1"), pieceClassBits("K")},
     {"a1-9", 2, squares("a1"), std::nullopt},
-    {"[Qq]d", 4, std::nullopt, mask("Qq")},
+    {"[Qq]d", 4, std::nullopt, pieceClassBits("Qq")},
     {"a1-h8", 2, squares("a1"), std::nullopt},
-    {"a)", 1, std::nullopt, mask("a")},
-    {"K[e1", 1, std::nullopt, mask("K")},
-    {"a-1", 1, std::nullopt, mask("a")},
-    {"P\xC3\xA9", 1, std::nullopt, mask("P")},
+    {"a)", 1, std::nullopt, pieceClassBits("a")},
+    {"K[e1", 1, std::nullopt, pieceClassBits("K")},
+    {"a-1", 1, std::nullopt, pieceClassBits("a")},
+    {"P\xC3\xA9", 1, std::nullopt, pieceClassBits("P")},
 };
 
 const std::vector<std::string> rejectedTexts = {

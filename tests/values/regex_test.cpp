@@ -135,6 +135,22 @@ TEST(RegexCompile, ReportsTheStatus) {
     EXPECT_EQ(status, U_REGEX_MAX_LT_MIN);
 }
 
+// ICU's place of the error: the line from 1, and the offset just past the
+// offending character within that line.
+TEST(RegexCompile, HandsBackThePlaceOfTheError) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError place{};
+    EXPECT_EQ(compileRegex(icu::UnicodeString(u"ab\ncd)"), status, &place), nullptr);
+    EXPECT_EQ(status, U_REGEX_MISMATCHED_PAREN);
+    EXPECT_EQ(place.line, 2);
+    EXPECT_EQ(place.offset, 3);
+
+    status = U_ZERO_ERROR;
+    const auto compiled = compileRegex(icu::UnicodeString(u"^a$"), status, &place);
+    ASSERT_NE(compiled, nullptr);
+    EXPECT_EQ(compiled->flags(), UREGEX_MULTILINE);
+}
+
 // --- Match state -------------------------------------------------------------------
 
 void expectNoGroups(const RegexMatchState& state, std::int32_t group) {

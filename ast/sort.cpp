@@ -1,0 +1,51 @@
+// Text and dump of `sort` and `consecutivemoves`.
+
+#include "ast/sort.h"
+
+#include "ast/dump.h"
+#include "ast/unparse.h"
+
+namespace orvanta::zol {
+
+void SortNode::unparse(UnparseContext& context) const {
+    context.output += "sort ";
+    if (quiet) context.output += "quiet ";
+    if (min) context.output += "min ";
+    if (!documentation.empty()) context.output += '"' + documentation + "\" ";
+    body->unparse(context);
+}
+
+void SortNode::dump(AstPrinter& printer, bool isLast) const {
+    std::string name(nodeDisplayName(kind));
+    name += " (";
+    if (quiet) name += "quiet ";
+    if (min) name += "min ";
+    const std::string id = std::to_string(tableId);
+    name += documentation.empty() ? "id:<sort-id-" + id + "> " : "id:\"" + documentation + "\" ";
+    name += "sort-slot = " + id + ")";
+    printer.writeNode(name, *this, isLast, {{body.get()}});
+}
+
+void ConsecutivemovesNode::unparse(UnparseContext& context) const {
+    context.output += "consecutivemoves ";
+    if (quiet) context.output += "quiet ";
+    if (range) {
+        range->unparse(context);
+        context.output += ' ';
+    }
+    context.output += '(';
+    first->unparse(context);
+    context.output += ' ';
+    second->unparse(context);
+    context.output += ')';
+}
+
+void ConsecutivemovesNode::dump(AstPrinter& printer, bool isLast) const {
+    std::string name(nodeDisplayName(kind));
+    name += " (";
+    if (quiet) name += "quiet ";
+    name += "cm-slot = " + std::to_string(tableId) + ")";
+    printer.writeNode(name, *this, isLast, {{range.get()}, {first.get()}, {second.get()}});
+}
+
+}  // namespace orvanta::zol
