@@ -1,5 +1,5 @@
 // Reading and assigning a dictionary entry, which the `[` operator hands over
-// when its left operand is a dictionary (filters/slices.cpp).
+// when its left operand is a dictionary (filters/strings.cpp).
 #pragma once
 
 #include <memory>

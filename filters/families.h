@@ -11,10 +11,9 @@ void registerDesignatorHandlers();  // designators.cpp: piece designators
 void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
 void registerFunctionHandlers();  // functions.cpp: function definitions
 void registerDictionaryHandlers();  // dictionaries.cpp: dictionary, key, string
-void registerSliceHandlers();       // slices.cpp: the `[` operator
 void registerTagHandlers();       // tags.cpp: tags, header values, input comments, result
 void registerMessageHandlers();   // messages.cpp: comment, message, str
-void registerStringHandlers();    // strings.cpp: ~~, captured groups, replace, indexof
+void registerStringHandlers();    // strings.cpp: ~~, captured groups, replace, indexof, [
 void registerControlHandlers();     // control.cpp: if, loop, while
 void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform
 void registerArithmeticHandlers();  // arithmetic.cpp: max, min

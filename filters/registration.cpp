@@ -15,7 +15,6 @@ void registerFilterHandlers() {
         registerVariableHandlers,
         registerFunctionHandlers,
         registerDictionaryHandlers,
-        registerSliceHandlers,
         registerOperatorHandlers,
         registerComparisonHandlers,
         registerAssignmentHandlers,
