@@ -112,14 +112,7 @@ TEST(Dictionaries, KeysOfPieceLettersPrintSpaced) {
 }
 
 TEST(Dictionaries, AtomicScopes) {
-    registerPrefix<AtomicTestHandler>(atomicTestKind);
-    struct Case {
-        const char* query;
-        bool inducer;  // of the last filter
-        std::vector<std::uint32_t> slots;
-        std::string warnings;
-    };
-    const Case cases[] = {
+    const AtomicCase cases[] = {
         {"s = \"a\" nonatomic s[1] = \"x\"", true, {0},
          "p.zol:1:24 warning: Atomic evaluation of slice assignment in 'line' constituent may be "
          "inefficient\ns = \"a\" nonatomic s[1] = \"x\"\n                  ~    ^    \n"},
@@ -130,16 +123,7 @@ TEST(Dictionaries, AtomicScopes) {
         {"dictionary int --> int (sum) D nonatomic D[1]", false, {}, ""},
         {"s = \"a\" nonatomic s[1]", false, {}, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.query);
-        atomicSlots.clear();
-        const ParseRun run = parseQuery(c.query);
-        ASSERT_FALSE(run.parser->errorSeen) << run.firstLine();
-        EXPECT_EQ(run.query.root->filters.back()->atomicInducer, c.inducer);
-        EXPECT_EQ(atomicSlots, c.slots);
-        EXPECT_EQ(printedDiagnostics(*run.parser, 2), c.warnings);
-    }
-    registerPrefixHandler(atomicTestKind, nullptr);
+    expectAtomicCases(cases);
 }
 
 }  // namespace

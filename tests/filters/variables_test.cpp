@@ -156,14 +156,7 @@ TEST(Variables, BindingTestsKeepTheSlotOfAKnownName) {
 }
 
 TEST(Variables, AtomicScopesRecordModifiedVariables) {
-    registerPrefix<AtomicTestHandler>(atomicTestKind);
-    struct Case {
-        const char* query;
-        bool inducer;  // of the last filter
-        std::vector<std::uint32_t> slots;
-        std::string warnings;
-    };
-    const Case cases[] = {
+    const AtomicCase cases[] = {
         {"nonatomic s = \"a\"", true, {0},
          "p.zol:1:13 warning: Atomic evaluation of string assignment in 'line' constituent may be "
          "inefficient\nnonatomic s = \"a\"\n          ~~^~~~~\n"},
@@ -172,16 +165,7 @@ TEST(Variables, AtomicScopesRecordModifiedVariables) {
         {"x = 1", false, {}, ""},
         {"x = 1 unbind x", false, {}, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.query);
-        atomicSlots.clear();
-        const ParseRun run = parseQuery(c.query);
-        ASSERT_FALSE(run.parser->errorSeen) << run.firstLine();
-        EXPECT_EQ(run.query.root->filters.back()->atomicInducer, c.inducer);
-        EXPECT_EQ(atomicSlots, c.slots);
-        EXPECT_EQ(printedDiagnostics(*run.parser, 2), c.warnings);
-    }
-    registerPrefixHandler(atomicTestKind, nullptr);
+    expectAtomicCases(cases);
 }
 
 // Hand-built: a Piece variable's conversion under parentheses and braces.
