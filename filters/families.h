@@ -10,9 +10,10 @@ void registerUnaryHandlers();     // unary.cpp: the filters of one operand
 void registerDesignatorHandlers();  // designators.cpp: piece designators, square
 void registerVariableHandlers();  // variables.cpp: references, persistent, isbound, unbind
 void registerFunctionHandlers();  // functions.cpp: function definitions
+void registerDictionaryHandlers();  // dictionaries.cpp: dictionary, key, string
 void registerTagHandlers();       // tags.cpp: tags, header values, input comments, result
 void registerMessageHandlers();   // messages.cpp: comment, message, str
-void registerStringHandlers();    // strings.cpp: ~~, captured groups, replace, indexof
+void registerStringHandlers();    // strings.cpp: ~~, captured groups, replace, indexof, [
 void registerControlHandlers();     // control.cpp: if, loop, while
 void registerFindEchoHandlers();    // find_echo.cpp: find, echo
 void registerTransformHandlers();  // transforms.cpp: flip, shift, ..., currenttransform

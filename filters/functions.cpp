@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ast/dictionaries.h"
 #include "ast/functions.h"
 #include "ast/variables.h"
 #include "filters/families.h"
@@ -191,6 +192,13 @@ void bindParameters(Parser& parser, const std::vector<std::string>& parameters,
         Symbol& symbol = parser.symbols.declare(parameters[i], argument.valueType, false, true, alias,
                                                 MergeStrategy::None);
         if (alias) symbol.slot = static_cast<const IdentifierNode&>(argument).slot;
+        // A dictionary keeps its key and value types under the parameter's
+        // name, for the accesses and loops of the body.
+        if (argument.kind == NodeKind::DictionaryIdentifier) {
+            const auto& dictionary = static_cast<const DictionaryIdentifierNode&>(argument);
+            symbol.keyType = dictionary.keyType;
+            symbol.mappedType = dictionary.mappedType;
+        }
         parameterNodes.push_back(
             std::make_unique<IdentifierNode>(parameters[i], symbol.slot, argument.valueType));
     }

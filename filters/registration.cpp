@@ -14,6 +14,7 @@ void registerFilterHandlers() {
         registerDesignatorHandlers,
         registerVariableHandlers,
         registerFunctionHandlers,
+        registerDictionaryHandlers,
         registerOperatorHandlers,
         registerComparisonHandlers,
         registerAssignmentHandlers,

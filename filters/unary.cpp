@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ast/unary.h"
+#include "ast/variables.h"
 #include "filters/families.h"
 #include "filters/operand_filter.h"
 #include "frontend/handler_registry.h"
@@ -105,6 +106,8 @@ public:
                            Severity::Error, SourceRange{operand.begin, operand.end});
             return nullptr;
         }
+        if (operand.kind == NodeKind::DictionaryIdentifier)
+            node->dictionarySlot = static_cast<const IdentifierNode&>(operand).slot;
         return node;
     }
 };

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "ast/dictionaries.h"
 #include "ast/variables.h"
 #include "filters/families.h"
 #include "filters/functions.h"
@@ -55,6 +56,12 @@ public:
         }
         node->valueType = symbol->type;
         node->slot = symbol->slot;
+        if (node->valueType == ValueType::Dictionary) {
+            auto dictionary = makeNodeAt<DictionaryIdentifierNode>(token, node->name, node->slot,
+                                                                   symbol->keyType, symbol->mappedType);
+            dictionary->end = node->end;
+            return dictionary;
+        }
         // `symbol` is not used past this point: peek may change the table.
         if (node->valueType == ValueType::Empty && !isAssignmentOperator(parser->peek().kind)) {
             parser->report(token.begin, undefinedVariable(node->name));
@@ -227,6 +234,17 @@ public:
             } else {
                 node->atomicInducer = parser->noteModifiedVariable(symbol->slot);
             }
+        }
+        if (dictionary && parser->peek().kind == TokenKind::LeftBracket) {
+            parser->next();
+            node->key = parser->parseExpression(0);
+            if (!node->key) return nullptr;
+            if (node->key->valueType != ValueType::String) {
+                parser->report(node->key->location, "Expected string key for dictionary unbind");
+                return nullptr;
+            }
+            // A wrong token here is reported, and the node is still built.
+            parser->expect(TokenKind::RightBracket);
         }
         node->end = parser->currentToken.end;
         return node;

@@ -10,6 +10,7 @@
 #include "ast/variables.h"
 #include "frontend/arguments.h"
 #include "frontend/handler_registry.h"
+#include "tests/filters/atomic_test_handler.h"
 #include "tests/filters/parsing.h"
 
 namespace orvanta::zol::testing {
@@ -154,33 +155,8 @@ TEST(Variables, BindingTestsKeepTheSlotOfAKnownName) {
     EXPECT_EQ(unknown.slot, std::nullopt);
 }
 
-// Wraps its operand in an atomic scope, as a `line` constituent will; the
-// slots the scope collected are kept for the test.
-std::vector<std::uint32_t> atomicSlots;
-
-class AtomicTestHandler final : public PrefixHandler {
-public:
-    using PrefixHandler::PrefixHandler;
-    std::unique_ptr<ZOLNode> parse(const Token&) override {
-        parser->pushAtomicScope(true);
-        std::unique_ptr<ZOLNode> operand = parser->parseExpression(0);
-        atomicSlots = parser->popAtomicScope();
-        return operand;
-    }
-};
-
-// A kind that never gets a handler of its own.
-constexpr TokenKind atomicTestKind = TokenKind::KwNonatomic;
-
 TEST(Variables, AtomicScopesRecordModifiedVariables) {
-    registerPrefix<AtomicTestHandler>(atomicTestKind);
-    struct Case {
-        const char* query;
-        bool inducer;  // of the last filter
-        std::vector<std::uint32_t> slots;
-        std::string warnings;
-    };
-    const Case cases[] = {
+    const AtomicCase cases[] = {
         {"nonatomic s = \"a\"", true, {0},
          "p.zol:1:13 warning: Atomic evaluation of string assignment in 'line' constituent may be "
          "inefficient\nnonatomic s = \"a\"\n          ~~^~~~~\n"},
@@ -189,16 +165,7 @@ TEST(Variables, AtomicScopesRecordModifiedVariables) {
         {"x = 1", false, {}, ""},
         {"x = 1 unbind x", false, {}, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.query);
-        atomicSlots.clear();
-        const ParseRun run = parseQuery(c.query);
-        ASSERT_FALSE(run.parser->errorSeen) << run.firstLine();
-        EXPECT_EQ(run.query.root->filters.back()->atomicInducer, c.inducer);
-        EXPECT_EQ(atomicSlots, c.slots);
-        EXPECT_EQ(printedDiagnostics(*run.parser, 2), c.warnings);
-    }
-    registerPrefixHandler(atomicTestKind, nullptr);
+    expectAtomicCases(cases);
 }
 
 // Hand-built: a Piece variable's conversion under parentheses and braces.
