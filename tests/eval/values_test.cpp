@@ -70,6 +70,18 @@ TEST(RootValues, Variables) {
     });
 }
 
+TEST(RootValues, DeclarationsAreTrueAndDictionaryVariablesGiveTheirDictionary) {
+    expectRootValues({
+        {"zolbegin { 1 }", "true"},
+        {"zolend { Ka1 }", "true"},
+        {"zol(silent) zolbegin { Ka1 }", "true"},
+        {"function f(x) { Ka1 }", "true"},
+        {"dictionary D", "true"},
+        {"dictionary D D", "Dictionary with 0 entries"},
+        {"persistent pv = 3 pv", "3"},
+    });
+}
+
 TEST(RootValues, FunctionCalls) {
     expectRootValues({
         {"function add(v w) { v + w } add(2 3)", "5"},
