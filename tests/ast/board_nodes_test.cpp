@@ -8,21 +8,12 @@
 #include <string>
 
 #include "ast/ast.h"
+#include "tests/ast/build.h"
 
 namespace orvanta::zol {
 namespace {
 
-std::string unparsed(const ZOLNode& node) {
-    UnparseContext context;
-    node.unparse(context);
-    return context.output;
-}
-
-std::string dumped(const ZOLNode& node) {
-    AstPrinter printer;
-    node.dump(printer, true);
-    return printer.output;
-}
+using namespace test;
 
 std::unique_ptr<ZOLNode> designator(const char* text, std::uint16_t pieces) {
     auto node = std::make_unique<PieceDesignatorNode>();

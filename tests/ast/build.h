@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "ast/ast.h"
 
 namespace orvanta::zol::test {
@@ -81,6 +83,14 @@ inline std::string unparsed(const ZOLNode& node) {
     UnparseContext context;
     node.unparse(context);
     return context.output;
+}
+
+// The ASCII tree dump of a node, whose printer must end where it started.
+inline std::string dumped(const ZOLNode& node) {
+    AstPrinter printer;
+    node.dump(printer, true);
+    EXPECT_EQ(printer.depth, 0u);
+    return printer.output;
 }
 
 }  // namespace orvanta::zol::test

@@ -107,13 +107,6 @@ TEST(DictionaryNodes, Unparse) {
     }
 }
 
-std::string dumped(const ZOLNode& node) {
-    AstPrinter printer;
-    node.dump(printer, true);
-    EXPECT_EQ(printer.depth, 0u);
-    return printer.output;
-}
-
 TEST(DictionaryNodes, Dump) {
     struct Case {
         const char* name;

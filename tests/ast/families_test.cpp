@@ -48,12 +48,6 @@ std::unique_ptr<ZOLNode> elo(std::int32_t side) {
     return node;
 }
 
-std::string dumped(const ZOLNode& node) {
-    AstPrinter printer;
-    node.dump(printer, true);
-    return printer.output;
-}
-
 constexpr Bitboard a1 = Bitboard{1};
 constexpr Bitboard h1 = Bitboard{1} << 7;
 constexpr Bitboard e4 = Bitboard{1} << 28;

@@ -15,12 +15,6 @@ namespace {
 
 using namespace test;
 
-std::string dumped(const ZOLNode& node) {
-    AstPrinter printer;
-    node.dump(printer, true);
-    return printer.output;
-}
-
 template <class Node>
 std::unique_ptr<ZOLNode> header(const std::string& text, bool test) {
     auto node = std::make_unique<Node>();

@@ -127,13 +127,6 @@ TEST(VariableNodes, CallTextByExpansionOptions) {
     EXPECT_EQ(unparsedWith(*node, true, true), "fun(1 2){ 3 }");
 }
 
-std::string dumped(const ZOLNode& node) {
-    AstPrinter printer;
-    node.dump(printer, true);
-    EXPECT_EQ(printer.depth, 0u);
-    return printer.output;
-}
-
 TEST(VariableNodes, Dump) {
     struct Case {
         const char* name;
