@@ -77,6 +77,17 @@ TEST(PositionLeaves, GamenumberCountsTheGamesOfTheContext) {
     }
 }
 
+TEST(PositionLeaves, GamenumberIsZeroInABeginBody) {
+    PreparedQuery prepared;
+    prepareQuery(prepared, "zolbegin { message(\"game \" gamenumber) } true");
+    ASSERT_EQ(prepared.diagnostics, "");
+    EvalContext context;
+    context.gameNumber = 0;
+    runBeginStatements(context, prepared.query);
+    ASSERT_EQ(context.runtimeMessages.size(), 1u);
+    EXPECT_EQ(context.runtimeMessages[0].text.toUtf8(), "Game 0: move 1(wtm): game 0");
+}
+
 TEST(PositionLeaves, PositionToNumericConversionGivesTheId) {
     PreparedQuery prepared;
     prepareQuery(prepared, "x = parent");
