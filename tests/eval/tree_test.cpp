@@ -12,6 +12,7 @@
 #include "ast/ast.h"
 #include "tests/eval/fixtures.h"
 #include "tests/eval/harness.h"
+#include "tests/eval/position_filter_queries.h"
 
 namespace orvanta::zol::testing {
 namespace {
@@ -226,6 +227,20 @@ TEST(SavePosition, TheTableGrowsUnderFindAndEcho) {
     EXPECT_EQ(echoed.value, "true");
     EXPECT_EQ(echoed.currentPositionId, 2u);
     EXPECT_EQ(echoed.tableSize, 9u);
+}
+
+TEST(PositionFilters, TheWholeFamilyMatchesEveryPositionOfOddGames) {
+    const std::string games = std::string(gameT) + "\n" + gameU + "\n" + gameW + "\n" + gameF + "\n" + gameB +
+                              "\n" + gameD + "\n" + gameE;
+    const QueryRun run = runQuery(allPositionFiltersQuery(), games);
+    ASSERT_EQ(run.diagnostics, "");
+    ASSERT_EQ(run.games.size(), 7u);
+    for (std::size_t i = 0; i < run.games.size(); ++i) {
+        const GameRun& game = run.games[i];
+        EXPECT_EQ(game.matches.size(), game.positions.size()) << "game " << i + 1;
+        EXPECT_EQ(game.commentRemovals.size(), game.positions.size()) << "game " << i + 1;
+        EXPECT_TRUE(game.comments.empty()) << "game " << i + 1;
+    }
 }
 
 }  // namespace
