@@ -92,8 +92,17 @@ void runQueryOnGames(benchmark::State& state, const char* text, std::size_t coun
         benchmark::Counter(static_cast<double>(state.iterations() * games), benchmark::Counter::kIsRate);
 }
 
-void BM_RunGame(benchmark::State& state) { runQueryOnGames(state, "Qh5", 2000); }
-BENCHMARK(BM_RunGame)->Unit(benchmark::kMillisecond);
+// runGame with one query over the same games: the designator query sets the
+// pace that the board filters are compared with.
+void BM_RunGame(benchmark::State& state, const char* text) { runQueryOnGames(state, text, 2000); }
+BENCHMARK_CAPTURE(BM_RunGame, designator, "Qh5")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, check, "check")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, attacks, "Q attacks k")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, pin, "pin")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, ray, "ray (Q k)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, direction, "up 1 2 P")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, between, "between(K k)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, stalemate, "stalemate")->Unit(benchmark::kMillisecond);
 
 // Compare with BM_RunGame: a header test costs about what a board test does.
 void BM_PlayerTest(benchmark::State& state) { runQueryOnGames(state, "player \"Stockfish\"", 2000); }
