@@ -124,8 +124,34 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::BackslashLiteral:
         evaluateBackslashLiteral(out, as<BackslashLiteralNode>(node));
         return false;
+    case NodeKind::Str: evaluateStr(out, context, as<StrNode>(node), game); return false;
+    case NodeKind::Lower:
+    case NodeKind::Upper: evaluateCaseMapping(out, context, as<OperandNode>(node), game); return false;
+    case NodeKind::Ascii: evaluateAscii(out, context, as<AsciiNode>(node), game); return false;
+    case NodeKind::Indexof: evaluateIndexof(out, context, as<IndexofNode>(node), game); return false;
+    case NodeKind::Slice: evaluateSlice(out, context, as<SliceNode>(node), game); return false;
+    case NodeKind::PatternMatch: evaluatePatternMatch(out, context, as<PatternMatchNode>(node), game); return false;
+    case NodeKind::CapturedGroupString:
+        evaluateCapturedGroupString(out, context, as<CapturedGroupStringNode>(node));
+        return false;
+    case NodeKind::CapturedGroupIndex:
+        evaluateCapturedGroupIndex(out, context, as<CapturedGroupIndexNode>(node));
+        return false;
+    case NodeKind::StringIterator:
+        evaluateStringIterator(out, context, as<StringIteratorNode>(node), game);
+        return false;
+    case NodeKind::PatternReplace:
+        evaluatePatternReplace(out, context, as<PatternReplaceNode>(node), game);
+        return false;
     case NodeKind::PieceDesignator:
         evaluatePieceDesignator(out, context, as<PieceDesignatorNode>(node));
+        return false;
+
+    // Dictionaries
+    case NodeKind::DictionaryAccess:
+        return evaluateDictionaryAccess(out, context, as<DictionaryAccessNode>(node), game);
+    case NodeKind::DictionaryIterator:
+        evaluateDictionaryIterator(out, context, as<DictionaryIteratorNode>(node), game);
         return false;
 
     // The line filter, through the layer that implements it.
@@ -144,7 +170,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
 
     // Not available yet.
     case NodeKind::Ancestor:
-    case NodeKind::Ascii:
     case NodeKind::AttackedBy:
     case NodeKind::Attacks:
     case NodeKind::Between:
@@ -153,8 +178,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::BitOr:
     case NodeKind::Black:
     case NodeKind::BlackToMove:
-    case NodeKind::CapturedGroupIndex:
-    case NodeKind::CapturedGroupString:
     case NodeKind::Cardinality:
     case NodeKind::Check:
     case NodeKind::Child:
@@ -169,8 +192,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Date:
     case NodeKind::Depth:
     case NodeKind::Descendant:
-    case NodeKind::DictionaryAccess:
-    case NodeKind::DictionaryIterator:
     case NodeKind::Direction:
     case NodeKind::Distance:
     case NodeKind::Echo:
@@ -185,13 +206,11 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Halfmoveclock:
     case NodeKind::Imagine:
     case NodeKind::In:
-    case NodeKind::Indexof:
     case NodeKind::Initial:
     case NodeKind::Initialposition:
     case NodeKind::LCA:
     case NodeKind::Legalposition:
     case NodeKind::Light:
-    case NodeKind::Lower:
     case NodeKind::Mainline:
     case NodeKind::Makesquare:
     case NodeKind::Mate:
@@ -199,8 +218,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::MoveNumber:
     case NodeKind::Originalcomment:
     case NodeKind::Parent:
-    case NodeKind::PatternMatch:
-    case NodeKind::PatternReplace:
     case NodeKind::PawnQuery:
     case NodeKind::Piece:
     case NodeKind::PieceAssign:
@@ -225,17 +242,13 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Settag:
     case NodeKind::SideToMove:
     case NodeKind::Site:
-    case NodeKind::Slice:
     case NodeKind::Square:
     case NodeKind::Stalemate:
     case NodeKind::StandardFen:
-    case NodeKind::Str:
-    case NodeKind::StringIterator:
     case NodeKind::Tag:
     case NodeKind::Terminal:
     case NodeKind::Transform:
     case NodeKind::Type:
-    case NodeKind::Upper:
     case NodeKind::Validposition:
     case NodeKind::Variant:
     case NodeKind::Variantdraw:
