@@ -4,6 +4,7 @@
 // runs on game E (the standard start, one position) in a fresh context.
 
 #include <gtest/gtest.h>
+#include <unicode/unistr.h>
 
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "tests/eval/fixtures.h"
 #include "tests/eval/harness.h"
 #include "tests/eval/root_values.h"
+#include "values/format.h"
 
 namespace orvanta::zol::testing {
 namespace {
@@ -87,6 +89,52 @@ TEST(Strings, WholeStringFilters) {
         {"indexof(\"b\" \"\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "b\")", "2"},
         {R"~(indexof("x" "gambit"))~", std::nullopt},
     });
+}
+
+// The value of `query` at the standard start with the variable t bound to
+// `text`: its display text, or "none". The query's first filter only
+// declares t and is not evaluated.
+std::string valueWithText(const std::string& query, const icu::UnicodeString& text) {
+    PreparedQuery prepared;
+    prepareQuery(prepared, query);
+    if (!prepared.diagnostics.empty()) return prepared.diagnostics;
+    EvalContext context;
+    Game game;
+    prepareGame(context, game, prepared.query);
+    for (const VariableInfo& variable : prepared.query.variables) {
+        if (variable.name == "t") context.variables.valueSlot(variable.slot) = Value::makeString(ZolString::fromUnicode(text));
+    }
+    Value value;
+    for (std::size_t i = 1; i < prepared.query.root->filters.size(); ++i) {
+        if (!evaluate(value, context, *prepared.query.root->filters[i], game).isTruthy()) return "none";
+    }
+    return formatValueAt(value, context).toUtf8();
+}
+
+// No filter of the language makes an unpaired surrogate from UTF-8 text, but
+// every filter must still stay inside such a text (checked by the address
+// sanitizer). Here a trail unit comes first and a lead unit last, around
+// "a"; a lone surrogate shows as U+FFFD.
+TEST(Strings, UnpairedSurrogatesStayInsideTheText) {
+    icu::UnicodeString text;
+    text.append(static_cast<UChar>(0xDC00)).append(static_cast<UChar>(u'a')).append(static_cast<UChar>(0xD83D));
+    const std::string shown = "\xEF\xBF\xBD";
+    const struct {
+        std::string query;
+        std::string value;
+    } cases[] = {
+        {"t = \"\" y = 0 while (t ~~ \".\") y += 1 y", "3"},
+        {"t = \"\" y = 0 while (t ~~ \"\") y += 1 y", "4"},
+        {"t = \"\" t[-1]", shown},
+        {"t = \"\" t[-1:] + t[:1]", shown + "a"},
+        {"t = \"\" indexof(\"a\" t)", "0"},
+        {"t = \"\" uppercase t", shown + "A" + shown},
+        {"t = \"\" ascii t[0:1]", "97"},
+        {"t = \"\" t[0] = \"b\" t", shown + "b" + shown},
+        {"t = \"\" t ~~ \"a(.)\" \\1", shown},
+        {"t = \"\" replace(t \"\\p{Cs}\" \"-\")", "-a-"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(valueWithText(c.query, text), c.value) << c.query;
 }
 
 TEST(Matching, TheMatchAndItsGroups) {
