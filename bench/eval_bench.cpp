@@ -173,4 +173,47 @@ void BM_ReadAndEvaluateGames(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndEvaluateGames)->Unit(benchmark::kMillisecond);
 
+// --- Strings and dictionaries -----------------------------------------------------
+
+// Evaluates the whole query at the standard start, with no game run around
+// it, once per benchmark iteration.
+void evaluateRepeatedly(benchmark::State& state, Query& query) {
+    Game game;
+    zol::EvalContext context;
+    zol::prepareGame(context, game, query.parsed);
+    zol::Value out;
+    for (auto _ : state) {
+        zol::evaluate(out, context, *query.parsed.root, game);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+// `key z in D D[z] += 1` over a dictionary of range(0) entries filled
+// directly: the cost per entry stays flat when a store never copies the map.
+void BM_DictionaryLoop(benchmark::State& state) {
+    Query query("dictionary int --> int D key z in D D[z] += 1");
+    const auto entries = static_cast<std::int64_t>(state.range(0));
+    zol::Dictionary dictionary;
+    for (std::int64_t key = 0; key < entries; ++key) dictionary.edit().emplace(key, std::int64_t{0});
+    for (const zol::VariableInfo& variable : query.parsed.variables) {
+        if (variable.name == "D") query.parsed.slots[variable.slot] = zol::Value::makeDictionary(dictionary);
+    }
+    evaluateRepeatedly(state, query);
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+BENCHMARK(BM_DictionaryLoop)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The loop over range(0) matches of one subject: the cost per match stays
+// flat when no step scans the subject.
+void BM_MatchLoop(benchmark::State& state) {
+    const auto matches = static_cast<std::int64_t>(state.range(0));
+    std::string subject;
+    for (std::int64_t i = 0; i < matches; ++i) subject += "a1 ";
+    const std::string text = "t = \"" + subject + "\" y = 0 while (t ~~ \"\\d\") y += 1";
+    Query query(text.c_str());
+    evaluateRepeatedly(state, query);
+    state.SetItemsProcessed(state.iterations() * matches);
+}
+BENCHMARK(BM_MatchLoop)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -60,9 +60,24 @@ void evaluateBinaryArithmetic(Value& out, EvalContext& context, const InfixNode&
 void evaluateComparison(Value& out, EvalContext& context, const InfixNode& node, Game& game);
 void evaluateExtremum(Value& out, EvalContext& context, const ExtremumNode& node, Game& game);
 
-// strings.cpp
+// strings.cpp: literals, whole-string filters, slices, regular expressions
 void evaluateString(Value& out, const StringNode& node);
 void evaluateBackslashLiteral(Value& out, const BackslashLiteralNode& node);
+void evaluateStr(Value& out, EvalContext& context, const StrNode& node, Game& game);
+// `lowercase` and `uppercase`, by the node's kind.
+void evaluateCaseMapping(Value& out, EvalContext& context, const OperandNode& node, Game& game);
+void evaluateAscii(Value& out, EvalContext& context, const AsciiNode& node, Game& game);
+void evaluateIndexof(Value& out, EvalContext& context, const IndexofNode& node, Game& game);
+void evaluateSlice(Value& out, EvalContext& context, const SliceNode& node, Game& game);
+void evaluatePatternMatch(Value& out, EvalContext& context, const PatternMatchNode& node, Game& game);
+void evaluateCapturedGroupString(Value& out, const EvalContext& context, const CapturedGroupStringNode& node);
+void evaluateCapturedGroupIndex(Value& out, const EvalContext& context, const CapturedGroupIndexNode& node);
+void evaluateStringIterator(Value& out, EvalContext& context, const StringIteratorNode& node, Game& game);
+void evaluatePatternReplace(Value& out, EvalContext& context, const PatternReplaceNode& node, Game& game);
+
+// dictionaries.cpp
+bool evaluateDictionaryAccess(Value& out, EvalContext& context, const DictionaryAccessNode& node, Game& game);
+void evaluateDictionaryIterator(Value& out, EvalContext& context, const DictionaryIteratorNode& node, Game& game);
 
 // positions.cpp: the game tree, the colon operator and the position counters
 void evaluatePositionPair(Value& out, EvalContext& context, const PositionPairNode& node, Game& game);

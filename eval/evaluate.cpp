@@ -124,6 +124,25 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::BackslashLiteral:
         evaluateBackslashLiteral(out, as<BackslashLiteralNode>(node));
         return false;
+    case NodeKind::Str: evaluateStr(out, context, as<StrNode>(node), game); return false;
+    case NodeKind::Lower:
+    case NodeKind::Upper: evaluateCaseMapping(out, context, as<OperandNode>(node), game); return false;
+    case NodeKind::Ascii: evaluateAscii(out, context, as<AsciiNode>(node), game); return false;
+    case NodeKind::Indexof: evaluateIndexof(out, context, as<IndexofNode>(node), game); return false;
+    case NodeKind::Slice: evaluateSlice(out, context, as<SliceNode>(node), game); return false;
+    case NodeKind::PatternMatch: evaluatePatternMatch(out, context, as<PatternMatchNode>(node), game); return false;
+    case NodeKind::CapturedGroupString:
+        evaluateCapturedGroupString(out, context, as<CapturedGroupStringNode>(node));
+        return false;
+    case NodeKind::CapturedGroupIndex:
+        evaluateCapturedGroupIndex(out, context, as<CapturedGroupIndexNode>(node));
+        return false;
+    case NodeKind::StringIterator:
+        evaluateStringIterator(out, context, as<StringIteratorNode>(node), game);
+        return false;
+    case NodeKind::PatternReplace:
+        evaluatePatternReplace(out, context, as<PatternReplaceNode>(node), game);
+        return false;
     case NodeKind::PieceDesignator:
         evaluatePieceDesignator(out, context, as<PieceDesignatorNode>(node));
         return false;
@@ -237,6 +256,13 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
         return false;
     case NodeKind::Removecomment: evaluateRemovecomment(out, context); return false;
 
+    // Dictionaries
+    case NodeKind::DictionaryAccess:
+        return evaluateDictionaryAccess(out, context, as<DictionaryAccessNode>(node), game);
+    case NodeKind::DictionaryIterator:
+        evaluateDictionaryIterator(out, context, as<DictionaryIteratorNode>(node), game);
+        return false;
+
     // The line filter, through the layer that implements it.
     case NodeKind::Line:
         if (installedLineEvaluator == nullptr) stopUnbuilt(node.kind);
@@ -252,26 +278,13 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::ImagineSwap: return false;
 
     // Not available yet.
-    case NodeKind::Ascii:
-    case NodeKind::CapturedGroupIndex:
-    case NodeKind::CapturedGroupString:
     case NodeKind::Commandpipe:
     case NodeKind::CurrentMutation:
     case NodeKind::CurrentTransform:
-    case NodeKind::DictionaryAccess:
-    case NodeKind::DictionaryIterator:
     case NodeKind::Imagine:
-    case NodeKind::Indexof:
-    case NodeKind::Lower:
     case NodeKind::Move:
-    case NodeKind::PatternMatch:
-    case NodeKind::PatternReplace:
     case NodeKind::Readfile:
-    case NodeKind::Slice:
-    case NodeKind::Str:
-    case NodeKind::StringIterator:
     case NodeKind::Transform:
-    case NodeKind::Upper:
     case NodeKind::Writefile:
     case NodeKind::YORV:
         stopUnbuilt(node.kind);

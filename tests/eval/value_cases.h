@@ -14,7 +14,7 @@
 namespace orvanta::zol::testing {
 
 struct Case {
-    const char* query;
+    std::string query;
     std::optional<std::string> value;  // the match's value; none: no match
 };
 
