@@ -3,7 +3,8 @@
 // query), and reading with and without evaluating every game, measured in the
 // same run so that their rates can be compared. The filters that visit other
 // positions are measured per visit: echo per pair of positions, a counting
-// find per position it evaluates its body at.
+// find per position it evaluates its body at. The filters that play moves
+// on the boards are measured against a plain designator the same way.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -154,6 +156,37 @@ BENCHMARK(BM_FindAllVisits)->Unit(benchmark::kMillisecond);
 
 void BM_BoardTestVisits(benchmark::State& state) { evaluateOnTabledGames(state, "Ka1", 200, 20, positionsOf); }
 BENCHMARK(BM_BoardTestVisits)->Unit(benchmark::kMillisecond);
+
+// The queries of the move, imagine and transform filters, each measured in
+// positions per second against the plain designator (index 0) in the same
+// run.
+constexpr const char* moveQueries[] = {
+    "Qh5",
+    "move capture .",
+    "move previous from P",
+    "imagine sidetomove reverse : check",
+    "flip Qh5",
+    "move legal count",
+    "move legal count : check",
+};
+
+void BM_MoveQueries(benchmark::State& state) {
+    const auto& games = benchGames();
+    const char* text = moveQueries[state.range(0)];
+    state.SetLabel(text);
+    Query query(text);
+    zol::EvalContext context;
+    std::vector<zol::MatchRecord> matches;
+    for (auto _ : state) {
+        for (const auto& game : games) {
+            matches.clear();
+            zol::runGame(context, *game, query.parsed, matches);
+        }
+    }
+    state.counters["positions"] =
+        benchmark::Counter(static_cast<double>(context.positionsEvaluated), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MoveQueries)->DenseRange(0, std::size(moveQueries) - 1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadGames(benchmark::State& state) {
     readTcecGames(state, [](Game&) {});

@@ -261,6 +261,13 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
         return evaluateDictionaryAccess(out, context, as<DictionaryAccessNode>(node), game);
     case NodeKind::DictionaryIterator:
         evaluateDictionaryIterator(out, context, as<DictionaryIteratorNode>(node), game);
+    // Moves, imagined changes and transforms
+    case NodeKind::Move: evaluateMove(out, context, as<MoveNode>(node), game); return false;
+    case NodeKind::CurrentMutation: evaluateCurrentMutation(out, context); return false;
+    case NodeKind::Imagine: evaluateImagine(out, context, as<ImagineNode>(node), game); return false;
+    case NodeKind::Transform: return evaluateTransform(out, context, as<TransformNode>(node), game);
+    case NodeKind::CurrentTransform:
+        evaluateCurrentTransform(out, as<CurrentTransformNode>(node));
         return false;
 
     // The line filter, through the layer that implements it.
@@ -279,12 +286,7 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
 
     // Not available yet.
     case NodeKind::Commandpipe:
-    case NodeKind::CurrentMutation:
-    case NodeKind::CurrentTransform:
-    case NodeKind::Imagine:
-    case NodeKind::Move:
     case NodeKind::Readfile:
-    case NodeKind::Transform:
     case NodeKind::Writefile:
     case NodeKind::YORV:
         stopUnbuilt(node.kind);

@@ -56,6 +56,13 @@ TEST(Allocation, RunningAGameNoLongerThanTheLastAllocatesNothing) {
         "if square y in a-h4 type y > 0 1 if power . > 10 1 if passedpawns 1 if ~ . | K & k 1 if . in K 1 "
         "if file e4 == 5 1 if colortype e1 > 0 1 if wtm 1 if variantend 1 if makesquare(5 4) 1 "
         "if fen \"......../......../......../......../......../......../......../....K...\" 1 true",
+        "move previous from P",
+        // The first game captures nothing: the query matches everywhere so
+        // that the list of matches has grown in the first game too.
+        "move capture . or true",
+        "flip Qh5",
+        "move legal count : move legal count : true",
+        "imagine piece Q --> [d4,e4] : move legal count : Q",
     };
     const std::string games = std::string(gameD) + "\n" + gameA;
     for (const char* query : queries) EXPECT_EQ(allocationsOfSecondGame(query, games), 0u) << query;

@@ -35,6 +35,9 @@ struct EvalOptions {
     // evaluateAt: release the spare capacity of the position table and the
     // boards before evaluating, so that any growth moves them.
     bool shrinkTable = false;
+    // The second entry pushes these on the context's line stack, in order,
+    // before it evaluates (standing in for a line filter's matcher).
+    std::vector<LinePositionRecord> lineRecords;
 };
 
 struct PositionRow {
@@ -89,6 +92,9 @@ struct GameRun {
     std::vector<std::uint32_t> commentRemovals;  // position ids, in order
     bool hasVariations = false;
     std::uint32_t maxPieceId = 0;
+    // The first board of the game's own positions that the run left changed,
+    // and the first field that differs ("id 3: pieceIds"); empty when none.
+    std::string changedSnapshot;
 };
 
 struct QueryRun {
@@ -134,6 +140,8 @@ struct PointRun {
     std::size_t tableSize = 0;  // entries of the position table
     std::uint32_t currentPositionId = 0;
     std::uint32_t maxPieceId = 0;
+    // As GameRun::changedSnapshot, for the evaluation at the position.
+    std::string changedSnapshot;
 };
 
 // Stands in for `imagine`: changes the board of the chosen position before
