@@ -107,24 +107,9 @@ TEST(MoveBoardTo, UnmakesToTheCommonAncestorAndMakesTheOtherLine) {
 // A position 70,000 variations deep, each one ply below the last, keeps the
 // largest depth instead of wrapping around to the main line's 0.
 TEST(PositionTable, VariationDepthSaturates) {
-    // Knights go out and back; the alternative move at each ply opens the
-    // next variation, so the deepest line consists of alternatives only.
-    const char* alternative[4] = {"Nh3", "Nh6", "Ng1", "Ng8"};
-    const char* mainMove[4] = {"Nf3", "Nf6", "Nf4", "Nf5"};
     constexpr int depth = 70000;
-    std::string text = "[Result \"*\"]\n\n";
-    text.reserve(20 * depth);
-    text += mainMove[0];
-    for (int ply = 0; ply < depth; ++ply) {
-        text += " (";
-        text += alternative[ply % 4];
-        text += ' ';
-        text += mainMove[(ply + 1) % 4];
-    }
-    text.append(depth, ')');
-    text += " *\n";
     Game game;
-    readGame(text, game);
+    readGame(deepVariationGame(depth), game);
     ParsedQuery query;
     EvalContext context;
     prepareGame(context, game, query);
