@@ -63,9 +63,11 @@ std::vector<std::unique_ptr<Game>> readGames(std::size_t count) {
     return games;
 }
 
-void BM_RunGame(benchmark::State& state) {
+// runGame with one query over the same games; the rates of the queries are
+// compared with that of Qh5 in the same run.
+void BM_RunGame(benchmark::State& state, const char* text) {
     static const std::vector<std::unique_ptr<Game>> games = readGames(2000);
-    Query query("Qh5");
+    Query query(text);
     zol::EvalContext context;
     std::vector<zol::MatchRecord> matches;
     for (auto _ : state) {
@@ -79,7 +81,14 @@ void BM_RunGame(benchmark::State& state) {
     state.counters["games"] = benchmark::Counter(
         static_cast<double>(state.iterations() * games.size()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RunGame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, Qh5, "Qh5")->Unit(benchmark::kMillisecond);
+// A short code of Black, the award of Event and the climb to the root: each
+// meant to keep at least 80% of the rate of Qh5.
+BENCHMARK_CAPTURE(BM_RunGame, yorvAN, "yorv AN")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, yorvAward, "yorv award")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, yorvMainline, "yorv mainline")->Unit(benchmark::kMillisecond);
+// Walks the whole tree at every position; no target.
+BENCHMARK_CAPTURE(BM_RunGame, yorvCooked, "yorv cooked")->Unit(benchmark::kMillisecond);
 
 void BM_ReadGames(benchmark::State& state) {
     readTcecGames(state, [](Game&) {});

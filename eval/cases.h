@@ -89,6 +89,9 @@ void evaluateRemovetag(Value& out, EvalContext& context, const RemovetagNode& no
 void evaluateOriginalcomment(Value& out, EvalContext& context, const OriginalcommentNode& node);
 void evaluateRemovecomment(Value& out, EvalContext& context);
 
+// yorv.cpp
+void evaluateYorv(Value& out, EvalContext& context, const YORVNode& node, Game& game);
+
 // designators.cpp
 void evaluatePieceDesignator(Value& out, const EvalContext& context, const PieceDesignatorNode& node);
 

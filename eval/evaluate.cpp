@@ -176,6 +176,9 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
         return false;
     case NodeKind::Removecomment: evaluateRemovecomment(out, context); return false;
 
+    // Study markup
+    case NodeKind::YORV: evaluateYorv(out, context, as<YORVNode>(node), game); return false;
+
     // The line filter, through the layer that implements it.
     case NodeKind::Line:
         if (installedLineEvaluator == nullptr) stopUnbuilt(node.kind);
@@ -259,7 +262,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::WhiteToMove:
     case NodeKind::Writefile:
     case NodeKind::XRay:
-    case NodeKind::YORV:
     case NodeKind::Zobristkey:
         stopUnbuilt(node.kind);
     }

@@ -9,8 +9,11 @@
 #include "eval/yorv.h"
 
 #include <charconv>
+#include <iterator>
 
 #include "chess/ascii.h"
+#include "eval/cases.h"
+#include "eval/tags.h"
 
 namespace orvanta::zol {
 namespace {
@@ -93,6 +96,10 @@ bool commentsContain(const std::vector<NodeComment>& comments, std::string_view 
     for (const NodeComment& comment : comments)
         if (contains(comment.text, needle)) return true;
     return false;
+}
+
+bool nodeCommentsContain(const AnnotatedGameTreeNode& node, std::string_view needle) {
+    return commentsContain(node.commentsBefore, needle) || commentsContain(node.commentsAfter, needle);
 }
 
 }  // namespace
@@ -206,7 +213,7 @@ bool anyCommentContains(EvalContext& context, const AnnotatedGameTreeNode* root,
     while (!stack.empty()) {
         const AnnotatedGameTreeNode* node = stack.back();
         stack.pop_back();
-        if (commentsContain(node->commentsBefore, needle) || commentsContain(node->commentsAfter, needle)) {
+        if (nodeCommentsContain(*node, needle)) {
             stack.clear();
             return true;
         }
@@ -214,6 +221,188 @@ bool anyCommentContains(EvalContext& context, const AnnotatedGameTreeNode* root,
         for (std::uint32_t i = 0; i < count; ++i) stack.push_back(node->child(i));
     }
     return false;
+}
+
+
+namespace {
+
+// The codes of the commands, grouped by what they read.
+constexpr std::uint32_t mainlineCode = 5;
+constexpr std::uint32_t variationCode = 6;
+constexpr std::uint32_t cookedCode = 7;
+constexpr std::uint32_t soundCode = 8;
+constexpr std::uint32_t unsoundCode = 9;
+constexpr std::uint32_t dualCode = 10;
+constexpr std::uint32_t awardCode = 11;
+constexpr std::uint32_t firstcommentCode = 12;
+constexpr std::uint32_t diagramCode = 13;
+constexpr std::uint32_t egdiagramCode = 14;
+constexpr std::uint32_t gbrCode = 15;  // 16 to 19 its parts
+constexpr std::uint32_t gbrPawnsCode = 19;
+constexpr std::uint32_t composerCode = 20;
+constexpr std::uint32_t searchCode = 21;
+constexpr std::uint32_t stipulationCode = 22;
+constexpr std::uint32_t correctionCode = 23;  // 24 modification, 25 version
+constexpr std::uint32_t correctedSolutionCode = 26;
+constexpr std::uint32_t firstShortCode = 27;
+constexpr std::uint32_t lastCode = 40;
+
+// The needles of the comment marks (codes 0 to 4) and of the short codes of
+// Black (27 to 40), by code.
+constexpr std::string_view commentMarks[] = {"<cook", "<eg>", "<main>", "<or>", "<minor_dual"};
+constexpr std::string_view shortCodes[] = {"AN", "CE", "CR", "MC", "MR", "PH", "TE",
+                                           "TT", "TW", "U1", "U2", "U3", "U4", "U5"};
+static_assert(firstShortCode + std::size(shortCodes) == lastCode + 1);
+constexpr char revisionLetters[] = {'c', 'm', 'v'};
+
+std::string_view textOf(const std::optional<std::string>& tag) {
+    return tag ? std::string_view(*tag) : std::string_view();
+}
+
+// Whether every node from the current position up to the root that starts a
+// variation carries "<main>". Each node's own comments are read; the current
+// position stays as it is.
+bool onMarkedMainLine(const EvalContext& context) {
+    const PositionEntry& entry = context.currentEntry();
+    if (entry.variationDepth == 0) return true;
+    for (const AnnotatedGameTreeNode* node = entry.node; node != nullptr; node = node->parent())
+        if (node->childIndex != 0 && !nodeCommentsContain(*node, "<main>")) return false;
+    return true;
+}
+
+// The comments of the game's start position, into the context's scratch
+// string; false when that position has none.
+bool readStartComments(EvalContext& context) {
+    context.yorvText.clear();
+    const std::uint32_t current = context.currentPositionId;
+    context.currentPositionId = 0;
+    const bool found = currentPositionComments(context, context.yorvText);
+    context.currentPositionId = current;
+    return found;
+}
+
+bool isCooked(EvalContext& context, const Game& game) {
+    return anyCommentContains(context, game.root.get(), "<cook");
+}
+
+bool isSound(EvalContext& context, const Game& game, std::string_view black) {
+    switch (blackSoundness(black)) {
+    case Soundness::Sound: return true;
+    case Soundness::SoundUnlessCooked: return !isCooked(context, game);
+    case Soundness::Unsound: return false;
+    }
+    return false;
+}
+
+bool isTextCommand(std::uint32_t code) {
+    return code == firstcommentCode || code == diagramCode || (code >= gbrCode && code <= stipulationCode);
+}
+
+bool booleanCommand(EvalContext& context, std::uint32_t code, const Game& game) {
+    if (code < std::size(commentMarks)) return nodeCommentsContain(*context.currentEntry().node, commentMarks[code]);
+    if (code == mainlineCode) return onMarkedMainLine(context);
+    if (code == variationCode) return !onMarkedMainLine(context);
+    if (code == cookedCode) return isCooked(context, game);
+    const std::string_view black = textOf(readGameHeader(context, game).black);
+    if (code >= firstShortCode) return contains(black, shortCodes[code - firstShortCode]);
+    if (code >= correctionCode && code < correctedSolutionCode)
+        return hasRevisionMark(black, revisionLetters[code - correctionCode]);
+    switch (code) {
+    case soundCode: return isSound(context, game, black);
+    case unsoundCode: return hasUCode(black) || isCooked(context, game);
+    case dualCode: return contains(black, "U1") || contains(black, "U2");
+    default:  // corrected solution
+        return contains(black, "(s)") ||
+               (readStartComments(context) && contains(context.yorvText, "solution corrected"));
+    }
+}
+
+std::optional<std::int64_t> numericCommand(EvalContext& context, const YORVNode& node, const Game& game) {
+    if (node.subtype == egdiagramCode) {
+        readStartComments(context);
+        return egdiagramNumber(context.yorvText);
+    }
+    const std::optional<std::string>& event = readGameHeader(context, game).event;
+    if (!event) return std::nullopt;
+    return awardValue(*event, node);
+}
+
+// The part of the GBR field that codes 15 to 19 yield: all of it, the kings,
+// the pieces, the material, the pawns.
+std::string_view gbrPart(std::string_view field, std::uint32_t code) {
+    switch (code) {
+    case gbrCode + 1: return field.substr(8, 4);
+    case gbrCode + 2: return field.substr(1, 4);
+    case gbrCode + 3: return field.substr(1, 7);
+    case gbrPawnsCode: return field.substr(6, 2);
+    default: return field;
+    }
+}
+
+// The text of a String command: a view of a tag or of the start comments,
+// or the text put together in `built`.
+std::optional<std::string_view> textCommand(EvalContext& context, std::uint32_t code, Game& game,
+                                            std::string& built) {
+    if (code >= gbrCode && code <= gbrPawnsCode) {
+        const std::optional<std::string> field = findGbrField(context, game);
+        if (!field) return std::nullopt;
+        built = gbrPart(*field, code);
+        return built;
+    }
+    const GameHeader& header = readGameHeader(context, game);
+    switch (code) {
+    case diagramCode:
+        if (!header.event) return std::nullopt;
+        return diagramText(*header.event);
+    case firstcommentCode:
+        if (!readStartComments(context)) return std::nullopt;
+        return context.yorvText;
+    case stipulationCode:
+        readStartComments(context);
+        return stipulationText(context.yorvText);
+    case composerCode:
+        if (!header.white) return std::nullopt;
+        readStartComments(context);
+        built = composerText(*header.white, context.yorvText);
+        return built;
+    default:  // search
+        if (!header.event || !header.white || !header.black) return std::nullopt;
+        built = *header.event + '\n' + *header.white + '\n' + *header.black;
+        if (readStartComments(context)) (built += '\n') += context.yorvText;
+        return built;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> findGbrField(EvalContext& context, const Game& game) {
+    const std::optional<std::string>& black = readGameHeader(context, game).black;
+    if (!black) return std::nullopt;
+    const std::optional<std::string_view> field = gbrField(*black);
+    if (!field) return std::nullopt;
+    return std::string(*field);
+}
+
+void evaluateYorv(Value& out, EvalContext& context, const YORVNode& node, Game& game) {
+    const std::uint32_t code = node.subtype;
+    if (code > lastCode) return;
+    if (code == awardCode || code == egdiagramCode) {
+        if (const std::optional<std::int64_t> number = numericCommand(context, node, game))
+            out = Value::makeNumeric(*number);
+        return;
+    }
+    if (!isTextCommand(code)) {
+        out = Value::makeBoolean(booleanCommand(context, code, game));
+        return;
+    }
+    std::string built;
+    const std::optional<std::string_view> text = textCommand(context, code, game, built);
+    if (!text) return;
+    ZolString string = ZolString::fromUtf8(*text);
+    if (node.valueType == ValueType::Boolean)
+        out = Value::makeBoolean(string.indexOf(node.searchText) >= 0);
+    else
+        out = Value::makeString(std::move(string));
 }
 
 }  // namespace orvanta::zol

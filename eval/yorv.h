@@ -54,6 +54,9 @@ bool hasUCode(std::string_view black);
 // or 'v'): "(c)" anywhere, or " C" as a word of its own.
 bool hasRevisionMark(std::string_view black, char letter);
 
+// The GBR field of the game's Black tag, from the context's header record.
+std::optional<std::string> findGbrField(EvalContext& context, const Game& game);
+
 // Whether a comment of `root` or of any node below it, in the table or not,
 // contains `needle`. Walks with an explicit stack kept in the context.
 bool anyCommentContains(EvalContext& context, const AnnotatedGameTreeNode* root, std::string_view needle);
