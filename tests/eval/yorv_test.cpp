@@ -264,15 +264,14 @@ TEST(Yorv, StartCommentEdgeCases) {
         EXPECT_EQ(valueAtStart(c.query, studyGame("E", "W", "B", c.comments)), c.value) << c.comments[0] << " / " << c.query;
 }
 
+// The rule's cases are in the rules' table; here the bytes of 0x80 and
+// above on their way into a String.
 TEST(Yorv, DiagramReadsEventBytes) {
     const struct {
         const char* event;
         const char* diagram;
     } cases[] = {
-        {"a#b#c d", "b#c"},
-        {"x#12\ty", "12"},
-        {"#", none},
-        {"# 12", none},
+        {"2/5.hm Tourney #17a", "17a"},
         {"x #\xC3\xA9" "1 y", "\xC3\xA9" "1"},
         {"#\xA0x", "\xEF\xBF\xBDx"},  // the stray byte shows as U+FFFD
     };
