@@ -187,6 +187,13 @@ void BM_MoveQueries(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(context.positionsEvaluated), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MoveQueries)->DenseRange(0, std::size(moveQueries) - 1)->Unit(benchmark::kMillisecond);
+// A short code of Black, the award of Event and the climb to the root: each
+// meant to keep at least 80% of the rate of Qh5.
+BENCHMARK_CAPTURE(BM_RunGame, yorvAN, "yorv AN")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, yorvAward, "yorv award")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, yorvMainline, "yorv mainline")->Unit(benchmark::kMillisecond);
+// Walks the whole tree at every position; no target.
+BENCHMARK_CAPTURE(BM_RunGame, yorvCooked, "yorv cooked")->Unit(benchmark::kMillisecond);
 
 void BM_ReadGames(benchmark::State& state) {
     readTcecGames(state, [](Game&) {});

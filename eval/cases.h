@@ -113,6 +113,8 @@ void evaluateImagine(Value& out, EvalContext& context, const ImagineNode& node, 
 // transforms.cpp
 bool evaluateTransform(Value& out, EvalContext& context, const TransformNode& node, Game& game);
 void evaluateCurrentTransform(Value& out, const CurrentTransformNode& node);
+// yorv.cpp
+void evaluateYorv(Value& out, EvalContext& context, const YORVNode& node, Game& game);
 
 // designators.cpp
 void evaluatePieceDesignator(Value& out, const EvalContext& context, const PieceDesignatorNode& node);

@@ -269,6 +269,8 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::CurrentTransform:
         evaluateCurrentTransform(out, as<CurrentTransformNode>(node));
         return false;
+    // Study markup
+    case NodeKind::YORV: evaluateYorv(out, context, as<YORVNode>(node), game); return false;
 
     // The line filter, through the layer that implements it.
     case NodeKind::Line:
@@ -288,7 +290,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Commandpipe:
     case NodeKind::Readfile:
     case NodeKind::Writefile:
-    case NodeKind::YORV:
         stopUnbuilt(node.kind);
     }
     // A kind outside the enumeration: no value.

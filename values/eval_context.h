@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "chess/position.h"
@@ -73,6 +74,10 @@ struct EvalContext {
     // The last regular-expression search, kept for the filters that read its
     // groups.
     RegexMatchState regexState;
+    // Scratch buffers of the yorv filter, kept for their capacity: the
+    // comments at the start of the game, and the stack of its tree walk.
+    std::string yorvText;
+    std::vector<const AnnotatedGameTreeNode*> yorvNodeStack;
     ParsedQuery* query = nullptr;  // not owned: the query being run
     VariableEnvironment variables;
 
