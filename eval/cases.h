@@ -61,6 +61,11 @@ void evaluateExtremum(Value& out, EvalContext& context, const ExtremumNode& node
 void evaluateString(Value& out, const StringNode& node);
 void evaluateBackslashLiteral(Value& out, const BackslashLiteralNode& node);
 
+// files.cpp
+void evaluateReadfile(Value& out, EvalContext& context, const ReadfileNode& node, Game& game);
+void evaluateWritefile(Value& out, EvalContext& context, const WritefileNode& node, Game& game);
+void evaluateCommandpipe(Value& out, EvalContext& context, const CommandpipeNode& node, Game& game);
+
 // designators.cpp
 void evaluatePieceDesignator(Value& out, const EvalContext& context, const PieceDesignatorNode& node);
 

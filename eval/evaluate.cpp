@@ -128,6 +128,13 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
         evaluatePieceDesignator(out, context, as<PieceDesignatorNode>(node));
         return false;
 
+    // Files and programs
+    case NodeKind::Readfile: evaluateReadfile(out, context, as<ReadfileNode>(node), game); return false;
+    case NodeKind::Writefile: evaluateWritefile(out, context, as<WritefileNode>(node), game); return false;
+    case NodeKind::Commandpipe:
+        evaluateCommandpipe(out, context, as<CommandpipeNode>(node), game);
+        return false;
+
     // The line filter, through the layer that implements it.
     case NodeKind::Line:
         if (installedLineEvaluator == nullptr) stopUnbuilt(node.kind);
@@ -160,7 +167,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Child:
     case NodeKind::Colon:
     case NodeKind::Colortype:
-    case NodeKind::Commandpipe:
     case NodeKind::CurrentFen:
     case NodeKind::CurrentMutation:
     case NodeKind::CurrentPosition:
@@ -216,7 +222,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Promotedpieces:
     case NodeKind::Rank:
     case NodeKind::Ray:
-    case NodeKind::Readfile:
     case NodeKind::Removecomment:
     case NodeKind::Removetag:
     case NodeKind::Result:
@@ -246,7 +251,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::VirtualMainline:
     case NodeKind::White:
     case NodeKind::WhiteToMove:
-    case NodeKind::Writefile:
     case NodeKind::XRay:
     case NodeKind::YORV:
     case NodeKind::Year:
