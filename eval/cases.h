@@ -16,6 +16,8 @@ namespace orvanta::zol {
 class InfixNode;
 class OperandNode;
 class ExtremumNode;
+class PositionPairNode;
+class HeaderTextNode;
 
 // control.cpp
 void evaluateAnd(Value& out, EvalContext& context, const AndNode& node, Game& game);
@@ -60,6 +62,32 @@ void evaluateExtremum(Value& out, EvalContext& context, const ExtremumNode& node
 // strings.cpp
 void evaluateString(Value& out, const StringNode& node);
 void evaluateBackslashLiteral(Value& out, const BackslashLiteralNode& node);
+
+// positions.cpp: the game tree, the colon operator and the position counters
+void evaluatePositionPair(Value& out, EvalContext& context, const PositionPairNode& node, Game& game);
+void evaluateChild(Value& out, EvalContext& context, const ChildNode& node, Game& game);
+void evaluateNamedPosition(Value& out, EvalContext& context, const PositionNode& node, Game& game);
+void evaluatePositionToNumeric(Value& out, EvalContext& context, const OperandNode& node, Game& game);
+void evaluateColon(Value& out, EvalContext& context, const InfixNode& node, Game& game);
+// The leaves that read the current entry, its board or the game number.
+void evaluatePositionProperty(Value& out, const EvalContext& context, NodeKind kind);
+void evaluateSavePosition(Value& out, EvalContext& context);
+
+// find_echo.cpp
+void evaluateFind(Value& out, EvalContext& context, const FindNode& node, Game& game);
+void evaluateEcho(Value& out, EvalContext& context, const EchoNode& node, Game& game);
+
+// tags.cpp
+void evaluateHeaderText(Value& out, EvalContext& context, const HeaderTextNode& node, Game& game);
+void evaluatePlayer(Value& out, EvalContext& context, const PlayerNode& node, Game& game);
+void evaluateElo(Value& out, EvalContext& context, const EloNode& node, Game& game);
+void evaluateYear(Value& out, EvalContext& context, Game& game);
+void evaluateResult(Value& out, const ResultNode& node, const Game& game);
+void evaluateTag(Value& out, EvalContext& context, const TagNode& node, Game& game);
+void evaluateSettag(Value& out, EvalContext& context, const SettagNode& node, Game& game);
+void evaluateRemovetag(Value& out, EvalContext& context, const RemovetagNode& node, Game& game);
+void evaluateOriginalcomment(Value& out, EvalContext& context, const OriginalcommentNode& node);
+void evaluateRemovecomment(Value& out, EvalContext& context);
 
 // files.cpp
 void evaluateReadfile(Value& out, EvalContext& context, const ReadfileNode& node, Game& game);

@@ -128,6 +128,54 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
         evaluatePieceDesignator(out, context, as<PieceDesignatorNode>(node));
         return false;
 
+    // Positions and the game tree
+    case NodeKind::Ancestor:
+    case NodeKind::Descendant:
+    case NodeKind::LCA:
+        evaluatePositionPair(out, context, as<PositionPairNode>(node), game);
+        return false;
+    case NodeKind::Child: evaluateChild(out, context, as<ChildNode>(node), game); return false;
+    case NodeKind::Position: evaluateNamedPosition(out, context, as<PositionNode>(node), game); return false;
+    case NodeKind::PositionToNumericConversion:
+        evaluatePositionToNumeric(out, context, as<OperandNode>(node), game);
+        return false;
+    case NodeKind::Colon: evaluateColon(out, context, as<InfixNode>(node), game); return false;
+    case NodeKind::CurrentPosition:
+    case NodeKind::Initialposition:
+    case NodeKind::Parent:
+    case NodeKind::PositionID:
+    case NodeKind::Depth:
+    case NodeKind::Mainline:
+    case NodeKind::Variation:
+    case NodeKind::VirtualMainline:
+    case NodeKind::Initial:
+    case NodeKind::Terminal:
+    case NodeKind::Ply:
+    case NodeKind::MoveNumber:
+    case NodeKind::Halfmoveclock:
+    case NodeKind::Gamenumber: evaluatePositionProperty(out, context, node.kind); return false;
+    case NodeKind::SavePosition: evaluateSavePosition(out, context); return false;
+    case NodeKind::Find: evaluateFind(out, context, as<FindNode>(node), game); return false;
+    case NodeKind::Echo: evaluateEcho(out, context, as<EchoNode>(node), game); return false;
+
+    // Tags, the result and the input comments
+    case NodeKind::Event:
+    case NodeKind::Site:
+    case NodeKind::Date:
+    case NodeKind::Eventdate:
+    case NodeKind::Eco: evaluateHeaderText(out, context, as<HeaderTextNode>(node), game); return false;
+    case NodeKind::Player: evaluatePlayer(out, context, as<PlayerNode>(node), game); return false;
+    case NodeKind::Elo: evaluateElo(out, context, as<EloNode>(node), game); return false;
+    case NodeKind::Year: evaluateYear(out, context, game); return false;
+    case NodeKind::Result: evaluateResult(out, as<ResultNode>(node), game); return false;
+    case NodeKind::Tag: evaluateTag(out, context, as<TagNode>(node), game); return false;
+    case NodeKind::Settag: evaluateSettag(out, context, as<SettagNode>(node), game); return false;
+    case NodeKind::Removetag: evaluateRemovetag(out, context, as<RemovetagNode>(node), game); return false;
+    case NodeKind::Originalcomment:
+        evaluateOriginalcomment(out, context, as<OriginalcommentNode>(node));
+        return false;
+    case NodeKind::Removecomment: evaluateRemovecomment(out, context); return false;
+
     // Files and programs
     case NodeKind::Readfile: evaluateReadfile(out, context, as<ReadfileNode>(node), game); return false;
     case NodeKind::Writefile: evaluateWritefile(out, context, as<WritefileNode>(node), game); return false;
@@ -150,7 +198,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::ImagineSwap: return false;
 
     // Not available yet.
-    case NodeKind::Ancestor:
     case NodeKind::Ascii:
     case NodeKind::AttackedBy:
     case NodeKind::Attacks:
@@ -164,47 +211,26 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::CapturedGroupString:
     case NodeKind::Cardinality:
     case NodeKind::Check:
-    case NodeKind::Child:
-    case NodeKind::Colon:
     case NodeKind::Colortype:
     case NodeKind::CurrentFen:
     case NodeKind::CurrentMutation:
-    case NodeKind::CurrentPosition:
     case NodeKind::CurrentTransform:
     case NodeKind::Dark:
-    case NodeKind::Date:
-    case NodeKind::Depth:
-    case NodeKind::Descendant:
     case NodeKind::DictionaryAccess:
     case NodeKind::DictionaryIterator:
     case NodeKind::Direction:
     case NodeKind::Distance:
-    case NodeKind::Echo:
-    case NodeKind::Eco:
-    case NodeKind::Elo:
-    case NodeKind::Event:
-    case NodeKind::Eventdate:
     case NodeKind::Fen:
     case NodeKind::File:
-    case NodeKind::Find:
-    case NodeKind::Gamenumber:
-    case NodeKind::Halfmoveclock:
     case NodeKind::Imagine:
     case NodeKind::In:
     case NodeKind::Indexof:
-    case NodeKind::Initial:
-    case NodeKind::Initialposition:
-    case NodeKind::LCA:
     case NodeKind::Legalposition:
     case NodeKind::Light:
     case NodeKind::Lower:
-    case NodeKind::Mainline:
     case NodeKind::Makesquare:
     case NodeKind::Mate:
     case NodeKind::Move:
-    case NodeKind::MoveNumber:
-    case NodeKind::Originalcomment:
-    case NodeKind::Parent:
     case NodeKind::PatternMatch:
     case NodeKind::PatternReplace:
     case NodeKind::PawnQuery:
@@ -213,31 +239,18 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::PieceIDToSetConversion:
     case NodeKind::Pieceid:
     case NodeKind::Pin:
-    case NodeKind::Player:
-    case NodeKind::Ply:
-    case NodeKind::Position:
-    case NodeKind::PositionID:
-    case NodeKind::PositionToNumericConversion:
     case NodeKind::Power:
     case NodeKind::Promotedpieces:
     case NodeKind::Rank:
     case NodeKind::Ray:
-    case NodeKind::Removecomment:
-    case NodeKind::Removetag:
-    case NodeKind::Result:
-    case NodeKind::SavePosition:
     case NodeKind::SetToNumericConversion:
-    case NodeKind::Settag:
     case NodeKind::SideToMove:
-    case NodeKind::Site:
     case NodeKind::Slice:
     case NodeKind::Square:
     case NodeKind::Stalemate:
     case NodeKind::StandardFen:
     case NodeKind::Str:
     case NodeKind::StringIterator:
-    case NodeKind::Tag:
-    case NodeKind::Terminal:
     case NodeKind::Transform:
     case NodeKind::Type:
     case NodeKind::Upper:
@@ -247,13 +260,10 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Variantend:
     case NodeKind::Variantloss:
     case NodeKind::Variantwin:
-    case NodeKind::Variation:
-    case NodeKind::VirtualMainline:
     case NodeKind::White:
     case NodeKind::WhiteToMove:
     case NodeKind::XRay:
     case NodeKind::YORV:
-    case NodeKind::Year:
     case NodeKind::Zobristkey:
         stopUnbuilt(node.kind);
     }

@@ -26,7 +26,7 @@ constexpr const char* gameThree = "[Result \"*\"]\n\n1. e4 e5 *\n";
 constexpr const char* gameFive = "[Result \"*\"]\n\n1. e4 e5 2. Nf3 Nc6 *\n";
 
 // A String filter that has no value.
-constexpr const char* noString = "s = \"x\" unbind s ";
+const std::string noString = "tag \"Nope\"";
 
 std::vector<std::uint32_t> matchIds(const GameRun& game) {
     std::vector<std::uint32_t> ids;
@@ -90,7 +90,7 @@ TEST_F(Files, ReadfileFailures) {
          "failed to open file 'missing.txt' for reading while evaluating 'readfile' filter: No such file or directory"},
         // A directory opens but cannot be read: no empty text in its place.
         {"readfile \".\"", "failed to open file '.' for reading while evaluating 'readfile' filter: Is a directory"},
-        {std::string(noString) + "readfile s", "filename expresssion failed to match while evaluating 'readfile' filter"},
+        {"readfile " + noString, "filename expresssion failed to match while evaluating 'readfile' filter"},
     };
     for (const Case& test : cases) {
         const QueryRun run = runQuery(test.query, gameThree);
@@ -131,15 +131,15 @@ TEST_F(Files, TheFirstOpenFixesTheMode) {
 }
 
 TEST_F(Files, WritefileWithoutNameOrContent) {
-    const std::string withoutName = std::string(noString) + "writefile(s \"x\")";
+    const std::string withoutName = "writefile(" + noString + " \"x\")";
     const QueryRun run = runQuery(withoutName, gameThree);
     ASSERT_EQ(run.diagnostics, "");
     const MessageRow error{0, "filename expresssion failed to match while evaluating 'writefile' filter", 0, 3,
-                           withoutName.rfind("s \"x\"")};
+                           withoutName.find("tag")};
     EXPECT_EQ(run.games.at(0).messages, std::vector<MessageRow>{error});
 
     // Content without a value is no error: the filter is false.
-    const QueryRun withoutContent = runQuery(std::string(noString) + "writefile(\"w.txt\" s)", gameThree);
+    const QueryRun withoutContent = runQuery("writefile(\"w.txt\" " + noString + ")", gameThree);
     ASSERT_EQ(withoutContent.diagnostics, "");
     EXPECT_TRUE(withoutContent.games.at(0).matches.empty());
     EXPECT_TRUE(withoutContent.games.at(0).messages.empty());
@@ -245,7 +245,7 @@ TEST(Commandpipe, OneProgramServesEveryPosition) {
 
 TEST(Commandpipe, AnArgumentWithoutValueStartsNothing) {
     PreparedQuery prepared;
-    prepareQuery(prepared, std::string(noString) + "commandpipe(\"cat\" s)");
+    prepareQuery(prepared, "commandpipe(\"cat\" " + noString + ")");
     const QueryRun run = runPrepared(prepared, gameThree);
     ASSERT_EQ(run.diagnostics, "");
     EXPECT_TRUE(run.games.at(0).matches.empty());
