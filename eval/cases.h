@@ -115,6 +115,10 @@ bool evaluateTransform(Value& out, EvalContext& context, const TransformNode& no
 void evaluateCurrentTransform(Value& out, const CurrentTransformNode& node);
 // yorv.cpp
 void evaluateYorv(Value& out, EvalContext& context, const YORVNode& node, Game& game);
+// files.cpp
+void evaluateReadfile(Value& out, EvalContext& context, const ReadfileNode& node, Game& game);
+void evaluateWritefile(Value& out, EvalContext& context, const WritefileNode& node, Game& game);
+void evaluateCommandpipe(Value& out, EvalContext& context, const CommandpipeNode& node, Game& game);
 
 // designators.cpp
 void evaluatePieceDesignator(Value& out, const EvalContext& context, const PieceDesignatorNode& node);

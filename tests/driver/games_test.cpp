@@ -280,6 +280,21 @@ TEST_F(Games, NothingLost) {
     EXPECT_EQ(file("out.pgn"), game1Tags + nc6Game1 + "\n");
 }
 
+// Queued messages and errors are printed after their game; a queued error
+// ends the run before the game is emitted.
+TEST_F(Games, QueuedMessages) {
+    ProgramResult result = run({"--zol", "Qf7 message \"mate\"", "--noasyncmessages", "-o", "out.pgn"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, banner + "Game 1: move 4(btm): mate\n" + game4Error +
+                              "\n1 ZOL match (in 1 game) written to out.pgn\n" + summary(4, 21));
+
+    result = run({"--zol", "nc6 assert not Nf3", "--noasyncerrors", "--nosort", "-o", "out.pgn"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.out, "error: assert condition failed at game number 3 positionid")) << result.out;
+    EXPECT_FALSE(contains(result.out, "Analyzed")) << result.out;
+    EXPECT_EQ(file("out.pgn"), game1Tags + nc6Game1 + "\n");
+}
+
 TEST_F(Games, OutputNames) {
     ProgramResult result = run({"--zol", "nc6"});
     EXPECT_TRUE(contains(result.out, "written to zoldefault-out.pgn\n"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -159,6 +160,13 @@ TEST_F(Output, Cache) {
     EXPECT_EQ(cache.openCount(), 2u);
     // A cached name is not opened again, whatever the flags say.
     EXPECT_EQ(cache.open(dir / "one", true, true), one);
+
+    // A failed open closes one cached file per retry before it gives up.
+    const std::string existing = dir.write("existing.pgn", "kept");
+    EXPECT_EQ(cache.open(existing, false, true), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(cache.openCount(), 0u);
+    EXPECT_EQ(readFile(existing), "kept");
 
     OutputFileCache unlimited;
     const std::string name = dir.write("out.pgn", "");

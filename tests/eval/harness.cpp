@@ -105,6 +105,14 @@ void applyOptions(EvalContext& context, const EvalOptions& options) {
     context.asyncErrors = options.asyncErrors;
 }
 
+void applyQueryOptions(PreparedQuery& prepared, const EvalOptions& options) {
+    ParsedQuery& query = prepared.query;
+    query.pipes.timeouts = options.pipeTimeouts;
+    query.fileAccessMutex = options.fileAccessMutex;
+    query.writefileStreams = nullptr;
+    if (!options.secure) query.writefileStreams = options.sharedStreams ? options.sharedStreams : &prepared.streams;
+}
+
 QueryRun runQuery(const std::string& query, const std::string& pgn, const EvalOptions& options) {
     PreparedQuery prepared;
     prepareQuery(prepared, query, options.keepParentheses);
@@ -116,6 +124,7 @@ QueryRun runPrepared(PreparedQuery& prepared, const std::string& pgn, const Eval
     run.diagnostics = prepared.diagnostics;
     if (!run.diagnostics.empty()) return run;
     RecordingRenderer renderer;
+    applyQueryOptions(prepared, options);
     prepared.query.errorRenderer = &renderer;
     EvalContext context;
     applyOptions(context, options);
@@ -158,6 +167,7 @@ PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std
     run.diagnostics = prepared.diagnostics;
     if (!run.diagnostics.empty() || prepared.query.root->filters.empty()) return run;
     ParsedQuery& parsed = prepared.query;
+    applyQueryOptions(prepared, options);
     EvalContext context;
     applyOptions(context, options);
     forEachGame(pgn, [&](Game& game, std::uint32_t number) {
