@@ -261,6 +261,8 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
         return evaluateDictionaryAccess(out, context, as<DictionaryAccessNode>(node), game);
     case NodeKind::DictionaryIterator:
         evaluateDictionaryIterator(out, context, as<DictionaryIteratorNode>(node), game);
+        return false;
+
     // Moves, imagined changes and transforms
     case NodeKind::Move: evaluateMove(out, context, as<MoveNode>(node), game); return false;
     case NodeKind::CurrentMutation: evaluateCurrentMutation(out, context); return false;
