@@ -65,9 +65,17 @@ std::vector<std::unique_ptr<Game>> readGames(std::size_t count) {
     return games;
 }
 
-void BM_RunGame(benchmark::State& state) {
+// The first 2,000 games, read once.
+const std::vector<std::unique_ptr<Game>>& sampleGames() {
     static const std::vector<std::unique_ptr<Game>> games = readGames(2000);
-    Query query("Qh5");
+    return games;
+}
+
+// Runs the query over the sample games once per iteration and reports the
+// positions per second.
+void runOverSample(benchmark::State& state, const char* text) {
+    const auto& games = sampleGames();
+    Query query(text);
     zol::EvalContext context;
     std::vector<zol::MatchRecord> matches;
     for (auto _ : state) {
@@ -78,8 +86,12 @@ void BM_RunGame(benchmark::State& state) {
     }
     state.counters["positions"] =
         benchmark::Counter(static_cast<double>(context.positionsEvaluated), benchmark::Counter::kIsRate);
+}
+
+void BM_RunGame(benchmark::State& state) {
+    runOverSample(state, "Qh5");
     state.counters["games"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * games.size()), benchmark::Counter::kIsRate);
+        static_cast<double>(state.iterations() * sampleGames().size()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RunGame)->Unit(benchmark::kMillisecond);
 
@@ -97,20 +109,9 @@ constexpr const char* moveQueries[] = {
 };
 
 void BM_MoveQueries(benchmark::State& state) {
-    static const std::vector<std::unique_ptr<Game>> games = readGames(2000);
     const char* text = moveQueries[state.range(0)];
     state.SetLabel(text);
-    Query query(text);
-    zol::EvalContext context;
-    std::vector<zol::MatchRecord> matches;
-    for (auto _ : state) {
-        for (const auto& game : games) {
-            matches.clear();
-            zol::runGame(context, *game, query.parsed, matches);
-        }
-    }
-    state.counters["positions"] =
-        benchmark::Counter(static_cast<double>(context.positionsEvaluated), benchmark::Counter::kIsRate);
+    runOverSample(state, text);
 }
 BENCHMARK(BM_MoveQueries)->DenseRange(0, std::size(moveQueries) - 1)->Unit(benchmark::kMillisecond);
 
