@@ -50,12 +50,21 @@ TEST(Allocation, RunningAGameNoLongerThanTheLastAllocatesNothing) {
         "function f(v) { v + 1 } f(2) > 2",
         "x = 3 sort min \"low\" x * 2 + abs -1",
         "move previous from P",
-        // The first game captures nothing: the query matches everywhere so
-        // that the list of matches has grown in the first game too.
+        // The first game captures nothing and gives no check with these
+        // queens: the queries match everywhere so that the list of matches
+        // has grown in the first game too.
         "move capture . or true",
         "flip Qh5",
+        "move legal count : check",
+        "imagine piece Q --> [d4,e4] : check or true",
         "move legal count : move legal count : true",
         "imagine piece Q --> [d4,e4] : move legal count : Q",
+        // Every filter is evaluated at every position: an `if` without `else` is true.
+        "if check 1 if mate 1 if stalemate 1 if Q attacks k 1 if k attackedby [QB] 1 if pin 1 if ray (Q k) 1 "
+        "if xray (Q b k) 1 if up 1 2 P 1 if diagonal -1 1 K 1 if between(K k) 1 if piece x in [QB] x attacks k 1 "
+        "if square y in a-h4 type y > 0 1 if power . > 10 1 if passedpawns 1 if ~ . | K & k 1 if . in K 1 "
+        "if file e4 == 5 1 if colortype e1 > 0 1 if wtm 1 if variantend 1 if makesquare(5 4) 1 "
+        "if fen \"......../......../......../......../......../......../......../....K...\" 1 true",
     };
     const std::string games = std::string(gameD) + "\n" + gameA;
     for (const char* query : queries) EXPECT_EQ(allocationsOfSecondGame(query, games), 0u) << query;

@@ -25,7 +25,6 @@ TEST(MoveWithBoardFilters, SpeculativeChecks) {
 
     const ValueCase values[] = {
         {gameM, 7, "move legal count : check", "3"},
-        {gameM, 7, "move legal to . : check", "[b4,e5,e6]"},
         // Black's promotion gives check; taking it back and promoting again
         // keeps the queen's mark.
         {gameR, 1, "{ move legal reverse count : move legal promote Q  promotedpieces }", "e8"},

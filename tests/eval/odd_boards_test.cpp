@@ -9,31 +9,27 @@
 
 #include "tests/eval/harness.h"
 #include "tests/eval/move_queries.h"
+#include "tests/eval/value_cases.h"
 
 namespace orvanta::zol::testing {
 namespace {
 
-std::string fenGame(const char* variant, const char* fen, const char* moves = "*") {
-    std::string text;
-    if (variant != nullptr) text += std::string("[Variant \"") + variant + "\"]\n";
-    return text + "[SetUp \"1\"]\n[FEN \"" + fen + "\"]\n\n" + moves + "\n";
-}
-
 TEST(OddBoards, EveryMoveFormImagineAndTransformLeaveThemAlone) {
     const std::string games[] = {
-        fenGame(nullptr, "8/8/8/3p4/4P3/8/8/8 w - - 0 1"),
-        fenGame(nullptr, "4k3/8/8/8/8/8/8/K3K3 w - - 0 1"),
-        fenGame(nullptr, "k6k/8/8/8/8/8/8/K6K b - - 0 1"),
-        fenGame(nullptr, "P3k2p/8/8/8/8/8/8/p3K2P w - - 0 1"),
-        fenGame(nullptr, "4k3/8/8/8/8/8/8/4K3 w - e6 0 1"),
-        fenGame(nullptr, "4k3/8/8/3pP3/8/8/8/4K3 w - c6 0 1"),
-        fenGame(nullptr, "4k3/4P3/8/8/8/8/8/4K3 w - - 0 1", "1. e8=Q+ *"),
-        fenGame("Crazyhouse", "4k3/8/8/8/8/8/1p6/Q~3K3[PPnq] b - - 0 1", "1... bxa1=Q+ *"),
-        fenGame("Atomic", "8/8/8/8/8/3kK3/8/8 w - - 0 1"),
-        fenGame("Giveaway", "8/8/8/8/8/8/p7/8 b - - 0 1"),
-        fenGame("Racing Kings", "8/8/8/8/8/8/K7/8 w - - 0 1"),
-        fenGame("Horde", "4k3/8/8/8/8/8/8/PPPPPPPP b - - 0 1"),
-        fenGame("Three-Check", "4k3/8/8/8/8/8/8/4K2R w K - 0 1 +2+0"),
+        fenGame("8/8/8/3p4/4P3/8/8/8 w - - 0 1"),
+        fenGame("4k3/8/8/8/8/8/8/K3K3 w - - 0 1"),
+        fenGame("k6k/8/8/8/8/8/8/K6K b - - 0 1"),
+        fenGame("P3k2p/8/8/8/8/8/8/p3K2P w - - 0 1"),
+        fenGame("4k3/8/8/8/8/8/8/4K3 w - e6 0 1"),
+        fenGame("4k3/8/8/3pP3/8/8/8/4K3 w - c6 0 1"),
+        "[SetUp \"1\"]\n[FEN \"4k3/4P3/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. e8=Q+ *\n",
+        "[Variant \"Crazyhouse\"]\n[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/1p6/Q~3K3[PPnq] b - - 0 1\"]\n\n"
+        "1... bxa1=Q+ *\n",
+        fenGame("8/8/8/8/8/3kK3/8/8 w - - 0 1", "Atomic"),
+        fenGame("8/8/8/8/8/8/p7/8 b - - 0 1", "Giveaway"),
+        fenGame("8/8/8/8/8/8/K7/8 w - - 0 1", "Racing Kings"),
+        fenGame("4k3/8/8/8/8/8/8/PPPPPPPP b - - 0 1", "Horde"),
+        fenGame("4k3/8/8/8/8/8/8/4K2R w K - 0 1 +2+0", "Three-Check"),
     };
     const char* queries[] = {
         "move count",
