@@ -100,7 +100,7 @@ MoveMasks evaluateMasks(EvalContext& context, const MoveNode& node, Game& game) 
 
 // Takes moves back from a mutated board up to and including the last one
 // that is not an imagined change, onto the scratch stack in playing order.
-// True when such a move was found; it is then the first of those taken back.
+// True when such a move was found; it is then the first on the list.
 bool takeBackToPreviousMove(EvalContext& context, std::uint32_t id) {
     std::vector<Move>& moves = context.scratchMoves;
     const std::size_t base = moves.size();
