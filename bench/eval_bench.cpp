@@ -171,22 +171,12 @@ constexpr const char* moveQueries[] = {
 };
 
 void BM_MoveQueries(benchmark::State& state) {
-    const auto& games = benchGames();
     const char* text = moveQueries[state.range(0)];
     state.SetLabel(text);
-    Query query(text);
-    zol::EvalContext context;
-    std::vector<zol::MatchRecord> matches;
-    for (auto _ : state) {
-        for (const auto& game : games) {
-            matches.clear();
-            zol::runGame(context, *game, query.parsed, matches);
-        }
-    }
-    state.counters["positions"] =
-        benchmark::Counter(static_cast<double>(context.positionsEvaluated), benchmark::Counter::kIsRate);
+    runQueryOnGames(state, text, 2000);
 }
 BENCHMARK(BM_MoveQueries)->DenseRange(0, std::size(moveQueries) - 1)->Unit(benchmark::kMillisecond);
+
 // A short code of Black, the award of Event and the climb to the root: each
 // meant to keep at least 80% of the rate of Qh5.
 BENCHMARK_CAPTURE(BM_RunGame, yorvAN, "yorv AN")->Unit(benchmark::kMillisecond);

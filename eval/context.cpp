@@ -25,6 +25,19 @@ namespace {
 
 constexpr std::uint32_t maxVariationDepth = std::numeric_limits<std::uint16_t>::max();
 
+// Hands a new board the emptied stacks of an earlier game's board, when
+// there are some left, so that moves played on it reuse their capacity.
+void takeSpareStacks(EvalContext& context, Position& snapshot) {
+    if (!context.spareUndoStacks.empty()) {
+        snapshot.undoStack = std::move(context.spareUndoStacks.back());
+        context.spareUndoStacks.pop_back();
+    }
+    if (!context.spareExplosionStacks.empty()) {
+        snapshot.explosionStack = std::move(context.spareExplosionStacks.back());
+        context.spareExplosionStacks.pop_back();
+    }
+}
+
 // Keeps the stacks of the boards that moves were played on, emptied, for the
 // next game's boards.
 void keepSpareStacks(EvalContext& context) {
@@ -97,9 +110,7 @@ void tableGame(EvalContext& context, Game& game) {
 void appendSnapshot(EvalContext& context, Position& board) {
     // The stacks are moved aside while the copy is made, so copying them
     // copies two empty vectors. The copy is made before the append, which
-    // may move the boards and with them `board` when it is one of them. The
-    // copy gets the emptied stacks of an earlier game's board, when there are
-    // some left.
+    // may move the boards and with them `board` when it is one of them.
     std::vector<UndoRecord> undo = std::move(board.undoStack);
     std::vector<ExplosionRecord> explosions = std::move(board.explosionStack);
     board.undoStack.clear();
@@ -107,15 +118,8 @@ void appendSnapshot(EvalContext& context, Position& board) {
     Position copy = board;
     board.undoStack = std::move(undo);
     board.explosionStack = std::move(explosions);
-    if (!context.spareUndoStacks.empty()) {
-        copy.undoStack = std::move(context.spareUndoStacks.back());
-        context.spareUndoStacks.pop_back();
-    }
-    if (!context.spareExplosionStacks.empty()) {
-        copy.explosionStack = std::move(context.spareExplosionStacks.back());
-        context.spareExplosionStacks.pop_back();
-    }
     context.boardSnapshots.push_back(std::move(copy));
+    takeSpareStacks(context, context.boardSnapshots.back());
 }
 
 void resetForGame(EvalContext& context, ParsedQuery& query) {

@@ -100,7 +100,7 @@ MoveMasks evaluateMasks(EvalContext& context, const MoveNode& node, Game& game) 
 
 // Takes moves back from a mutated board up to and including the last one
 // that is not an imagined change, onto the scratch stack in playing order.
-// True when such a move was found; it is then the first of those taken back.
+// True when such a move was found; it is then the first on the list.
 bool takeBackToPreviousMove(EvalContext& context, std::uint32_t id) {
     std::vector<Move>& moves = context.scratchMoves;
     const std::size_t base = moves.size();
@@ -353,6 +353,18 @@ unsigned playChange(EvalContext& context, const ZOLNode& change, Game& game) {
     }
 }
 
+// Whether the count of a filter on generated moves is the number of moves
+// the generator gave: the generator applied the from and to masks already,
+// and no other test or trial can reject a move. Drops ignore the from mask in
+// the generator but not in the tests.
+bool countsWhatWasGenerated(const EvalContext& context, const MoveNode& node, const MoveMasks& masks) {
+    const bool generated = node.legality == MoveLegality::Legal || node.legality == MoveLegality::Pseudolegal;
+    return generated && node.count && !node.reverse && !node.imagineExpr && !node.null && !node.enpassant &&
+           node.castle == MoveCastleKind::None && !node.promoteExpr && !node.dropExpr && !masks.hasCapture &&
+           masks.capture == AllSquares && masks.enPassant == 0 &&
+           !(masks.hasFrom && context.boardSnapshots[context.currentPositionId].dropsAllowed);
+}
+
 }  // namespace
 
 void evaluateMove(Value& out, EvalContext& context, const MoveNode& node, Game& game) {
@@ -397,6 +409,12 @@ void evaluateMove(Value& out, EvalContext& context, const MoveNode& node, Game& 
     const bool speculative = node.imagineExpr != nullptr;
     const bool trialsAllowed = node.legality != MoveLegality::Ordinary || (!mutated && id <= context.lastPositionId);
     MoveTally tally;
+    if (countsWhatWasGenerated(context, node, masks)) {
+        tally.count = static_cast<std::int64_t>(moves.size() - base);
+        moves.resize(base);
+        out = Value::makeNumeric(tally.count);
+        return;
+    }
     for (std::size_t i = base; i < moves.size(); ++i) {
         const Move m = moves[i];
         if (!passesStaticTests(node, masks, m)) continue;

@@ -57,10 +57,13 @@ TEST(Allocation, RunningAGameNoLongerThanTheLastAllocatesNothing) {
         "if file e4 == 5 1 if colortype e1 > 0 1 if wtm 1 if variantend 1 if makesquare(5 4) 1 "
         "if fen \"......../......../......../......../......../......../......../....K...\" 1 true",
         "move previous from P",
-        // The first game captures nothing: the query matches everywhere so
-        // that the list of matches has grown in the first game too.
+        // The first game captures nothing and gives no check with these
+        // queens: the queries match everywhere so that the list of matches
+        // has grown in the first game too.
         "move capture . or true",
         "flip Qh5",
+        "move legal count : check",
+        "imagine piece Q --> [d4,e4] : check or true",
         "move legal count : move legal count : true",
         "imagine piece Q --> [d4,e4] : move legal count : Q",
     };
