@@ -60,10 +60,10 @@ struct PipeEnds {
     static int release(int& end) { return std::exchange(end, -1); }
 };
 
-// The first descriptor number the child may close, and one past the last one
-// the fallback loop closes.
+// The first descriptor number the child closes: all below are standard streams.
 constexpr int firstClosable = 3;
 
+// One past the last descriptor the child closes where close_range is missing.
 int descriptorLimit() {
     const long limit = ::sysconf(_SC_OPEN_MAX);
     return limit >= 1 && limit <= 65535 ? static_cast<int>(limit) : 65536;
@@ -123,9 +123,7 @@ bool placeAt(int fd, int target) {
         ::execvp(setup.argv[0], setup.argv);
     }
     const int code = errno;
-    if (confirm >= 0) {
-        [[maybe_unused]] const ssize_t written = ::write(confirm, &code, sizeof code);
-    }
+    [[maybe_unused]] const ssize_t written = ::write(confirm >= 0 ? confirm : setup.confirmWrite, &code, sizeof code);
     ::_Exit(1);
 }
 

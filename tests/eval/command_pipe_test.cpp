@@ -303,10 +303,11 @@ TEST(CommandPipe, SignalsDuringAWaitAreNoTimeout) {
 // that a failed exec is reported to the thread that made it.
 TEST(CommandPipe, ThreadsStartProgramsAtOnce) {
     const int before = openDescriptorCount();
+    const std::string missing = "failed to start program 'dravi-no-such-program': No such file or directory";
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([&failures, t] {
+        threads.emplace_back([&failures, &missing, t] {
             for (int round = 0; round < 50; ++round) {
                 CommandPipeRegistry registry = registryWith();
                 const std::string request = std::to_string(t) + ":" + std::to_string(round);
@@ -314,8 +315,7 @@ TEST(CommandPipe, ThreadsStartProgramsAtOnce) {
                 if (!pipeRequest(registry, peer({"echo"}), request, out) || out != request) ++failures;
                 if (round % 10 == 0 && (!pipeRequest(registry, peer({"fds"}), "x", out) || out != "0 1 2"))
                     ++failures;
-                if (round % 5 == 0 && (pipeRequest(registry, {"dravi-no-such-program"}, "x", out) ||
-                                       out != "failed to start program 'dravi-no-such-program': No such file or directory"))
+                if (round % 5 == 0 && (pipeRequest(registry, {"dravi-no-such-program"}, "x", out) || out != missing))
                     ++failures;
             }
         });
