@@ -60,10 +60,10 @@ struct PipeEnds {
     static int release(int& end) { return std::exchange(end, -1); }
 };
 
-// The first descriptor number the child may close, and one past the last one
-// the fallback loop closes.
+// The first descriptor number the child closes: all below are standard streams.
 constexpr int firstClosable = 3;
 
+// One past the last descriptor the child closes where close_range is missing.
 int descriptorLimit() {
     const long limit = ::sysconf(_SC_OPEN_MAX);
     return limit >= 1 && limit <= 65535 ? static_cast<int>(limit) : 65536;
@@ -76,6 +76,7 @@ struct ChildSetup {
     int confirmRead, confirmWrite;
     char* const* argv;
     int limit;  // for the fallback loop over descriptors
+    struct sigaction defaultAction;
 };
 
 void closeFrom(int first, int last, int limit) {
@@ -84,13 +85,6 @@ void closeFrom(int first, int last, int limit) {
     if (::close_range(static_cast<unsigned>(first), static_cast<unsigned>(last), 0) == 0) return;
 #endif
     for (int fd = first; fd <= last && fd < limit; ++fd) ::close(fd);
-}
-
-void setDefaultAction(int signal) {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = SIG_DFL;
-    ::sigaction(signal, &action, nullptr);
 }
 
 // Puts `fd` at `target`. An end that already has the number keeps it and
@@ -118,14 +112,12 @@ bool placeAt(int fd, int target) {
         closeFrom(firstClosable, confirm - 1, setup.limit);
         closeFrom(confirm + 1, INT_MAX, setup.limit);
         // An ignored SIGPIPE or SIGCHLD would survive the exec.
-        setDefaultAction(SIGPIPE);
-        setDefaultAction(SIGCHLD);
+        ::sigaction(SIGPIPE, &setup.defaultAction, nullptr);
+        ::sigaction(SIGCHLD, &setup.defaultAction, nullptr);
         ::execvp(setup.argv[0], setup.argv);
     }
     const int code = errno;
-    if (confirm >= 0) {
-        [[maybe_unused]] const ssize_t written = ::write(confirm, &code, sizeof code);
-    }
+    [[maybe_unused]] const ssize_t written = ::write(confirm >= 0 ? confirm : setup.confirmWrite, &code, sizeof code);
     ::_Exit(1);
 }
 
@@ -156,8 +148,9 @@ bool spawn(CommandPipe& pipe, std::string& error) {
     argv.reserve(pipe.argv.size() + 1);
     for (std::string& argument : pipe.argv) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const ChildSetup setup{input.read,   input.write,   output.read, output.write,
-                           confirm.read, confirm.write, argv.data(), descriptorLimit()};
+    ChildSetup setup{input.read,   input.write,   output.read, output.write,
+                     confirm.read, confirm.write, argv.data(), descriptorLimit(), {}};
+    setup.defaultAction.sa_handler = SIG_DFL;
 
     errno = 0;
     const pid_t pid = ::fork();

@@ -263,6 +263,33 @@ TEST(CommandPipe, ProgramsInheritOnlyTheirPipesAndStandardError) {
     std::fclose(output);
 }
 
+// A process started with its standard input or output closed makes pipes
+// that take those numbers; the program still gets its pipes at 0 and 1 and
+// nothing else.
+TEST(CommandPipe, ClosedStandardStreamsOfThisProcess) {
+    for (const std::vector<int>& closed : std::vector<std::vector<int>>{{0}, {1}, {0, 1}}) {
+        std::vector<int> saved;
+        for (const int fd : closed) {
+            saved.push_back(::fcntl(fd, F_DUPFD_CLOEXEC, 3));
+            ::close(fd);
+        }
+        Reply echoed, descriptors;
+        {
+            // The registry may hold those numbers: it goes before they are restored.
+            CommandPipeRegistry registry = registryWith();
+            echoed = ask(registry, peer({"echo"}), "x");
+            descriptors = ask(registry, peer({"fds"}), "x");
+        }
+        for (std::size_t i = 0; i < closed.size(); ++i) {
+            ::dup2(saved[i], closed[i]);
+            ::close(saved[i]);
+        }
+        EXPECT_TRUE(echoed.ok) << closed.size() << ": " << echoed.text;
+        EXPECT_EQ(echoed.text, "x");
+        EXPECT_EQ(descriptors.text, "0 1 2") << closed.size();
+    }
+}
+
 // Ignored signals survive exec; a program starts with the default actions.
 TEST(CommandPipe, ProgramsStartWithDefaultSignalActions) {
     const auto previous = std::signal(SIGCHLD, SIG_IGN);
@@ -303,10 +330,11 @@ TEST(CommandPipe, SignalsDuringAWaitAreNoTimeout) {
 // that a failed exec is reported to the thread that made it.
 TEST(CommandPipe, ThreadsStartProgramsAtOnce) {
     const int before = openDescriptorCount();
+    const std::string missing = "failed to start program 'dravi-no-such-program': No such file or directory";
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([&failures, t] {
+        threads.emplace_back([&failures, &missing, t] {
             for (int round = 0; round < 50; ++round) {
                 CommandPipeRegistry registry = registryWith();
                 const std::string request = std::to_string(t) + ":" + std::to_string(round);
@@ -314,8 +342,7 @@ TEST(CommandPipe, ThreadsStartProgramsAtOnce) {
                 if (!pipeRequest(registry, peer({"echo"}), request, out) || out != request) ++failures;
                 if (round % 10 == 0 && (!pipeRequest(registry, peer({"fds"}), "x", out) || out != "0 1 2"))
                     ++failures;
-                if (round % 5 == 0 && (pipeRequest(registry, {"dravi-no-such-program"}, "x", out) ||
-                                       out != "failed to start program 'dravi-no-such-program': No such file or directory"))
+                if (round % 5 == 0 && (pipeRequest(registry, {"dravi-no-such-program"}, "x", out) || out != missing))
                     ++failures;
             }
         });

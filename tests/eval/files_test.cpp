@@ -181,7 +181,8 @@ TEST_F(Files, AFailedStreamStaysFailed) {
     ASSERT_EQ(run.diagnostics, "");
     const GameRun& game = run.games.at(0);
     EXPECT_TRUE(game.matches.empty());
-    const std::string text = "failed to flush file '/dev/full' while evaluating 'writefile' filter: No space left on device";
+    const std::string text =
+        "failed to flush file '/dev/full' while evaluating 'writefile' filter: No space left on device";
     EXPECT_EQ(game.messages, (std::vector<MessageRow>{{0, text, 0, 3, 0}}));
 }
 
