@@ -1,12 +1,14 @@
 // Throughput of the evaluator on the large TCEC collection: runGame over
 // games read beforehand (positions per second: the table, the boards and the
 // query), and reading with and without evaluating every game, measured in the
-// same run so that their rates can be compared.
+// same run so that their rates can be compared. The filters that play moves
+// on the boards are measured against a plain designator the same way.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -80,6 +82,37 @@ void BM_RunGame(benchmark::State& state) {
         static_cast<double>(state.iterations() * games.size()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RunGame)->Unit(benchmark::kMillisecond);
+
+// The queries of the move, imagine and transform filters, each measured in
+// positions per second against the plain designator (index 0) in the same
+// run.
+constexpr const char* moveQueries[] = {
+    "Qh5",
+    "move capture .",
+    "move previous from P",
+    "imagine sidetomove reverse : check",
+    "flip Qh5",
+    "move legal count",
+    "move legal count : check",
+};
+
+void BM_MoveQueries(benchmark::State& state) {
+    static const std::vector<std::unique_ptr<Game>> games = readGames(2000);
+    const char* text = moveQueries[state.range(0)];
+    state.SetLabel(text);
+    Query query(text);
+    zol::EvalContext context;
+    std::vector<zol::MatchRecord> matches;
+    for (auto _ : state) {
+        for (const auto& game : games) {
+            matches.clear();
+            zol::runGame(context, *game, query.parsed, matches);
+        }
+    }
+    state.counters["positions"] =
+        benchmark::Counter(static_cast<double>(context.positionsEvaluated), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MoveQueries)->DenseRange(0, std::size(moveQueries) - 1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadGames(benchmark::State& state) {
     readTcecGames(state, [](Game&) {});

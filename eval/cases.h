@@ -61,6 +61,15 @@ void evaluateExtremum(Value& out, EvalContext& context, const ExtremumNode& node
 void evaluateString(Value& out, const StringNode& node);
 void evaluateBackslashLiteral(Value& out, const BackslashLiteralNode& node);
 
+// move.cpp: the move filter, currentmutation and imagine
+void evaluateMove(Value& out, EvalContext& context, const MoveNode& node, Game& game);
+void evaluateCurrentMutation(Value& out, EvalContext& context);
+void evaluateImagine(Value& out, EvalContext& context, const ImagineNode& node, Game& game);
+
+// transforms.cpp
+bool evaluateTransform(Value& out, EvalContext& context, const TransformNode& node, Game& game);
+void evaluateCurrentTransform(Value& out, const CurrentTransformNode& node);
+
 // designators.cpp
 void evaluatePieceDesignator(Value& out, const EvalContext& context, const PieceDesignatorNode& node);
 

@@ -27,15 +27,40 @@ constexpr std::uint32_t maxVariationDepth = std::numeric_limits<std::uint16_t>::
 
 // Appends a copy of `board` without its undo and explosion stacks. The
 // stacks are moved aside while the copy is made, so copying them copies two
-// empty vectors, which allocates nothing.
-void appendSnapshot(std::vector<Position>& snapshots, Position& board) {
+// empty vectors, which allocates nothing. The copy gets the emptied stacks of
+// an earlier game's board, when there are some left.
+void appendSnapshot(EvalContext& context, Position& board) {
     std::vector<UndoRecord> undo = std::move(board.undoStack);
     std::vector<ExplosionRecord> explosions = std::move(board.explosionStack);
     board.undoStack.clear();
     board.explosionStack.clear();
-    snapshots.push_back(board);
+    context.boardSnapshots.push_back(board);
     board.undoStack = std::move(undo);
     board.explosionStack = std::move(explosions);
+    Position& snapshot = context.boardSnapshots.back();
+    if (!context.spareUndoStacks.empty()) {
+        snapshot.undoStack = std::move(context.spareUndoStacks.back());
+        context.spareUndoStacks.pop_back();
+    }
+    if (!context.spareExplosionStacks.empty()) {
+        snapshot.explosionStack = std::move(context.spareExplosionStacks.back());
+        context.spareExplosionStacks.pop_back();
+    }
+}
+
+// Keeps the stacks of the boards that moves were played on, emptied, for the
+// next game's boards.
+void keepSpareStacks(EvalContext& context) {
+    for (Position& board : context.boardSnapshots) {
+        if (board.undoStack.capacity() != 0) {
+            board.undoStack.clear();
+            context.spareUndoStacks.push_back(std::move(board.undoStack));
+        }
+        if (board.explosionStack.capacity() != 0) {
+            board.explosionStack.clear();
+            context.spareExplosionStacks.push_back(std::move(board.explosionStack));
+        }
+    }
 }
 
 void stepToParent(Game& game) {
@@ -94,10 +119,12 @@ void tableGame(EvalContext& context, Game& game) {
 
 void resetForGame(EvalContext& context, ParsedQuery& query) {
     context.positions.clear();
+    keepSpareStacks(context);
     context.boardSnapshots.clear();
     context.comments.clear();
     context.runtimeMessages.clear();
     context.sortCandidates.clear();
+    context.linePositionStack.clear();
     // The match state is neither copyable nor assignable: make it anew.
     std::destroy_at(&context.regexState);
     std::construct_at(&context.regexState);
@@ -145,7 +172,7 @@ void buildPositionTable(EvalContext& context, Game& game) {
         const PositionEntry entry = entryOfCurrent(context, game);
         context.positions.push_back(entry);
         game.current->positionId = context.currentPositionId++;
-        appendSnapshot(context.boardSnapshots, board);
+        appendSnapshot(context, board);
         pushChildren(context, stack, *game.current);
     }
     rewindToRoot(game);

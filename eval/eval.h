@@ -6,5 +6,6 @@
 #include "eval/error_renderer.h"
 #include "eval/evaluate.h"
 #include "eval/messages.h"
+#include "eval/move.h"
 #include "eval/positions.h"
 #include "eval/sort.h"

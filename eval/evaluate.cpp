@@ -128,6 +128,15 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
         evaluatePieceDesignator(out, context, as<PieceDesignatorNode>(node));
         return false;
 
+    // Moves, imagined changes and transforms
+    case NodeKind::Move: evaluateMove(out, context, as<MoveNode>(node), game); return false;
+    case NodeKind::CurrentMutation: evaluateCurrentMutation(out, context); return false;
+    case NodeKind::Imagine: evaluateImagine(out, context, as<ImagineNode>(node), game); return false;
+    case NodeKind::Transform: return evaluateTransform(out, context, as<TransformNode>(node), game);
+    case NodeKind::CurrentTransform:
+        evaluateCurrentTransform(out, as<CurrentTransformNode>(node));
+        return false;
+
     // The line filter, through the layer that implements it.
     case NodeKind::Line:
         if (installedLineEvaluator == nullptr) stopUnbuilt(node.kind);
@@ -162,9 +171,7 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Colortype:
     case NodeKind::Commandpipe:
     case NodeKind::CurrentFen:
-    case NodeKind::CurrentMutation:
     case NodeKind::CurrentPosition:
-    case NodeKind::CurrentTransform:
     case NodeKind::Dark:
     case NodeKind::Date:
     case NodeKind::Depth:
@@ -183,7 +190,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Find:
     case NodeKind::Gamenumber:
     case NodeKind::Halfmoveclock:
-    case NodeKind::Imagine:
     case NodeKind::In:
     case NodeKind::Indexof:
     case NodeKind::Initial:
@@ -195,7 +201,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::Mainline:
     case NodeKind::Makesquare:
     case NodeKind::Mate:
-    case NodeKind::Move:
     case NodeKind::MoveNumber:
     case NodeKind::Originalcomment:
     case NodeKind::Parent:
@@ -233,7 +238,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::StringIterator:
     case NodeKind::Tag:
     case NodeKind::Terminal:
-    case NodeKind::Transform:
     case NodeKind::Type:
     case NodeKind::Upper:
     case NodeKind::Validposition:

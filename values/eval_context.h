@@ -11,6 +11,7 @@
 
 #include "chess/position.h"
 #include "values/comment_record.h"
+#include "values/line_position_record.h"
 #include "values/position_entry.h"
 #include "values/regex.h"
 #include "values/runtime_message.h"
@@ -55,14 +56,30 @@ struct EvalContext {
     std::vector<RuntimeMessage> runtimeMessages;  // queued for the driver
     std::vector<CommentRecord> comments;          // attached to this game's positions
     std::vector<SortCandidate> sortCandidates;    // proposed in this game
+    // The line constituents being evaluated, innermost last.
+    std::vector<LinePositionRecord> linePositionStack;
     // The last regular-expression search, kept for the filters that read its
     // groups.
     RegexMatchState regexState;
     ParsedQuery* query = nullptr;  // not owned: the query being run
     VariableEnvironment variables;
 
+    // Scratch stacks of the cases that play moves on the boards (`move`,
+    // `imagine`). A case notes their sizes, appends, reads by index and cuts
+    // them back before it returns; nested cases stack on top. They keep their
+    // capacity from game to game.
+    std::vector<Move> scratchMoves;
+    std::vector<std::uint32_t> scratchPositionIds;
+    // Undo and explosion stacks of the boards of earlier games, handed to the
+    // new boards so that moves played on them reuse that capacity.
+    std::vector<std::vector<UndoRecord>> spareUndoStacks;
+    std::vector<std::vector<ExplosionRecord>> spareExplosionStacks;
+
     const PositionEntry& currentEntry() const { return positions[currentPositionId]; }
     const Position& currentBoard() const { return boardSnapshots[currentPositionId]; }
+    // The board of a position, to play moves on. Fetch it again after every
+    // evaluation: a saved position may have moved the boards.
+    Position& board(std::uint32_t positionId) { return boardSnapshots[positionId]; }
 };
 
 }  // namespace orvanta::zol

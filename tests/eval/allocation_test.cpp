@@ -49,6 +49,13 @@ TEST(Allocation, RunningAGameNoLongerThanTheLastAllocatesNothing) {
         "{ K k } Ka1 or max(1 2 3) == 3",
         "function f(v) { v + 1 } f(2) > 2",
         "x = 3 sort min \"low\" x * 2 + abs -1",
+        "move previous from P",
+        // The first game captures nothing: the query matches everywhere so
+        // that the list of matches has grown in the first game too.
+        "move capture . or true",
+        "flip Qh5",
+        "move legal count : move legal count : true",
+        "imagine piece Q --> [d4,e4] : move legal count : Q",
     };
     const std::string games = std::string(gameD) + "\n" + gameA;
     for (const char* query : queries) EXPECT_EQ(allocationsOfSecondGame(query, games), 0u) << query;

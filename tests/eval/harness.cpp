@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "pgn/pgn.h"
+#include "tests/chess/position_compare.h"
 #include "values/format.h"
 
 namespace orvanta::zol::testing {
@@ -37,6 +38,25 @@ GameRun collect(EvalContext& context, const ParsedQuery& query, const std::vecto
     run.hasVariations = context.hasVariations;
     run.maxPieceId = context.maxPieceId;
     return run;
+}
+
+// The first of the game's own boards (ids up to lastPositionId) that differs
+// from `before`, with the first field that differs.
+std::string changedSnapshot(const std::vector<Position>& before, const EvalContext& context) {
+    for (std::uint32_t id = 0; id <= context.lastPositionId && id < before.size(); ++id) {
+        const std::string field = test::firstDifference(before[id], context.boardSnapshots[id]);
+        if (!field.empty()) return "id " + std::to_string(id) + ": " + field;
+    }
+    return {};
+}
+
+// The boards of the game's table as a fresh build makes them; the game's
+// board and current node are at its root.
+std::vector<Position> freshSnapshots(const EvalContext& context, Game& game) {
+    EvalContext fresh;
+    fresh.searchVariations = context.searchVariations;
+    buildPositionTable(fresh, game);
+    return std::move(fresh.boardSnapshots);
 }
 
 // Reads every game of `pgn` and hands each to `visit` with its number.
@@ -103,6 +123,7 @@ QueryRun runPrepared(PreparedQuery& prepared, const std::string& pgn, const Eval
         matches.clear();
         runGame(context, game, prepared.query, matches);
         run.games.push_back(collect(context, prepared.query, matches, renderer));
+        run.games.back().changedSnapshot = changedSnapshot(freshSnapshots(context, game), context);
     });
     prepared.query.errorRenderer = nullptr;
     return run;
@@ -133,9 +154,12 @@ PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std
                 if (variable.name == name) context.variables.valueSlot(variable.slot) = Value::makePosition(context.positions[id]);
             }
         }
+        const std::vector<Position> before = context.boardSnapshots;
+        context.linePositionStack = options.lineRecords;
         context.currentPositionId = positionId;
         Value value;
         evaluate(value, context, *parsed.root->filters.back(), game);
+        run.changedSnapshot = changedSnapshot(before, context);
         run.hasValue = value.type() != ValueType::Empty;
         run.value = utf8(formatValueAt(value, context));
         if (value.type() == ValueType::Position) run.positionId = value.asPosition().positionId;

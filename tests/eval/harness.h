@@ -31,6 +31,9 @@ struct EvalOptions {
     // Parse as the first parse does: parentheses, braces around one filter,
     // function definitions and query headers stay in the tree.
     bool keepParentheses = false;
+    // The second entry pushes these on the context's line stack, in order,
+    // before it evaluates (standing in for a line filter's matcher).
+    std::vector<LinePositionRecord> lineRecords;
 };
 
 struct PositionRow {
@@ -80,6 +83,9 @@ struct GameRun {
     std::vector<SortRow> consecutivemovesRows;
     bool hasVariations = false;
     std::uint32_t maxPieceId = 0;
+    // The first board of the game's own positions that the run left changed,
+    // and the first field that differs ("id 3: pieceIds"); empty when none.
+    std::string changedSnapshot;
 };
 
 struct QueryRun {
@@ -118,6 +124,8 @@ struct PointRun {
     std::optional<std::uint32_t> positionId;
     std::vector<CommentRow> comments;
     std::vector<SortRow> candidates;
+    // As GameRun::changedSnapshot, for the evaluation at the position.
+    std::string changedSnapshot;
 };
 
 PointRun evaluateAt(const std::string& query, const std::string& pgn, std::uint32_t positionId,
