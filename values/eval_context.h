@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "chess/position.h"
 #include "values/comment_record.h"
+#include "values/line_match.h"
 #include "values/line_position_record.h"
 #include "values/position_entry.h"
 #include "values/regex.h"
@@ -58,6 +60,10 @@ struct EvalContext {
     std::vector<SortCandidate> sortCandidates;    // proposed in this game
     // The line constituents being evaluated, innermost last.
     std::vector<LinePositionRecord> linePositionStack;
+    // Per `nestban` line filter (keyed by its node), the ids of the positions
+    // covered by the lines it found in this game, ascending.
+    std::map<const void*, std::vector<std::uint32_t>> lineNestbanMarks;
+    LineScratch lineScratch;  // the line matcher's reusable storage
     // The last regular-expression search, kept for the filters that read its
     // groups.
     RegexMatchState regexState;

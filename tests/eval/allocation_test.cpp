@@ -56,6 +56,9 @@ TEST(Allocation, RunningAGameNoLongerThanTheLastAllocatesNothing) {
         "flip Qh5",
         "move legal count : move legal count : true",
         "imagine piece Q --> [d4,e4] : move legal count : Q",
+        // The line matcher takes its sets and lists from the context's spares.
+        "line quiet --> check --> not check or true",
+        "initial line quiet --> true+",
     };
     const std::string games = std::string(gameD) + "\n" + gameA;
     for (const char* query : queries) EXPECT_EQ(allocationsOfSecondGame(query, games), 0u) << query;
