@@ -9,3 +9,4 @@
 #include "eval/move.h"
 #include "eval/positions.h"
 #include "eval/sort.h"
+#include "eval/tags.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chess/position.h"
+#include "pgn/header.h"
 #include "values/comment_record.h"
 #include "values/line_match.h"
 #include "values/line_position_record.h"
@@ -18,6 +19,7 @@
 #include "values/regex.h"
 #include "values/runtime_message.h"
 #include "values/sort_candidate.h"
+#include "values/tag_edit.h"
 #include "values/variable_environment.h"
 
 namespace orvanta::zol {
@@ -48,8 +50,12 @@ struct EvalContext {
     std::uint32_t lastPositionId = 0;
     // The largest next-piece identity any line of the game reached.
     std::uint32_t maxPieceId = 0;
+    bool headerRead = false;     // gameHeader holds this game's tags
     bool hasVariations = false;  // the table holds positions inside variations
     bool stopRequested = false;  // a run-time error stops the game after this position
+    // The current game's header, filled from its tags when a filter first
+    // needs it (see headerRead).
+    GameHeader gameHeader;
 
     // The position table, indexed by position id: preorder, main line first.
     std::vector<PositionEntry> positions;
@@ -57,6 +63,7 @@ struct EvalContext {
     std::vector<Position> boardSnapshots;
     std::vector<RuntimeMessage> runtimeMessages;  // queued for the driver
     std::vector<CommentRecord> comments;          // attached to this game's positions
+    std::vector<TagEdit> tagEdits;                // settag and removetag requests, in order
     std::vector<SortCandidate> sortCandidates;    // proposed in this game
     // The line constituents being evaluated, innermost last.
     std::vector<LinePositionRecord> linePositionStack;
@@ -64,6 +71,11 @@ struct EvalContext {
     // covered by the lines it found in this game, ascending.
     std::map<const void*, std::vector<std::uint32_t>> lineNestbanMarks;
     LineScratch lineScratch;  // the line matcher's reusable storage
+    // Positions whose comments read from the input are to be dropped.
+    std::vector<PositionEntry> commentRemovals;
+    // Scratch of `find`, used as a stack by nested finds: each notes the
+    // size, appends the positions it found and cuts back to the size noted.
+    std::vector<PositionEntry> foundPositions;
     // The last regular-expression search, kept for the filters that read its
     // groups.
     RegexMatchState regexState;
