@@ -99,9 +99,9 @@ constexpr const char* moveQueries[] = {
     "move legal count : check",
 };
 
-void BM_MoveQueries(benchmark::State& state) {
+// `text` run over the 2,000 games, in positions per second.
+void runOverGames(benchmark::State& state, const char* text) {
     static const std::vector<std::unique_ptr<Game>> games = readGames(2000);
-    const char* text = moveQueries[state.range(0)];
     state.SetLabel(text);
     Query query(text);
     zol::EvalContext context;
@@ -115,6 +115,8 @@ void BM_MoveQueries(benchmark::State& state) {
     state.counters["positions"] =
         benchmark::Counter(static_cast<double>(context.positionsEvaluated), benchmark::Counter::kIsRate);
 }
+
+void BM_MoveQueries(benchmark::State& state) { runOverGames(state, moveQueries[state.range(0)]); }
 BENCHMARK(BM_MoveQueries)->DenseRange(0, std::size(moveQueries) - 1)->Unit(benchmark::kMillisecond);
 
 // Line filters against the filters their constituents start with (each
@@ -126,22 +128,7 @@ constexpr const char* lineQueries[] = {
     "initial line quiet --> true+",
 };
 
-void BM_LineQueries(benchmark::State& state) {
-    static const std::vector<std::unique_ptr<Game>> games = readGames(2000);
-    const char* text = lineQueries[state.range(0)];
-    state.SetLabel(text);
-    Query query(text);
-    zol::EvalContext context;
-    std::vector<zol::MatchRecord> matches;
-    for (auto _ : state) {
-        for (const auto& game : games) {
-            matches.clear();
-            zol::runGame(context, *game, query.parsed, matches);
-        }
-    }
-    state.counters["positions"] =
-        benchmark::Counter(static_cast<double>(context.positionsEvaluated), benchmark::Counter::kIsRate);
-}
+void BM_LineQueries(benchmark::State& state) { runOverGames(state, lineQueries[state.range(0)]); }
 BENCHMARK(BM_LineQueries)->DenseRange(0, std::size(lineQueries) - 1)->Unit(benchmark::kMillisecond);
 
 // A 40-ply main line of knight moves with `variations` variations of 20

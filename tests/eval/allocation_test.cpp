@@ -56,9 +56,6 @@ TEST(Allocation, RunningAGameNoLongerThanTheLastAllocatesNothing) {
         "flip Qh5",
         "move legal count : move legal count : true",
         "imagine piece Q --> [d4,e4] : move legal count : Q",
-        // The line matcher takes its sets and lists from the context's spares.
-        "line quiet --> check --> not check or true",
-        "initial line quiet --> true+",
         // Every filter is evaluated at every position: an `if` without `else` is true.
         "if check 1 if mate 1 if stalemate 1 if Q attacks k 1 if k attackedby [QB] 1 if pin 1 if ray (Q k) 1 "
         "if xray (Q b k) 1 if up 1 2 P 1 if diagonal -1 1 K 1 if between(K k) 1 if piece x in [QB] x attacks k 1 "
@@ -68,6 +65,13 @@ TEST(Allocation, RunningAGameNoLongerThanTheLastAllocatesNothing) {
     };
     const std::string games = std::string(gameD) + "\n" + gameA;
     for (const char* query : queries) EXPECT_EQ(allocationsOfSecondGame(query, games), 0u) << query;
+}
+
+// The line matcher takes its sets and lists from the context's spares.
+TEST(Allocation, LineFiltersOnAGameNoLongerThanTheLast) {
+    const std::string game = "1. e4 e5 2. Bc4 Bc5 3. Bxf7+ Kxf7 4. Qh5+ g6 5. Qxe5 *\n";
+    for (const char* query : {"line quiet --> check --> not check", "initial line quiet --> true+"})
+        EXPECT_EQ(allocationsOfSecondGame(query, game + "\n" + game), 0u) << query;
 }
 
 }  // namespace

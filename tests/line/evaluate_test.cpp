@@ -263,5 +263,18 @@ TEST(LineEvaluation, DeepWalks) {
     expectRuns(chain);
 }
 
+// A constituent that saves a position appends to the position table and the
+// boards during the walk; with no spare capacity they move, and the matcher
+// holds nothing into them.
+TEST(LineEvaluation, TableGrowsDuringTheWalk) {
+    EvalOptions options;
+    options.shrinkTable = true;
+    for (std::uint32_t id = 0; id <= 8; ++id) {
+        EXPECT_EQ(valueAt("line quiet --> { imagine sidetomove reverse : saveposition } --> true", gameQ, id, options),
+                  "2")
+            << "at " << id;
+    }
+}
+
 }  // namespace
 }  // namespace orvanta::zol::testing
