@@ -220,29 +220,11 @@ TEST(LineEvaluation, LeavesTheEnvironmentAsFound) {
     }
 }
 
-// A game whose variations nest `depth` deep: each alternative opens the next
-// variation, so the deepest line consists of alternatives only.
-std::string deepVariations(int depth) {
-    const char* alternative[4] = {"Nh3", "Nh6", "Ng1", "Ng8"};
-    const char* mainMove[4] = {"Nf3", "Nf6", "Nf4", "Nf5"};
-    std::string text = "[Result \"*\"]\n\n";
-    text.reserve(20 * static_cast<std::size_t>(depth));
-    text += mainMove[0];
-    for (int ply = 0; ply < depth; ++ply) {
-        text += " (";
-        text += alternative[ply % 4];
-        text += ' ';
-        text += mainMove[(ply + 1) % 4];
-    }
-    text.append(static_cast<std::size_t>(depth), ')');
-    return text + " *\n";
-}
-
 // The walk into variations and the closure over skip edges use explicit
 // stacks: neither a deeply nested game nor a long chain of optional states
 // overflows the stack.
 TEST(LineEvaluation, DeepWalks) {
-    std::istringstream in(deepVariations(70000));
+    std::istringstream in(deepVariationsGame(70000));
     PGN::PGNReader reader(in);
     Game game;
     ASSERT_NE(reader.readGame(game), PGN::PGNParseStatus::EndOfInput);
