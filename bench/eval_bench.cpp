@@ -15,6 +15,7 @@
 #include <iterator>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "eval/eval.h"
 #include "filters/filters.h"
 #include "frontend/parser.h"
+#include "line/parse.h"
 #include "pgn/pgn.h"
 
 namespace {
@@ -37,6 +39,7 @@ namespace zol = orvanta::zol;
 bool registerHandlers() {
     static const bool registered = [] {
         zol::registerFilterHandlers();
+        zol::registerLineHandlers();
         return true;
     }();
     return registered;
@@ -170,11 +173,14 @@ constexpr const char* moveQueries[] = {
     "move legal count : check",
 };
 
-void BM_MoveQueries(benchmark::State& state) {
-    const char* text = moveQueries[state.range(0)];
+// `text` run over the 2,000 games, labelled with the query, in positions per
+// second.
+void runOverGames(benchmark::State& state, const char* text) {
     state.SetLabel(text);
     runQueryOnGames(state, text, 2000);
 }
+
+void BM_MoveQueries(benchmark::State& state) { runOverGames(state, moveQueries[state.range(0)]); }
 BENCHMARK(BM_MoveQueries)->DenseRange(0, std::size(moveQueries) - 1)->Unit(benchmark::kMillisecond);
 
 // A short code of Black, the award of Event and the climb to the root: each
@@ -184,6 +190,55 @@ BENCHMARK_CAPTURE(BM_RunGame, yorvAward, "yorv award")->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_RunGame, yorvMainline, "yorv mainline")->Unit(benchmark::kMillisecond);
 // Walks the whole tree at every position; no target.
 BENCHMARK_CAPTURE(BM_RunGame, yorvCooked, "yorv cooked")->Unit(benchmark::kMillisecond);
+
+// Line filters against the filters their constituents start with (each
+// line query follows its reference), in positions per second.
+constexpr const char* lineQueries[] = {
+    "check",
+    "line --> check --> not check",
+    "true",
+    "initial line quiet --> true+",
+};
+
+void BM_LineQueries(benchmark::State& state) { runOverGames(state, lineQueries[state.range(0)]); }
+BENCHMARK(BM_LineQueries)->DenseRange(0, std::size(lineQueries) - 1)->Unit(benchmark::kMillisecond);
+
+// A 40-ply main line of knight moves with `variations` variations of 20
+// plies branching off it, a tenth of them at each White move from the
+// starting position.
+std::unique_ptr<Game> variationGame(int variations) {
+    std::string text = "[Result \"*\"]\n\n";
+    for (int round = 0; round < 10; ++round) {
+        text += "Nf3 ";
+        for (int v = 0; v < variations / 10; ++v) {
+            text += '(';
+            for (int i = 0; i < 5; ++i) text += " Nh3 Nh6 Ng1 Ng8";
+            text += " ) ";
+        }
+        text += "Nf6 Ng1 Ng8 ";
+    }
+    text += "*\n";
+    std::istringstream in(text);
+    PGNReader reader(in);
+    auto game = std::make_unique<Game>();
+    if (reader.readGame(*game) == PGNParseStatus::EndOfInput) std::abort();
+    return game;
+}
+
+// The walk of a line through variations is linear in the size of the tree:
+// compare the times of the two sizes.
+void BM_LineVariations(benchmark::State& state) {
+    const std::unique_ptr<Game> game = variationGame(static_cast<int>(state.range(0)));
+    Query query("initial line quiet --> true+");
+    zol::EvalContext context;
+    std::vector<zol::MatchRecord> matches;
+    for (auto _ : state) {
+        matches.clear();
+        zol::runGame(context, *game, query.parsed, matches);
+    }
+    if (matches.size() != 1) state.SkipWithError("the line does not match once");
+}
+BENCHMARK(BM_LineVariations)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadGames(benchmark::State& state) {
     readTcecGames(state, [](Game&) {});

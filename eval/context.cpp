@@ -132,6 +132,7 @@ void resetForGame(EvalContext& context, ParsedQuery& query) {
     context.sortCandidates.clear();
     context.commentRemovals.clear();
     context.linePositionStack.clear();
+    context.lineNestbanMarks.clear();
     // The match state is neither copyable nor assignable: make it anew.
     std::destroy_at(&context.regexState);
     std::construct_at(&context.regexState);

@@ -22,6 +22,8 @@ enum CommentKind : std::int32_t {
     EchoAncestorComment = 4,  // "LCA", where the two positions' lines part
     ConsecutivemovesSourceComment = 5,
     ConsecutivemovesTargetComment = 6,
+    LineStartComment = 7,
+    LineEndComment = 8,
     CommentFilterComment = 9,
     PositionMarkerComment = 10,  // "id:" and the id, at a position inside a variation
 };

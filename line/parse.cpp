@@ -20,10 +20,12 @@
 #include <utility>
 
 #include "ast/unary.h"
+#include "eval/evaluate.h"
 #include "filters/handler_support.h"
 #include "frontend/handler_registry.h"
 #include "line/automaton.h"
 #include "line/diagram.h"
+#include "line/evaluate.h"
 
 namespace orvanta::zol {
 
@@ -398,6 +400,9 @@ std::optional<LineRepetition> parseLineRepetition(Parser& parser, std::optional<
     return CountReader(parser, minimum, maximum).read();
 }
 
-void registerLineHandlers() { registerPrefix<LineHandler>(TokenKind::KwLine); }
+void registerLineHandlers() {
+    registerPrefix<LineHandler>(TokenKind::KwLine);
+    installLineEvaluator(&evaluateLine);
+}
 
 }  // namespace orvanta::zol

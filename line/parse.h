@@ -11,8 +11,9 @@
 
 namespace orvanta::zol {
 
-// Registers LineHandler for the `line` keyword. Call once, before the first
-// Parser is made (with registerFilterHandlers).
+// Registers LineHandler for the `line` keyword and installs the evaluation
+// of line filters into the evaluator. Call once, before the first Parser is
+// made (with registerFilterHandlers).
 void registerLineHandlers();
 
 // One constituent or parenthesised group, with its suffix; null after an

@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <string>
+#include <map>
 #include <vector>
 
 #include "chess/position.h"
 #include "pgn/header.h"
 #include "values/comment_record.h"
+#include "values/line_match.h"
 #include "values/line_position_record.h"
 #include "values/position_entry.h"
 #include "values/regex.h"
@@ -64,13 +66,17 @@ struct EvalContext {
     std::vector<CommentRecord> comments;          // attached to this game's positions
     std::vector<TagEdit> tagEdits;                // settag and removetag requests, in order
     std::vector<SortCandidate> sortCandidates;    // proposed in this game
+    // The line constituents being evaluated, innermost last.
+    std::vector<LinePositionRecord> linePositionStack;
+    // Per `nestban` line filter (keyed by its node), the ids of the positions
+    // covered by the lines it found in this game, ascending.
+    std::map<const void*, std::vector<std::uint32_t>> lineNestbanMarks;
+    LineScratch lineScratch;  // the line matcher's reusable storage
     // Positions whose comments read from the input are to be dropped.
     std::vector<PositionEntry> commentRemovals;
     // Scratch of `find`, used as a stack by nested finds: each notes the
     // size, appends the positions it found and cuts back to the size noted.
     std::vector<PositionEntry> foundPositions;
-    // The line constituents being evaluated, innermost last.
-    std::vector<LinePositionRecord> linePositionStack;
     // The last regular-expression search, kept for the filters that read its
     // groups.
     RegexMatchState regexState;

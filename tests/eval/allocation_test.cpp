@@ -104,5 +104,12 @@ TEST(Allocation, TheHeaderIsReadOncePerGame) {
     EXPECT_LE(withMoves, withoutMoves);
 }
 
+// The line matcher takes its sets and lists from the context's spares.
+TEST(Allocation, LineFiltersOnAGameNoLongerThanTheLast) {
+    const std::string game = "1. e4 e5 2. Bc4 Bc5 3. Bxf7+ Kxf7 4. Qh5+ g6 5. Qxe5 *\n";
+    for (const char* query : {"line quiet --> check --> not check", "initial line quiet --> true+"})
+        EXPECT_EQ(allocationsOfSecondGame(query, game + "\n" + game), 0u) << query;
+}
+
 }  // namespace
 }  // namespace orvanta::zol::testing
