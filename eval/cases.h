@@ -16,6 +16,7 @@ namespace orvanta::zol {
 class InfixNode;
 class OperandNode;
 class ExtremumNode;
+class IteratorNode;
 class PositionPairNode;
 class HeaderTextNode;
 
@@ -94,5 +95,48 @@ void evaluateYorv(Value& out, EvalContext& context, const YORVNode& node, Game& 
 
 // designators.cpp
 void evaluatePieceDesignator(Value& out, const EvalContext& context, const PieceDesignatorNode& node);
+void evaluateSquareIterator(Value& out, EvalContext& context, const SquareNode& node, Game& game);
+
+// sets.cpp: `&`, `|`, `~`, `in`, `#`, a set counted as a number, `power`
+void evaluateBitAnd(Value& out, EvalContext& context, const BitAndNode& node, Game& game);
+void evaluateBitOr(Value& out, EvalContext& context, const BitOrNode& node, Game& game);
+void evaluateBitComplement(Value& out, EvalContext& context, const BitComplementNode& node, Game& game);
+void evaluateIn(Value& out, EvalContext& context, const InNode& node, Game& game);
+void evaluateCardinality(Value& out, EvalContext& context, const CardinalityNode& node, Game& game);
+void evaluateSetToNumeric(Value& out, EvalContext& context, const SetToNumericConversionNode& node,
+                          Game& game);
+void evaluatePower(Value& out, EvalContext& context, const PowerNode& node, Game& game);
+
+// board.cpp: the leaves that read the board (White, Black, SideToMove,
+// WhiteToMove, BlackToMove, Promotedpieces, Zobristkey), `light` and `dark`,
+// and the one-square filters `file`, `rank`, `type`, `colortype`
+void evaluateBoardLeaf(Value& out, const EvalContext& context, const ZOLNode& node);
+void evaluateSquareColor(Value& out, EvalContext& context, const OperandNode& node, Game& game);
+void evaluateOneSquare(Value& out, EvalContext& context, const OperandNode& node, Game& game);
+
+// pieces.cpp
+void evaluatePieceIterator(Value& out, EvalContext& context, const PieceNode& node, Game& game);
+void evaluatePieceAssign(Value& out, EvalContext& context, const PieceAssignNode& node, Game& game);
+void evaluatePieceid(Value& out, EvalContext& context, const PieceidNode& node, Game& game);
+void evaluatePieceIdToSet(Value& out, EvalContext& context, const PieceIDToSetConversionNode& node, Game& game);
+
+// geometry.cpp; evaluateAttacks serves `attacks` and `attackedby`
+void evaluateAttacks(Value& out, EvalContext& context, const InfixNode& node, Game& game);
+void evaluateBetween(Value& out, EvalContext& context, const BetweenNode& node, Game& game);
+void evaluateDirection(Value& out, EvalContext& context, const DirectionNode& node, Game& game);
+void evaluateRay(Value& out, EvalContext& context, const RayNode& node, Game& game);
+void evaluateXRay(Value& out, EvalContext& context, const XRayNode& node, Game& game);
+void evaluatePin(Value& out, EvalContext& context, const PinNode& node, Game& game);
+void evaluateMakesquare(Value& out, EvalContext& context, const MakesquareNode& node, Game& game);
+void evaluatePawnQuery(Value& out, const EvalContext& context, const PawnQueryNode& node);
+void evaluateDistance(Value& out, EvalContext& context, const DistanceNode& node, Game& game);
+
+// fen.cpp; evaluateFenText serves `currentfen` and `standardfen`
+void evaluateFen(Value& out, const EvalContext& context, const FenNode& node);
+void evaluateFenText(Value& out, const EvalContext& context, const ZOLNode& node);
+
+// status.cpp: check, mate, stalemate, legalposition, reachableposition and
+// the five variant filters
+void evaluateStatus(Value& out, EvalContext& context, const ZOLNode& node);
 
 }  // namespace orvanta::zol

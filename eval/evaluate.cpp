@@ -128,6 +128,67 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
         evaluatePieceDesignator(out, context, as<PieceDesignatorNode>(node));
         return false;
 
+    // Square sets
+    case NodeKind::BitAnd: evaluateBitAnd(out, context, as<BitAndNode>(node), game); return false;
+    case NodeKind::BitOr: evaluateBitOr(out, context, as<BitOrNode>(node), game); return false;
+    case NodeKind::BitComplement:
+        evaluateBitComplement(out, context, as<BitComplementNode>(node), game);
+        return false;
+    case NodeKind::In: evaluateIn(out, context, as<InNode>(node), game); return false;
+    case NodeKind::Cardinality: evaluateCardinality(out, context, as<CardinalityNode>(node), game); return false;
+    case NodeKind::SetToNumericConversion:
+        evaluateSetToNumeric(out, context, as<SetToNumericConversionNode>(node), game);
+        return false;
+    case NodeKind::Power: evaluatePower(out, context, as<PowerNode>(node), game); return false;
+    case NodeKind::Square: evaluateSquareIterator(out, context, as<SquareNode>(node), game); return false;
+
+    // The board and its pieces
+    case NodeKind::White:
+    case NodeKind::Black:
+    case NodeKind::SideToMove:
+    case NodeKind::WhiteToMove:
+    case NodeKind::BlackToMove:
+    case NodeKind::Promotedpieces:
+    case NodeKind::Zobristkey: evaluateBoardLeaf(out, context, node); return false;
+    case NodeKind::Light:
+    case NodeKind::Dark: evaluateSquareColor(out, context, as<OperandNode>(node), game); return false;
+    case NodeKind::File:
+    case NodeKind::Rank:
+    case NodeKind::Type:
+    case NodeKind::Colortype: evaluateOneSquare(out, context, as<OperandNode>(node), game); return false;
+    case NodeKind::Piece: evaluatePieceIterator(out, context, as<PieceNode>(node), game); return false;
+    case NodeKind::PieceAssign: evaluatePieceAssign(out, context, as<PieceAssignNode>(node), game); return false;
+    case NodeKind::Pieceid: evaluatePieceid(out, context, as<PieceidNode>(node), game); return false;
+    case NodeKind::PieceIDToSetConversion:
+        evaluatePieceIdToSet(out, context, as<PieceIDToSetConversionNode>(node), game);
+        return false;
+
+    // Geometry
+    case NodeKind::Attacks:
+    case NodeKind::AttackedBy: evaluateAttacks(out, context, as<InfixNode>(node), game); return false;
+    case NodeKind::Between: evaluateBetween(out, context, as<BetweenNode>(node), game); return false;
+    case NodeKind::Direction: evaluateDirection(out, context, as<DirectionNode>(node), game); return false;
+    case NodeKind::Ray: evaluateRay(out, context, as<RayNode>(node), game); return false;
+    case NodeKind::XRay: evaluateXRay(out, context, as<XRayNode>(node), game); return false;
+    case NodeKind::Pin: evaluatePin(out, context, as<PinNode>(node), game); return false;
+    case NodeKind::Makesquare: evaluateMakesquare(out, context, as<MakesquareNode>(node), game); return false;
+    case NodeKind::PawnQuery: evaluatePawnQuery(out, context, as<PawnQueryNode>(node)); return false;
+    case NodeKind::Distance: evaluateDistance(out, context, as<DistanceNode>(node), game); return false;
+
+    // The position as a whole
+    case NodeKind::Fen: evaluateFen(out, context, as<FenNode>(node)); return false;
+    case NodeKind::CurrentFen:
+    case NodeKind::StandardFen: evaluateFenText(out, context, node); return false;
+    case NodeKind::Check:
+    case NodeKind::Mate:
+    case NodeKind::Stalemate:
+    case NodeKind::Legalposition:
+    case NodeKind::Validposition:
+    case NodeKind::Variant:
+    case NodeKind::Variantend:
+    case NodeKind::Variantwin:
+    case NodeKind::Variantloss:
+    case NodeKind::Variantdraw: evaluateStatus(out, context, node); return false;
     // Positions and the game tree
     case NodeKind::Ancestor:
     case NodeKind::Descendant:
@@ -195,74 +256,26 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
 
     // Not available yet.
     case NodeKind::Ascii:
-    case NodeKind::AttackedBy:
-    case NodeKind::Attacks:
-    case NodeKind::Between:
-    case NodeKind::BitAnd:
-    case NodeKind::BitComplement:
-    case NodeKind::BitOr:
-    case NodeKind::Black:
-    case NodeKind::BlackToMove:
     case NodeKind::CapturedGroupIndex:
     case NodeKind::CapturedGroupString:
-    case NodeKind::Cardinality:
-    case NodeKind::Check:
-    case NodeKind::Colortype:
     case NodeKind::Commandpipe:
-    case NodeKind::CurrentFen:
     case NodeKind::CurrentMutation:
     case NodeKind::CurrentTransform:
-    case NodeKind::Dark:
     case NodeKind::DictionaryAccess:
     case NodeKind::DictionaryIterator:
-    case NodeKind::Direction:
-    case NodeKind::Distance:
-    case NodeKind::Fen:
-    case NodeKind::File:
     case NodeKind::Imagine:
-    case NodeKind::In:
     case NodeKind::Indexof:
-    case NodeKind::Legalposition:
-    case NodeKind::Light:
     case NodeKind::Lower:
-    case NodeKind::Makesquare:
-    case NodeKind::Mate:
     case NodeKind::Move:
     case NodeKind::PatternMatch:
     case NodeKind::PatternReplace:
-    case NodeKind::PawnQuery:
-    case NodeKind::Piece:
-    case NodeKind::PieceAssign:
-    case NodeKind::PieceIDToSetConversion:
-    case NodeKind::Pieceid:
-    case NodeKind::Pin:
-    case NodeKind::Power:
-    case NodeKind::Promotedpieces:
-    case NodeKind::Rank:
-    case NodeKind::Ray:
     case NodeKind::Readfile:
-    case NodeKind::SetToNumericConversion:
-    case NodeKind::SideToMove:
     case NodeKind::Slice:
-    case NodeKind::Square:
-    case NodeKind::Stalemate:
-    case NodeKind::StandardFen:
     case NodeKind::Str:
     case NodeKind::StringIterator:
     case NodeKind::Transform:
-    case NodeKind::Type:
     case NodeKind::Upper:
-    case NodeKind::Validposition:
-    case NodeKind::Variant:
-    case NodeKind::Variantdraw:
-    case NodeKind::Variantend:
-    case NodeKind::Variantloss:
-    case NodeKind::Variantwin:
-    case NodeKind::White:
-    case NodeKind::WhiteToMove:
     case NodeKind::Writefile:
-    case NodeKind::XRay:
-    case NodeKind::Zobristkey:
         stopUnbuilt(node.kind);
     }
     // A kind outside the enumeration: no value.
