@@ -12,6 +12,7 @@
 #include "pgn/pgn.h"
 #include "tests/eval/fixtures.h"
 #include "tests/eval/harness.h"
+#include "tests/eval/yorv_queries.h"
 #include "tests/pgn/files.h"
 
 namespace orvanta::zol::testing {
@@ -310,6 +311,16 @@ TEST(Yorv, AbsentTextsGiveFalseOrNoValue) {
     ASSERT_EQ(context.runtimeMessages.size(), 1u);
     EXPECT_EQ(context.runtimeMessages[0].text.toUtf8(),
               "Game 0: move 1(wtm): s true m true c false a <None> g <None> w <None>");
+}
+
+// Every command answers at every position of the studies, of a game without
+// tags and of a game with tags that hold no markup.
+TEST(Yorv, EveryCommandAnswersEverywhere) {
+    const std::string pgn = studies() + gameE + "\n" + studyGame("", " ", "U", {"", "MC: "});
+    const QueryRun run = runQuery(allYorvCommandsQuery(), pgn);
+    ASSERT_EQ(run.diagnostics, "");
+    ASSERT_EQ(run.games.size(), 6u);
+    for (const GameRun& game : run.games) EXPECT_EQ(game.matches.size(), game.positions.size());
 }
 
 // At the last position of a game 70,000 variations deep, the rules that
