@@ -25,19 +25,6 @@ namespace {
 
 constexpr std::uint32_t maxVariationDepth = std::numeric_limits<std::uint16_t>::max();
 
-// Appends a copy of `board` without its undo and explosion stacks. The
-// stacks are moved aside while the copy is made, so copying them copies two
-// empty vectors, which allocates nothing.
-void appendSnapshot(std::vector<Position>& snapshots, Position& board) {
-    std::vector<UndoRecord> undo = std::move(board.undoStack);
-    std::vector<ExplosionRecord> explosions = std::move(board.explosionStack);
-    board.undoStack.clear();
-    board.explosionStack.clear();
-    snapshots.push_back(board);
-    board.undoStack = std::move(undo);
-    board.explosionStack = std::move(explosions);
-}
-
 void stepToParent(Game& game) {
     game.position.unmakeMove();
     game.current = game.current->parent();
@@ -92,17 +79,35 @@ void tableGame(EvalContext& context, Game& game) {
 
 }  // namespace
 
+void appendSnapshot(std::vector<Position>& snapshots, Position& board) {
+    // The stacks are moved aside while the copy is made, so copying them
+    // copies two empty vectors. The copy is made before the append, which
+    // may move the boards and with them `board` when it is one of them.
+    std::vector<UndoRecord> undo = std::move(board.undoStack);
+    std::vector<ExplosionRecord> explosions = std::move(board.explosionStack);
+    board.undoStack.clear();
+    board.explosionStack.clear();
+    Position copy = board;
+    board.undoStack = std::move(undo);
+    board.explosionStack = std::move(explosions);
+    snapshots.push_back(std::move(copy));
+}
+
 void resetForGame(EvalContext& context, ParsedQuery& query) {
     context.positions.clear();
     context.boardSnapshots.clear();
     context.comments.clear();
     context.runtimeMessages.clear();
+    context.tagEdits.clear();
     context.sortCandidates.clear();
+    context.commentRemovals.clear();
     // The match state is neither copyable nor assignable: make it anew.
     std::destroy_at(&context.regexState);
     std::construct_at(&context.regexState);
     context.currentPositionId = 0;
     context.maxPieceId = 0;
+    context.gameHeader = GameHeader();
+    context.headerRead = false;
     context.hasVariations = false;
     context.stopRequested = false;
     for (const VariableInfo& variable : query.variables) {

@@ -25,6 +25,11 @@ void resetForGame(EvalContext& context, ParsedQuery& query);
 // searchVariations. Leaves the game's board and current node at the root.
 void buildPositionTable(EvalContext& context, Game& game);
 
+// Appends a copy of `board` without its undo and explosion stacks, which
+// allocates nothing while `snapshots` has room. `board` may be an element of
+// `snapshots`.
+void appendSnapshot(std::vector<Position>& snapshots, Position& board);
+
 // resetForGame, then the table of the whole game from its root, with
 // maxPieceId and lastPositionId set; the game's board and current node end
 // at the root, its next-piece identity as it was. Nothing is evaluated.

@@ -8,3 +8,4 @@
 #include "eval/messages.h"
 #include "eval/positions.h"
 #include "eval/sort.h"
+#include "eval/tags.h"

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "chess/position.h"
+#include "pgn/header.h"
 #include "values/comment_record.h"
 #include "values/position_entry.h"
 #include "values/regex.h"
 #include "values/runtime_message.h"
 #include "values/sort_candidate.h"
+#include "values/tag_edit.h"
 #include "values/variable_environment.h"
 
 namespace orvanta::zol {
@@ -45,8 +47,12 @@ struct EvalContext {
     std::uint32_t lastPositionId = 0;
     // The largest next-piece identity any line of the game reached.
     std::uint32_t maxPieceId = 0;
+    bool headerRead = false;     // gameHeader holds this game's tags
     bool hasVariations = false;  // the table holds positions inside variations
     bool stopRequested = false;  // a run-time error stops the game after this position
+    // The current game's header, filled from its tags when a filter first
+    // needs it (see headerRead).
+    GameHeader gameHeader;
 
     // The position table, indexed by position id: preorder, main line first.
     std::vector<PositionEntry> positions;
@@ -54,7 +60,13 @@ struct EvalContext {
     std::vector<Position> boardSnapshots;
     std::vector<RuntimeMessage> runtimeMessages;  // queued for the driver
     std::vector<CommentRecord> comments;          // attached to this game's positions
+    std::vector<TagEdit> tagEdits;                // settag and removetag requests, in order
     std::vector<SortCandidate> sortCandidates;    // proposed in this game
+    // Positions whose comments read from the input are to be dropped.
+    std::vector<PositionEntry> commentRemovals;
+    // Scratch of `find`, used as a stack by nested finds: each notes the
+    // size, appends the positions it found and cuts back to the size noted.
+    std::vector<PositionEntry> foundPositions;
     // The last regular-expression search, kept for the filters that read its
     // groups.
     RegexMatchState regexState;

@@ -15,6 +15,7 @@
 #include "values/runtime_message.h"
 #include "values/sort_candidate.h"
 #include "values/sort_key.h"
+#include "values/tag_edit.h"
 #include "values/table_rows.h"
 #include "values/value.h"
 #include "values/value_type.h"

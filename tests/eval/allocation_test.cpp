@@ -49,6 +49,12 @@ TEST(Allocation, RunningAGameNoLongerThanTheLastAllocatesNothing) {
         "{ K k } Ka1 or max(1 2 3) == 3",
         "function f(v) { v + 1 } f(2) > 2",
         "x = 3 sort min \"low\" x * 2 + abs -1",
+        // Every filter is evaluated at every position: an `if` without `else` is true.
+        "if check 1 if mate 1 if stalemate 1 if Q attacks k 1 if k attackedby [QB] 1 if pin 1 if ray (Q k) 1 "
+        "if xray (Q b k) 1 if up 1 2 P 1 if diagonal -1 1 K 1 if between(K k) 1 if piece x in [QB] x attacks k 1 "
+        "if square y in a-h4 type y > 0 1 if power . > 10 1 if passedpawns 1 if ~ . | K & k 1 if . in K 1 "
+        "if file e4 == 5 1 if colortype e1 > 0 1 if wtm 1 if variantend 1 if makesquare(5 4) 1 "
+        "if fen \"......../......../......../......../......../......../......../....K...\" 1 true",
     };
     const std::string games = std::string(gameD) + "\n" + gameA;
     for (const char* query : queries) EXPECT_EQ(allocationsOfSecondGame(query, games), 0u) << query;

@@ -14,7 +14,7 @@ namespace orvanta::zol::testing {
 namespace {
 
 TEST(Dispatch, AKindWithoutEvaluationStopsTheProgramWithItsName) {
-    EXPECT_DEATH(runQuery("check", gameE), "evaluation of CheckNode is not available");
+    EXPECT_DEATH(runQuery("ply", gameE), "evaluation of PlyNode is not available");
 }
 
 TEST(Run, GamesWithReadingErrorsAreEvaluatedAsFarAsTheyWereRead) {

@@ -34,6 +34,8 @@ GameRun collect(EvalContext& context, const ParsedQuery& query, const std::vecto
     renderer.messages.clear();
     run.sortRows = rowsOf(query.sortRows);
     run.consecutivemovesRows = rowsOf(query.consecutivemovesRows);
+    for (const TagEdit& edit : context.tagEdits) run.tagEdits.push_back(tagEditText(edit));
+    for (const PositionEntry& entry : context.commentRemovals) run.commentRemovals.push_back(entry.positionId);
     run.hasVariations = context.hasVariations;
     run.maxPieceId = context.maxPieceId;
     return run;
@@ -110,15 +112,27 @@ QueryRun runPrepared(PreparedQuery& prepared, const std::string& pgn, const Eval
 
 PointRun evaluateAt(const std::string& query, const std::string& pgn, std::uint32_t positionId,
                     const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
-                    const EvalOptions& options) {
+                    const EvalOptions& options, const BoardHook& hook) {
     PreparedQuery prepared;
     prepareQuery(prepared, query, options.keepParentheses);
-    return evaluatePreparedAt(prepared, pgn, positionId, positionVariables, options);
+    return evaluatePreparedAt(prepared, pgn, positionId, positionVariables, options, hook);
+}
+
+bool playSan(Position& board, const std::string& san) {
+    std::istringstream words(san);
+    std::string word;
+    while (words >> word) {
+        Move move = InitialMoveWord;
+        unsigned consumed = 0;
+        if (board.parseMove(SanNotation, word.c_str(), move, consumed) != MoveParseSuccess) return false;
+        board.makeMove(move);
+    }
+    return true;
 }
 
 PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std::uint32_t positionId,
                             const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
-                            const EvalOptions& options) {
+                            const EvalOptions& options, const BoardHook& hook) {
     PointRun run;
     run.diagnostics = prepared.diagnostics;
     if (!run.diagnostics.empty() || prepared.query.root->filters.empty()) return run;
@@ -134,16 +148,55 @@ PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std
             }
         }
         context.currentPositionId = positionId;
+        if (options.shrinkTable) {
+            context.positions.shrink_to_fit();
+            context.boardSnapshots.shrink_to_fit();
+        }
+        const std::size_t undone = context.boardSnapshots[positionId].undoStack.size();
+        if (hook) hook(context.boardSnapshots[positionId]);
         Value value;
         evaluate(value, context, *parsed.root->filters.back(), game);
+        // The boards may have moved: the chosen one is found by its id again.
+        while (context.boardSnapshots[positionId].undoStack.size() > undone)
+            context.boardSnapshots[positionId].unmakeMove();
         run.hasValue = value.type() != ValueType::Empty;
         run.value = utf8(formatValueAt(value, context));
         if (value.type() == ValueType::Position) run.positionId = value.asPosition().positionId;
         run.comments = commentRows(context.comments);
         for (const SortCandidate& candidate : context.sortCandidates)
             run.candidates.push_back(SortRow{keyText(candidate.key), commentRows(candidate.comments)});
+        for (const RuntimeMessage& message : context.runtimeMessages) run.messages.push_back(messageRow(message));
+        for (const TagEdit& edit : context.tagEdits) run.tagEdits.push_back(tagEditText(edit));
+        for (const PositionEntry& entry : context.commentRemovals) run.commentRemovals.push_back(entry.positionId);
+        run.tableSize = context.positions.size();
+        run.currentPositionId = context.currentPositionId;
+        run.maxPieceId = context.maxPieceId;
     });
     return run;
+}
+
+std::string tagEditText(const TagEdit& edit) {
+    if (edit.remove) return "remove " + utf8(edit.name);
+    return "set " + utf8(edit.name) + "=" + utf8(edit.value);
+}
+
+std::string matchSummary(const QueryRun& run) {
+    if (!run.diagnostics.empty()) return run.diagnostics;
+    if (run.games.size() != 1) return "games: " + std::to_string(run.games.size());
+    std::string text;
+    for (const MatchRow& match : run.games[0].matches) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(match.id);
+        if (match.value != "true") text += ":" + match.value;
+    }
+    return text.empty() ? "none" : text;
+}
+
+bool readFirstGame(const std::string& pgn, Game& game) {
+    std::istringstream in(pgn);
+    PGN::PGNReader reader(in);
+    game.reset();
+    return reader.readGame(game) != PGN::PGNParseStatus::EndOfInput;
 }
 
 std::vector<PositionRow> positionRows(const EvalContext& context) {

@@ -8,7 +8,7 @@
 
 #include "tests/eval/fixtures.h"
 #include "tests/eval/harness.h"
-#include "tests/eval/root_values.h"
+#include "tests/eval/value_cases.h"
 
 namespace orvanta::zol::testing {
 namespace {
