@@ -63,9 +63,11 @@ std::vector<std::unique_ptr<Game>> readGames(std::size_t count) {
     return games;
 }
 
-void BM_RunGame(benchmark::State& state) {
+// runGame with one query over the same games: the designator query sets the
+// pace that the board filters are compared with.
+void BM_RunGame(benchmark::State& state, const char* text) {
     static const std::vector<std::unique_ptr<Game>> games = readGames(2000);
-    Query query("Qh5");
+    Query query(text);
     zol::EvalContext context;
     std::vector<zol::MatchRecord> matches;
     for (auto _ : state) {
@@ -79,7 +81,14 @@ void BM_RunGame(benchmark::State& state) {
     state.counters["games"] = benchmark::Counter(
         static_cast<double>(state.iterations() * games.size()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RunGame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, designator, "Qh5")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, check, "check")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, attacks, "Q attacks k")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, pin, "pin")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, ray, "ray (Q k)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, direction, "up 1 2 P")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, between, "between(K k)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, stalemate, "stalemate")->Unit(benchmark::kMillisecond);
 
 void BM_ReadGames(benchmark::State& state) {
     readTcecGames(state, [](Game&) {});

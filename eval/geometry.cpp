@@ -96,13 +96,15 @@ bool evaluateRaySets(EvalContext& context, const NodeList& operands, Game& game,
 }
 
 // The squares of the last set that end a match of all the sets along one of
-// `directions` (walked from the first set towards the last).
+// `directions` (walked from the first set towards the last). A walk back
+// from the end whose ray holds no square of the first set cannot match.
 Bitboard matchEnds(const RaySets& sets, std::span<const Direction> directions, Bitboard candidates, Bitboard empty) {
+    const Bitboard first = sets.sets[sets.count - 1];
     Bitboard result = 0;
     for (Bitboard c = candidates; c; c &= c - 1) {
         const Square s = lowestSquare(c);
         for (const Direction d : directions) {
-            if (matchRay(d ^ 4, s, sets.view(), 1, empty)) {
+            if ((rayTable[d ^ 4][s] & first) && matchRay(d ^ 4, s, sets.view(), 1, empty)) {
                 result |= squareBit(s);
                 break;
             }
@@ -112,10 +114,15 @@ Bitboard matchEnds(const RaySets& sets, std::span<const Direction> directions, B
 }
 
 // The squares of `set` that share a line with a square of `lines` on the
-// empty board, lines drawn by `attacks`.
+// empty board, lines drawn by `attacks`; the smaller set is walked (lines on
+// the empty board run both ways).
 template <class Attacks>
 Bitboard onLinesOf(Bitboard set, Bitboard lines, Attacks attacks) {
     Bitboard result = 0;
+    if (__builtin_popcountll(lines) < __builtin_popcountll(set)) {
+        for (Bitboard s = lines; s; s &= s - 1) result |= attacks(lowestSquare(s), Bitboard{0});
+        return result & set;
+    }
     for (Bitboard s = set; s; s &= s - 1)
         if (attacks(lowestSquare(s), Bitboard{0}) & lines) result |= squareBit(lowestSquare(s));
     return result;

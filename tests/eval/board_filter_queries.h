@@ -21,8 +21,7 @@ inline constexpr const char* boardFilterQueries[] = {
     "xray (. . k)", "xray (. [Kk] .)", "pin", "pin from . through . to .", "pin to . through [Kk]", "up K",
     "anydirection -7 7 k", "diagonal 0 1 .",
     // The position as a whole
-    "check", "mate", "stalemate", "fen \"8/8/8/8/8/8/8/8\"", "fen \"K......./......../......../......../......../"
-    "......../......../........\"",
+    "check", "mate", "stalemate", "fen \"8/8/8/8/8/8/8/8\"", "fen \"k7/8/8/8/8/8/8/7K\"",
     "currentfen", "standardfen", "legalposition", "reachableposition", "variant", "variantend", "variantwin",
     "variantloss", "variantdraw",
 };
