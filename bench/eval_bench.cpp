@@ -89,6 +89,11 @@ BENCHMARK_CAPTURE(BM_RunGame, ray, "ray (Q k)")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunGame, direction, "up 1 2 P")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunGame, between, "between(K k)")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunGame, stalemate, "stalemate")->Unit(benchmark::kMillisecond);
+// At least half the designator's positions/s: a store never copies the map.
+BENCHMARK_CAPTURE(BM_RunGame, dictionaryCount, "dictionary int --> int (sum) D D[ply] += 1")
+    ->Unit(benchmark::kMillisecond);
+// At least a fifth of the designator's positions/s.
+BENCHMARK_CAPTURE(BM_RunGame, eventMatch, "event ~~ \"Open\"")->Unit(benchmark::kMillisecond);
 
 void BM_ReadGames(benchmark::State& state) {
     readTcecGames(state, [](Game&) {});
