@@ -1,12 +1,18 @@
 // Throughput of the evaluator on the large TCEC collection: runGame over
 // games read beforehand (positions per second: the table, the boards and the
 // query), and reading with and without evaluating every game, measured in the
-// same run so that their rates can be compared.
+// same run so that their rates can be compared. The filters that visit other
+// positions are measured per visit: echo per pair of positions, a counting
+// find per position it evaluates its body at. The filters that play moves
+// on the boards are measured against a plain designator the same way.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -63,24 +69,34 @@ std::vector<std::unique_ptr<Game>> readGames(std::size_t count) {
     return games;
 }
 
-// runGame with one query over the same games: the designator query sets the
-// pace that the board filters are compared with.
-void BM_RunGame(benchmark::State& state, const char* text) {
+const std::vector<std::unique_ptr<Game>>& benchGames() {
     static const std::vector<std::unique_ptr<Game>> games = readGames(2000);
+    return games;
+}
+
+// runGame with `text` over the first `count` games of benchGames, with the
+// counters "positions" and "games".
+void runQueryOnGames(benchmark::State& state, const char* text, std::size_t count) {
+    const auto& all = benchGames();
+    const std::size_t games = std::min(count, all.size());
     Query query(text);
     zol::EvalContext context;
     std::vector<zol::MatchRecord> matches;
     for (auto _ : state) {
-        for (const auto& game : games) {
+        for (std::size_t i = 0; i < games; ++i) {
             matches.clear();
-            zol::runGame(context, *game, query.parsed, matches);
+            zol::runGame(context, *all[i], query.parsed, matches);
         }
     }
     state.counters["positions"] =
         benchmark::Counter(static_cast<double>(context.positionsEvaluated), benchmark::Counter::kIsRate);
-    state.counters["games"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * games.size()), benchmark::Counter::kIsRate);
+    state.counters["games"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * games), benchmark::Counter::kIsRate);
 }
+
+// runGame with one query over the same games: the designator query sets the
+// pace that the board filters are compared with.
+void BM_RunGame(benchmark::State& state, const char* text) { runQueryOnGames(state, text, 2000); }
 BENCHMARK_CAPTURE(BM_RunGame, designator, "Qh5")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunGame, check, "check")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunGame, attacks, "Q attacks k")->Unit(benchmark::kMillisecond);
@@ -94,6 +110,95 @@ BENCHMARK_CAPTURE(BM_RunGame, dictionaryCount, "dictionary int --> int (sum) D D
     ->Unit(benchmark::kMillisecond);
 // At least a fifth of the designator's positions/s.
 BENCHMARK_CAPTURE(BM_RunGame, eventMatch, "event ~~ \"Open\"")->Unit(benchmark::kMillisecond);
+
+// Compare with BM_RunGame: a header test costs about what a board test does.
+void BM_PlayerTest(benchmark::State& state) { runQueryOnGames(state, "player \"Stockfish\"", 2000); }
+BENCHMARK(BM_PlayerTest)->Unit(benchmark::kMillisecond);
+
+// Evaluates `text` at every position of the first `count` games of
+// benchGames, each game's table built once and the query run over it
+// `repeats` times, so that the table's cost is shared by enough visits for
+// the rate to be that of the evaluation. The counter "visits" counts
+// `visits(n)` per run over a game of n positions.
+void evaluateOnTabledGames(benchmark::State& state, const char* text, std::size_t count, int repeats,
+                           std::uint64_t (*visits)(std::uint64_t positions)) {
+    const auto& all = benchGames();
+    const std::size_t games = std::min(count, all.size());
+    Query query(text);
+    zol::EvalContext context;
+    std::vector<zol::MatchRecord> matches;
+    std::uint64_t visited = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < games; ++i) {
+            zol::prepareGame(context, *all[i], query.parsed);
+            for (int r = 0; r < repeats; ++r) {
+                matches.clear();
+                zol::evaluatePositions(context, *query.parsed.root, *all[i], query.parsed, matches);
+                visited += visits(context.positions.size());
+            }
+        }
+    }
+    state.counters["visits"] = benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kIsRate);
+}
+
+std::uint64_t positionsOf(std::uint64_t n) { return n; }
+
+// An echo at every position of a game of n positions evaluates its body
+// n * (n - 1) times: visits are pairs.
+void BM_EchoPairs(benchmark::State& state) {
+    evaluateOnTabledGames(state, "echo quiet (s t) s < t", 200, 1, [](std::uint64_t n) { return n * (n - 1); });
+}
+BENCHMARK(BM_EchoPairs)->Unit(benchmark::kMillisecond);
+
+// A forward find at every position of a game without variations visits the
+// rest of the line: n * (n + 1) / 2 visits. Compare its visit rate with that
+// of BM_BoardTestVisits, the body alone at every position of the same games,
+// run often enough on each table that the table's cost drops out.
+void BM_FindAllVisits(benchmark::State& state) {
+    evaluateOnTabledGames(state, "find quiet all Ka1", 200, 1, [](std::uint64_t n) { return n * (n + 1) / 2; });
+}
+BENCHMARK(BM_FindAllVisits)->Unit(benchmark::kMillisecond);
+
+void BM_BoardTestVisits(benchmark::State& state) { evaluateOnTabledGames(state, "Ka1", 200, 20, positionsOf); }
+BENCHMARK(BM_BoardTestVisits)->Unit(benchmark::kMillisecond);
+
+// The queries of the move, imagine and transform filters, each measured in
+// positions per second against the plain designator (index 0) in the same
+// run.
+constexpr const char* moveQueries[] = {
+    "Qh5",
+    "move capture .",
+    "move previous from P",
+    "imagine sidetomove reverse : check",
+    "flip Qh5",
+    "move legal count",
+    "move legal count : check",
+};
+
+void BM_MoveQueries(benchmark::State& state) {
+    const auto& games = benchGames();
+    const char* text = moveQueries[state.range(0)];
+    state.SetLabel(text);
+    Query query(text);
+    zol::EvalContext context;
+    std::vector<zol::MatchRecord> matches;
+    for (auto _ : state) {
+        for (const auto& game : games) {
+            matches.clear();
+            zol::runGame(context, *game, query.parsed, matches);
+        }
+    }
+    state.counters["positions"] =
+        benchmark::Counter(static_cast<double>(context.positionsEvaluated), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MoveQueries)->DenseRange(0, std::size(moveQueries) - 1)->Unit(benchmark::kMillisecond);
+// A short code of Black, the award of Event and the climb to the root: each
+// meant to keep at least 80% of the rate of Qh5.
+BENCHMARK_CAPTURE(BM_RunGame, yorvAN, "yorv AN")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, yorvAward, "yorv award")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunGame, yorvMainline, "yorv mainline")->Unit(benchmark::kMillisecond);
+// Walks the whole tree at every position; no target.
+BENCHMARK_CAPTURE(BM_RunGame, yorvCooked, "yorv cooked")->Unit(benchmark::kMillisecond);
 
 void BM_ReadGames(benchmark::State& state) {
     readTcecGames(state, [](Game&) {});

@@ -311,8 +311,11 @@ bool runDriver(ZOLDriverOptions& options) {
 
     ParsedQuery query;
     if (!parseForRun(parser, options, query)) return false;
+    query.pipes.timeouts = {options.pipeTimeoutFirst, options.pipeTimeoutLater};
     DraviErrorRenderer renderer(&parser, &consoleMutex, options.consoleUnicode);
     query.errorRenderer = &renderer;
+    // The main thread's query never runs beside a worker: it takes no file lock.
+    if (!options.secureMode) query.writefileStreams = &writefileStreams;
     applyQueryHeader(parser.header.get(), options);
 
     InputFile input;

@@ -10,6 +10,7 @@ std::mutex workerCountMutex;
 std::condition_variable workerCountChanged;
 std::mutex resultsMutex;
 std::mutex limitMutex;
+std::mutex fileAccessMutex;
 
 std::uint32_t gamesRead = 0;
 std::int32_t runningWorkers = 0;
@@ -20,6 +21,7 @@ std::atomic<bool> stopAfterLimit{false};
 std::atomic<bool> stopRun{false};
 PGN::PGNReader* sharedReader = nullptr;
 RunResults runResults;
+WritefileStreams writefileStreams;
 
 OutputSettings outputSettings;
 OutputFileCache outputFileCache;
@@ -40,6 +42,7 @@ void resetRunState() {
     stopRun.store(false, std::memory_order_relaxed);
     sharedReader = nullptr;
     runResults = RunResults{};
+    writefileStreams.clear();
     outputSettings = OutputSettings{};
     outputFileCache.closeAll();
     outputFileCache.maxOpenFiles = 0;

@@ -21,6 +21,7 @@
 
 #include "driver/game_order.h"
 #include "driver/output_cache.h"
+#include "eval/files.h"
 #include "pgn/reader.h"
 #include "values/parsed_query.h"
 #include "values/value.h"
@@ -70,6 +71,9 @@ extern std::condition_variable workerCountChanged;
 // positionsExamined and gamesSkipped.
 extern std::mutex resultsMutex;
 extern std::mutex limitMutex;  // limitCount, stopAfterLimit (when written)
+// writefileStreams and the files of readfile and writefile, for the queries
+// of worker threads and output names.
+extern std::mutex fileAccessMutex;
 
 extern std::uint32_t gamesRead;  // games taken from the input; the last one's number
 extern std::int32_t runningWorkers;
@@ -81,6 +85,9 @@ extern std::atomic<bool> stopAfterLimit;  // --limit reached: take no further ga
 extern std::atomic<bool> stopRun;         // the run failed: stop, report nothing more
 extern PGN::PGNReader* sharedReader;      // the splitter of threaded runs
 extern RunResults runResults;
+// The open files of writefile, shared by every query of the process; none
+// is handed out in secure mode.
+extern WritefileStreams writefileStreams;
 
 // Output files (driver/output.cpp).
 extern OutputSettings outputSettings;

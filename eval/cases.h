@@ -105,6 +105,21 @@ void evaluateRemovetag(Value& out, EvalContext& context, const RemovetagNode& no
 void evaluateOriginalcomment(Value& out, EvalContext& context, const OriginalcommentNode& node);
 void evaluateRemovecomment(Value& out, EvalContext& context);
 
+// move.cpp: the move filter, currentmutation and imagine
+void evaluateMove(Value& out, EvalContext& context, const MoveNode& node, Game& game);
+void evaluateCurrentMutation(Value& out, EvalContext& context);
+void evaluateImagine(Value& out, EvalContext& context, const ImagineNode& node, Game& game);
+
+// transforms.cpp
+bool evaluateTransform(Value& out, EvalContext& context, const TransformNode& node, Game& game);
+void evaluateCurrentTransform(Value& out, const CurrentTransformNode& node);
+// yorv.cpp
+void evaluateYorv(Value& out, EvalContext& context, const YORVNode& node, Game& game);
+// files.cpp
+void evaluateReadfile(Value& out, EvalContext& context, const ReadfileNode& node, Game& game);
+void evaluateWritefile(Value& out, EvalContext& context, const WritefileNode& node, Game& game);
+void evaluateCommandpipe(Value& out, EvalContext& context, const CommandpipeNode& node, Game& game);
+
 // designators.cpp
 void evaluatePieceDesignator(Value& out, const EvalContext& context, const PieceDesignatorNode& node);
 void evaluateSquareIterator(Value& out, EvalContext& context, const SquareNode& node, Game& game);

@@ -25,6 +25,21 @@ namespace {
 
 constexpr std::uint32_t maxVariationDepth = std::numeric_limits<std::uint16_t>::max();
 
+// Keeps the stacks of the boards that moves were played on, emptied, for the
+// next game's boards.
+void keepSpareStacks(EvalContext& context) {
+    for (Position& board : context.boardSnapshots) {
+        if (board.undoStack.capacity() != 0) {
+            board.undoStack.clear();
+            context.spareUndoStacks.push_back(std::move(board.undoStack));
+        }
+        if (board.explosionStack.capacity() != 0) {
+            board.explosionStack.clear();
+            context.spareExplosionStacks.push_back(std::move(board.explosionStack));
+        }
+    }
+}
+
 void stepToParent(Game& game) {
     game.position.unmakeMove();
     game.current = game.current->parent();
@@ -79,10 +94,12 @@ void tableGame(EvalContext& context, Game& game) {
 
 }  // namespace
 
-void appendSnapshot(std::vector<Position>& snapshots, Position& board) {
+void appendSnapshot(EvalContext& context, Position& board) {
     // The stacks are moved aside while the copy is made, so copying them
     // copies two empty vectors. The copy is made before the append, which
-    // may move the boards and with them `board` when it is one of them.
+    // may move the boards and with them `board` when it is one of them. The
+    // copy gets the emptied stacks of an earlier game's board, when there are
+    // some left.
     std::vector<UndoRecord> undo = std::move(board.undoStack);
     std::vector<ExplosionRecord> explosions = std::move(board.explosionStack);
     board.undoStack.clear();
@@ -90,17 +107,27 @@ void appendSnapshot(std::vector<Position>& snapshots, Position& board) {
     Position copy = board;
     board.undoStack = std::move(undo);
     board.explosionStack = std::move(explosions);
-    snapshots.push_back(std::move(copy));
+    if (!context.spareUndoStacks.empty()) {
+        copy.undoStack = std::move(context.spareUndoStacks.back());
+        context.spareUndoStacks.pop_back();
+    }
+    if (!context.spareExplosionStacks.empty()) {
+        copy.explosionStack = std::move(context.spareExplosionStacks.back());
+        context.spareExplosionStacks.pop_back();
+    }
+    context.boardSnapshots.push_back(std::move(copy));
 }
 
 void resetForGame(EvalContext& context, ParsedQuery& query) {
     context.positions.clear();
+    keepSpareStacks(context);
     context.boardSnapshots.clear();
     context.comments.clear();
     context.runtimeMessages.clear();
     context.tagEdits.clear();
     context.sortCandidates.clear();
     context.commentRemovals.clear();
+    context.linePositionStack.clear();
     // The match state is neither copyable nor assignable: make it anew.
     std::destroy_at(&context.regexState);
     std::construct_at(&context.regexState);
@@ -150,7 +177,7 @@ void buildPositionTable(EvalContext& context, Game& game) {
         const PositionEntry entry = entryOfCurrent(context, game);
         context.positions.push_back(entry);
         game.current->positionId = context.currentPositionId++;
-        appendSnapshot(context.boardSnapshots, board);
+        appendSnapshot(context, board);
         pushChildren(context, stack, *game.current);
     }
     rewindToRoot(game);

@@ -15,9 +15,9 @@
 // comment survives only when every evaluation that enclosed it ended true.
 //
 // The switch names every NodeKind and has no default, so a kind added to the
-// enumeration without a case is a compiler warning. Kinds whose evaluation
-// is not written yet stop the program with a message naming them: a gap is
-// never a silent false. The frame allocates nothing; it only notes two sizes
+// enumeration without a case is a compiler warning. A line filter met
+// without the line layer installed stops the program with a message naming
+// it: a gap is never a silent false. The frame allocates nothing; it only notes two sizes
 // and, on a false result, shortens two vectors.
 
 #include "eval/evaluate.h"
@@ -262,6 +262,22 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::DictionaryIterator:
         evaluateDictionaryIterator(out, context, as<DictionaryIteratorNode>(node), game);
         return false;
+    // Moves, imagined changes and transforms
+    case NodeKind::Move: evaluateMove(out, context, as<MoveNode>(node), game); return false;
+    case NodeKind::CurrentMutation: evaluateCurrentMutation(out, context); return false;
+    case NodeKind::Imagine: evaluateImagine(out, context, as<ImagineNode>(node), game); return false;
+    case NodeKind::Transform: return evaluateTransform(out, context, as<TransformNode>(node), game);
+    case NodeKind::CurrentTransform:
+        evaluateCurrentTransform(out, as<CurrentTransformNode>(node));
+        return false;
+    // Study markup
+    case NodeKind::YORV: evaluateYorv(out, context, as<YORVNode>(node), game); return false;
+    // Files and programs
+    case NodeKind::Readfile: evaluateReadfile(out, context, as<ReadfileNode>(node), game); return false;
+    case NodeKind::Writefile: evaluateWritefile(out, context, as<WritefileNode>(node), game); return false;
+    case NodeKind::Commandpipe:
+        evaluateCommandpipe(out, context, as<CommandpipeNode>(node), game);
+        return false;
 
     // The line filter, through the layer that implements it.
     case NodeKind::Line:
@@ -277,17 +293,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::ImagineSidetomove:
     case NodeKind::ImagineSwap: return false;
 
-    // Not available yet.
-    case NodeKind::Commandpipe:
-    case NodeKind::CurrentMutation:
-    case NodeKind::CurrentTransform:
-    case NodeKind::Imagine:
-    case NodeKind::Move:
-    case NodeKind::Readfile:
-    case NodeKind::Transform:
-    case NodeKind::Writefile:
-    case NodeKind::YORV:
-        stopUnbuilt(node.kind);
     }
     // A kind outside the enumeration: no value.
     return false;

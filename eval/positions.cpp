@@ -132,7 +132,7 @@ void evaluateSavePosition(Value& out, EvalContext& context) {
     PositionEntry saved = context.positions[current];
     saved.positionId = static_cast<std::uint32_t>(context.positions.size());
     context.positions.push_back(saved);
-    appendSnapshot(context.boardSnapshots, context.boardSnapshots[current]);
+    appendSnapshot(context, context.boardSnapshots[current]);
     const std::uint32_t nextPieceId = context.boardSnapshots[current].nextPieceId;
     if (nextPieceId > context.maxPieceId) context.maxPieceId = nextPieceId;
     out = Value::makePosition(saved);

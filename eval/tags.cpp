@@ -51,8 +51,8 @@ bool playerHolds(const GameHeader& header, std::int32_t side, std::string_view l
 // A tag name the output can write: letters, digits and "_" only, and not
 // empty (a tag line without a name would not read back).
 bool writableTagName(std::string_view name) {
-    return !name.empty() &&
-           std::all_of(name.begin(), name.end(), [](char c) { return ascii::isLetter(c) || ascii::isDigit(c) || c == '_'; });
+    const auto allowed = [](char c) { return ascii::isLetter(c) || ascii::isDigit(c) || c == '_'; };
+    return !name.empty() && std::all_of(name.begin(), name.end(), allowed);
 }
 
 // Evaluates a String operand; false when it yields none.

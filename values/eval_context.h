@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "chess/position.h"
 #include "pgn/header.h"
 #include "values/comment_record.h"
+#include "values/line_position_record.h"
 #include "values/position_entry.h"
 #include "values/regex.h"
 #include "values/runtime_message.h"
@@ -67,14 +69,34 @@ struct EvalContext {
     // Scratch of `find`, used as a stack by nested finds: each notes the
     // size, appends the positions it found and cuts back to the size noted.
     std::vector<PositionEntry> foundPositions;
+    // The line constituents being evaluated, innermost last.
+    std::vector<LinePositionRecord> linePositionStack;
     // The last regular-expression search, kept for the filters that read its
     // groups.
     RegexMatchState regexState;
+    // Scratch buffers of the yorv filter, kept for their capacity: the
+    // comments at the start of the game, and the stack of its tree walk.
+    std::string yorvText;
+    std::vector<const AnnotatedGameTreeNode*> yorvNodeStack;
     ParsedQuery* query = nullptr;  // not owned: the query being run
     VariableEnvironment variables;
 
+    // Scratch stacks of the cases that play moves on the boards (`move`,
+    // `imagine`). A case notes their sizes, appends, reads by index and cuts
+    // them back before it returns; nested cases stack on top. They keep their
+    // capacity from game to game.
+    std::vector<Move> scratchMoves;
+    std::vector<std::uint32_t> scratchPositionIds;
+    // Undo and explosion stacks of the boards of earlier games, handed to the
+    // new boards so that moves played on them reuse that capacity.
+    std::vector<std::vector<UndoRecord>> spareUndoStacks;
+    std::vector<std::vector<ExplosionRecord>> spareExplosionStacks;
+
     const PositionEntry& currentEntry() const { return positions[currentPositionId]; }
     const Position& currentBoard() const { return boardSnapshots[currentPositionId]; }
+    // The board of a position, to play moves on. Fetch it again after every
+    // evaluation: a saved position may have moved the boards.
+    Position& board(std::uint32_t positionId) { return boardSnapshots[positionId]; }
 };
 
 }  // namespace orvanta::zol

@@ -7,6 +7,7 @@
 #include "values/dictionary.h"
 #include "values/eval_context.h"
 #include "values/format.h"
+#include "values/line_position_record.h"
 #include "values/match_record.h"
 #include "values/parsed_query.h"
 #include "values/position_entry.h"

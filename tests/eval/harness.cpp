@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "pgn/pgn.h"
+#include "tests/chess/position_compare.h"
 #include "values/format.h"
 
 namespace orvanta::zol::testing {
@@ -39,6 +40,25 @@ GameRun collect(EvalContext& context, const ParsedQuery& query, const std::vecto
     run.hasVariations = context.hasVariations;
     run.maxPieceId = context.maxPieceId;
     return run;
+}
+
+// The first of the game's own boards (ids up to lastPositionId) that differs
+// from `before`, with the first field that differs.
+std::string changedSnapshot(const std::vector<Position>& before, const EvalContext& context) {
+    for (std::uint32_t id = 0; id <= context.lastPositionId && id < before.size(); ++id) {
+        const std::string field = test::firstDifference(before[id], context.boardSnapshots[id]);
+        if (!field.empty()) return "id " + std::to_string(id) + ": " + field;
+    }
+    return {};
+}
+
+// The boards of the game's table as a fresh build makes them; the game's
+// board and current node are at its root.
+std::vector<Position> freshSnapshots(const EvalContext& context, Game& game) {
+    EvalContext fresh;
+    fresh.searchVariations = context.searchVariations;
+    buildPositionTable(fresh, game);
+    return std::move(fresh.boardSnapshots);
 }
 
 // Reads every game of `pgn` and hands each to `visit` with its number.
@@ -85,6 +105,14 @@ void applyOptions(EvalContext& context, const EvalOptions& options) {
     context.asyncErrors = options.asyncErrors;
 }
 
+void applyQueryOptions(PreparedQuery& prepared, const EvalOptions& options) {
+    ParsedQuery& query = prepared.query;
+    query.pipes.timeouts = options.pipeTimeouts;
+    query.fileAccessMutex = options.fileAccessMutex;
+    query.writefileStreams = nullptr;
+    if (!options.secure) query.writefileStreams = options.sharedStreams ? options.sharedStreams : &prepared.streams;
+}
+
 QueryRun runQuery(const std::string& query, const std::string& pgn, const EvalOptions& options) {
     PreparedQuery prepared;
     prepareQuery(prepared, query, options.keepParentheses);
@@ -96,6 +124,7 @@ QueryRun runPrepared(PreparedQuery& prepared, const std::string& pgn, const Eval
     run.diagnostics = prepared.diagnostics;
     if (!run.diagnostics.empty()) return run;
     RecordingRenderer renderer;
+    applyQueryOptions(prepared, options);
     prepared.query.errorRenderer = &renderer;
     EvalContext context;
     applyOptions(context, options);
@@ -105,6 +134,7 @@ QueryRun runPrepared(PreparedQuery& prepared, const std::string& pgn, const Eval
         matches.clear();
         runGame(context, game, prepared.query, matches);
         run.games.push_back(collect(context, prepared.query, matches, renderer));
+        run.games.back().changedSnapshot = changedSnapshot(freshSnapshots(context, game), context);
     });
     prepared.query.errorRenderer = nullptr;
     return run;
@@ -137,6 +167,7 @@ PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std
     run.diagnostics = prepared.diagnostics;
     if (!run.diagnostics.empty() || prepared.query.root->filters.empty()) return run;
     ParsedQuery& parsed = prepared.query;
+    applyQueryOptions(prepared, options);
     EvalContext context;
     applyOptions(context, options);
     forEachGame(pgn, [&](Game& game, std::uint32_t number) {
@@ -147,6 +178,8 @@ PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std
                 if (variable.name == name) context.variables.valueSlot(variable.slot) = Value::makePosition(context.positions[id]);
             }
         }
+        const std::vector<Position> before = context.boardSnapshots;
+        context.linePositionStack = options.lineRecords;
         context.currentPositionId = positionId;
         if (options.shrinkTable) {
             context.positions.shrink_to_fit();
@@ -159,6 +192,7 @@ PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std
         // The boards may have moved: the chosen one is found by its id again.
         while (context.boardSnapshots[positionId].undoStack.size() > undone)
             context.boardSnapshots[positionId].unmakeMove();
+        run.changedSnapshot = changedSnapshot(before, context);
         run.hasValue = value.type() != ValueType::Empty;
         run.value = utf8(formatValueAt(value, context));
         if (value.type() == ValueType::Position) run.positionId = value.asPosition().positionId;

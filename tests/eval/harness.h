@@ -8,7 +8,9 @@
 // named variables to the Position values of chosen ids.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <mutex>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -32,9 +34,18 @@ struct EvalOptions {
     // Parse as the first parse does: parentheses, braces around one filter,
     // function definitions and query headers stay in the tree.
     bool keepParentheses = false;
+    // What the driver hands a query. Without secure, the query writes to
+    // `sharedStreams`, or when that is null to its PreparedQuery's own table.
+    bool secure = false;
+    WritefileStreams* sharedStreams = nullptr;
+    std::mutex* fileAccessMutex = nullptr;
+    std::array<std::uint32_t, 2> pipeTimeouts{1000, 1000};
     // evaluateAt: release the spare capacity of the position table and the
     // boards before evaluating, so that any growth moves them.
     bool shrinkTable = false;
+    // The second entry pushes these on the context's line stack, in order,
+    // before it evaluates (standing in for a line filter's matcher).
+    std::vector<LinePositionRecord> lineRecords;
 };
 
 struct PositionRow {
@@ -89,6 +100,9 @@ struct GameRun {
     std::vector<std::uint32_t> commentRemovals;  // position ids, in order
     bool hasVariations = false;
     std::uint32_t maxPieceId = 0;
+    // The first board of the game's own positions that the run left changed,
+    // and the first field that differs ("id 3: pieceIds"); empty when none.
+    std::string changedSnapshot;
 };
 
 struct QueryRun {
@@ -106,6 +120,7 @@ public:
 // A query parsed for evaluation, with its slots prepared. `diagnostics` is
 // empty when the parse succeeded.
 struct PreparedQuery {
+    WritefileStreams streams;  // the open files of writefile, kept across runs
     Parser parser;
     ParsedQuery query;
     std::string diagnostics;
@@ -113,6 +128,8 @@ struct PreparedQuery {
 void prepareQuery(PreparedQuery& prepared, const std::string& text, bool keepParentheses = false);
 
 void applyOptions(EvalContext& context, const EvalOptions& options);
+// Gives the query its time-outs, stream table and lock, as the driver does.
+void applyQueryOptions(PreparedQuery& prepared, const EvalOptions& options);
 
 QueryRun runQuery(const std::string& query, const std::string& pgn, const EvalOptions& options = {});
 // runQuery on a query already prepared (and perhaps changed by the test).
@@ -134,6 +151,8 @@ struct PointRun {
     std::size_t tableSize = 0;  // entries of the position table
     std::uint32_t currentPositionId = 0;
     std::uint32_t maxPieceId = 0;
+    // As GameRun::changedSnapshot, for the evaluation at the position.
+    std::string changedSnapshot;
 };
 
 // Stands in for `imagine`: changes the board of the chosen position before

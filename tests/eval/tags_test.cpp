@@ -184,7 +184,8 @@ TEST(EditRequests, StayWhenTheQueryFailsAndGoAtTheNextGame) {
     ASSERT_EQ(failing.games.size(), 1u);
     EXPECT_EQ(failing.games[0].tagEdits, std::vector<std::string>(8, "set Reviewer=x"));
 
-    const QueryRun two = runQuery("gamenumber == 1 settag(\"X\" \"y\") removecomment", std::string(gameA) + "\n" + gameE);
+    const QueryRun two =
+        runQuery("gamenumber == 1 settag(\"X\" \"y\") removecomment", std::string(gameA) + "\n" + gameE);
     ASSERT_EQ(two.games.size(), 2u);
     EXPECT_EQ(two.games[0].tagEdits.size(), 8u);
     EXPECT_EQ(two.games[0].commentRemovals.size(), 8u);

@@ -12,6 +12,7 @@
 #include "ast/ast.h"
 #include "tests/eval/fixtures.h"
 #include "tests/eval/harness.h"
+#include "tests/eval/position_filter_queries.h"
 
 namespace orvanta::zol::testing {
 namespace {
@@ -75,6 +76,17 @@ TEST(PositionLeaves, GamenumberCountsTheGamesOfTheContext) {
         ASSERT_FALSE(run.games[game].matches.empty());
         for (const MatchRow& match : run.games[game].matches) EXPECT_EQ(match.value, std::to_string(game + 1));
     }
+}
+
+TEST(PositionLeaves, GamenumberIsZeroInABeginBody) {
+    PreparedQuery prepared;
+    prepareQuery(prepared, "zolbegin { message(\"game \" gamenumber) } true");
+    ASSERT_EQ(prepared.diagnostics, "");
+    EvalContext context;
+    context.gameNumber = 0;
+    runBeginStatements(context, prepared.query);
+    ASSERT_EQ(context.runtimeMessages.size(), 1u);
+    EXPECT_EQ(context.runtimeMessages[0].text.toUtf8(), "Game 0: move 1(wtm): game 0");
 }
 
 TEST(PositionLeaves, PositionToNumericConversionGivesTheId) {
@@ -215,6 +227,20 @@ TEST(SavePosition, TheTableGrowsUnderFindAndEcho) {
     EXPECT_EQ(echoed.value, "true");
     EXPECT_EQ(echoed.currentPositionId, 2u);
     EXPECT_EQ(echoed.tableSize, 9u);
+}
+
+TEST(PositionFilters, TheWholeFamilyMatchesEveryPositionOfOddGames) {
+    const std::string games = std::string(gameT) + "\n" + gameU + "\n" + gameW + "\n" + gameF + "\n" + gameB +
+                              "\n" + gameD + "\n" + gameE;
+    const QueryRun run = runQuery(allPositionFiltersQuery(), games);
+    ASSERT_EQ(run.diagnostics, "");
+    ASSERT_EQ(run.games.size(), 7u);
+    for (std::size_t i = 0; i < run.games.size(); ++i) {
+        const GameRun& game = run.games[i];
+        EXPECT_EQ(game.matches.size(), game.positions.size()) << "game " << i + 1;
+        EXPECT_EQ(game.commentRemovals.size(), game.positions.size()) << "game " << i + 1;
+        EXPECT_TRUE(game.comments.empty()) << "game " << i + 1;
+    }
 }
 
 }  // namespace
