@@ -108,6 +108,11 @@ BENCHMARK_CAPTURE(BM_RunGame, ray, "ray (Q k)")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunGame, direction, "up 1 2 P")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunGame, between, "between(K k)")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunGame, stalemate, "stalemate")->Unit(benchmark::kMillisecond);
+// At least half the designator's positions/s: a store never copies the map.
+BENCHMARK_CAPTURE(BM_RunGame, dictionaryCount, "dictionary int --> int (sum) D D[ply] += 1")
+    ->Unit(benchmark::kMillisecond);
+// At least a fifth of the designator's positions/s.
+BENCHMARK_CAPTURE(BM_RunGame, eventMatch, "event ~~ \"Open\"")->Unit(benchmark::kMillisecond);
 
 // Compare with BM_RunGame: a header test costs about what a board test does.
 void BM_PlayerTest(benchmark::State& state) { runQueryOnGames(state, "player \"Stockfish\"", 2000); }

@@ -81,16 +81,37 @@ TEST(Dictionaries, IterationInKeyOrder) {
 
 // A body that changes the dictionary it walks: every key greater than the
 // current one that exists when the body ends is visited, and nothing else.
+// Each value shows the keys visited, then the number of entries left.
 TEST(Dictionaries, BodyChangesTheDictionaryItWalks) {
     const std::string start = R"~(dictionary str --> int D s = "" )~";
+    const std::string result = R"~( str(s "/" # D))~";
     expectRootValues({
-        {start + R"~(D["b"] = 0 D["d"] = 0 key z in D { s += z if z == "b" D["c"] = 0 if z == "c" D["a"] = 0 } s)~",
-         "bcd"},
-        {start + R"~(D["a"] = 0 D["b"] = 0 D["c"] = 0 key z in D { s += z unbind D[z] } s)~", "abc"},
-        {start + R"~(D["a"] = 0 D["b"] = 0 D["c"] = 0 key z in D { s += z unbind D["c"] } s)~", "ab"},
-        {start + R"~(D["a"] = 0 D["b"] = 0 key z in D { s += z unbind D } s)~", "a"},
+        {start + R"~(D["b"] = 0 D["d"] = 0 key z in D { s += z if z == "b" D["c"] = 0 if z == "c" D["a"] = 0 })~" +
+             result,
+         "bcd/4"},
+        {start + R"~(D["a"] = 0 D["b"] = 0 D["c"] = 0 key z in D { s += z unbind D[z] })~" + result, "abc/0"},
+        {start + R"~(D["a"] = 0 D["b"] = 0 D["c"] = 0 key z in D { s += z unbind D["c"] })~" + result, "ab/2"},
+        {start + R"~(D["a"] = 0 D["b"] = 0 key z in D { s += z unbind D })~" + result, "a/0"},
         {start + R"~(D["a"] = 0 D["b"] = 0 key z in D { s += z D[z] += 1 D["b"] += 1 } str(s D["a"] D["b"]))~",
          "ab13"},
+    });
+}
+
+// `#` counts the entries of a dictionary, and of a missing Set entry has no
+// value; `unbind` removes one entry.
+TEST(Dictionaries, CountsOfEntries) {
+    const std::string sets = "dictionary int --> set D ";
+    expectRootValues({
+        {"dictionary int --> str D not D[1] # D", "0"},  // a read inserts nothing
+        {"dictionary int --> int D not (D[7] /= 0) not (D[8] %= 0) # D", "0"},
+        {sets + "D[1] &= a1 # D[1]", "0"},
+        {sets + "# D[1]", std::nullopt},
+        {sets + "D[1] |= a1 D[1] |= h8 # D[1]", "2"},
+        {sets + "D[1] =? a1 # D[1]", "1"},
+        {sets + "not (D[1] =? (a1 & h8)) # D", "0"},
+        {R"~(if Ka1 num = 1 s = "" dictionary int --> int D not (D[num] = { s += "v" 2 }) str(s "/" # D))~", "/0"},
+        {R"~(dictionary str --> int D D["a"] = 1 D["b"] = 2 unbind D["a"] # D)~", "1"},
+        {R"~(dictionary str --> int D D["a"] = 1 unbind D["b"] # D)~", "1"},
     });
 }
 

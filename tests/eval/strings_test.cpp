@@ -91,6 +91,15 @@ TEST(Strings, WholeStringFilters) {
     });
 }
 
+// `str` shows a position inside a variation with its id but, unlike a
+// comment, leaves no "id:" comment of its own.
+TEST(Strings, StrOfAPositionInAVariation) {
+    const PointRun run = evaluateAt("str(currentposition)", gameB, 5, {});
+    ASSERT_EQ(run.diagnostics, "");
+    EXPECT_EQ(run.value, "move 1(btm)[5]");
+    EXPECT_TRUE(run.comments.empty());
+}
+
 // The value of `query` at the standard start with the variable t bound to
 // `text`: its display text, or "none". The query's first filter only
 // declares t and is not evaluated.
@@ -164,13 +173,18 @@ TEST(Matching, TheMatchAndItsGroups) {
 
 // The match survives from position to position and is cleared with the game.
 TEST(Matching, StateLastsThroughAGameOnly) {
-    const QueryRun run = runQuery(R"~(dictionary int --> int D D[1] += 1 if D[1] == 1 then "xyz" ~~ "y(z)" \1)~",
-                                  std::string(gameA) + gameC, {.searchVariations = false});
-    ASSERT_EQ(run.diagnostics, "");
-    ASSERT_EQ(run.games.size(), 2u);
-    ASSERT_EQ(run.games[0].matches.size(), 8u);
-    for (const MatchRow& row : run.games[0].matches) EXPECT_EQ(row.value, "z") << row;
-    EXPECT_TRUE(run.games[1].matches.empty());
+    const char* queries[] = {
+        R"~(if initial and gamenumber == 1 then "xyz" ~~ "y(z)" \1)~",
+        R"~(dictionary int --> int D D[1] += 1 if D[1] == 1 then "xyz" ~~ "y(z)" \1)~",
+    };
+    for (const char* query : queries) {
+        const QueryRun run = runQuery(query, std::string(gameA) + gameC, {.searchVariations = false});
+        ASSERT_EQ(run.diagnostics, "") << query;
+        ASSERT_EQ(run.games.size(), 2u) << query;
+        ASSERT_EQ(run.games[0].matches.size(), 8u) << query;
+        for (const MatchRow& row : run.games[0].matches) EXPECT_EQ(row.value, "z") << query << " " << row;
+        EXPECT_TRUE(run.games[1].matches.empty()) << query;
+    }
 }
 
 TEST(Replace, CountsAndReplacementSyntax) {
