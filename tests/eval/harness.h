@@ -45,7 +45,7 @@ struct EvalOptions {
     bool shrinkTable = false;
     // The second entry pushes these on the context's line stack, in order,
     // before it evaluates (standing in for a line filter's matcher).
-    std::vector<LinePositionRecord> lineRecords;
+    std::vector<LinePositionRecord> lineRecords{};
 };
 
 struct PositionRow {
