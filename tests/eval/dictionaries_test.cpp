@@ -117,8 +117,9 @@ TEST(Dictionaries, CountsOfEntries) {
 
 // Dictionaries keep their entries from game to game.
 TEST(Dictionaries, PersistAcrossGames) {
-    const QueryRun run = runQuery("dictionary int --> int D D[1] += 1 D[1]", std::string(gameA) + gameC,
-                                  {.searchVariations = false});
+    EvalOptions mainLines;
+    mainLines.searchVariations = false;
+    const QueryRun run = runQuery("dictionary int --> int D D[1] += 1 D[1]", std::string(gameA) + gameC, mainLines);
     ASSERT_EQ(run.diagnostics, "");
     ASSERT_EQ(run.games.size(), 2u);
     std::vector<std::string> values[2];

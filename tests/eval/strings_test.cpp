@@ -177,8 +177,10 @@ TEST(Matching, StateLastsThroughAGameOnly) {
         R"~(if initial and gamenumber == 1 then "xyz" ~~ "y(z)" \1)~",
         R"~(dictionary int --> int D D[1] += 1 if D[1] == 1 then "xyz" ~~ "y(z)" \1)~",
     };
+    EvalOptions mainLines;
+    mainLines.searchVariations = false;
     for (const char* query : queries) {
-        const QueryRun run = runQuery(query, std::string(gameA) + gameC, {.searchVariations = false});
+        const QueryRun run = runQuery(query, std::string(gameA) + gameC, mainLines);
         ASSERT_EQ(run.diagnostics, "") << query;
         ASSERT_EQ(run.games.size(), 2u) << query;
         ASSERT_EQ(run.games[0].matches.size(), 8u) << query;
