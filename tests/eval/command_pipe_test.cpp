@@ -193,7 +193,9 @@ TEST(CommandPipe, StartFailuresNameTheProgramAndTheSystemText) {
 // the program stays active.
 TEST(CommandPipe, AFailedWriteLeavesTheProgramActive) {
     CommandPipeRegistry registry = registryWith();
-    const std::vector<std::string> argv{"/bin/sh", "-c", "exec 0<&-; echo ready; exec sleep 5"};
+    // The program reads the first request, closes its input and only then
+    // answers: the second request meets a closed pipe whatever the timing.
+    const std::vector<std::string> argv{"/bin/sh", "-c", "read line; exec 0<&-; echo ready; exec sleep 5"};
     const Reply ready = ask(registry, argv, "x");
     EXPECT_TRUE(ready.ok);
     EXPECT_EQ(ready.text, "ready");
