@@ -14,6 +14,7 @@
 #include "ast/functions.h"
 #include "ast/header.h"
 #include "ast/leaves.h"
+#include "ast/line.h"
 #include "ast/messages.h"
 #include "ast/moves.h"
 #include "ast/node.h"

@@ -45,6 +45,7 @@ void Position::pushUndoRecord(Move m) {
     record.capturedId = captures ? pieceIds[victim] : 0;
     record.epCapturable = epCapturable;
     record.capturedPromoted = captures && (promoted & squareBit(victim));
+    record.moverPromoted = (promoted & squareBit(moveFrom(m))) != 0;
     record.explosionCount = static_cast<std::uint32_t>(explosionStack.size());
     record.checksRemaining[White] = checksRemaining[White];
     record.checksRemaining[Black] = checksRemaining[Black];
@@ -193,9 +194,8 @@ Move Position::unmakeMove() {
                                castlingRookSquare[castlingBit(us, kingSide)]);
             } else {
                 const std::uint16_t id = pieceIds[to];
-                const bool mark = (promoted & squareBit(to)) != 0 && !isPromotion(m);
                 putPiece(to, moveCaptured(m), record.capturedId, record.capturedPromoted);
-                putPiece(from, movePiece(m), id, mark);
+                putPiece(from, movePiece(m), id, record.moverPromoted);
                 if (isEnPassant(m))
                     putPiece(enPassantVictim(to, us), makePiece(us ^ 1, Pawn), record.capturedId, false);
             }

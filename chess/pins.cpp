@@ -18,6 +18,9 @@ void Position::findPins(Bitboard& from, Bitboard& through, Bitboard& to) const {
         const PieceType t = typeOf(board[p]);
         auto tryDirections = [&](const Direction(&directions)[4]) {
             for (Direction d : directions) {
+                // Nothing beyond the first piece can lie in `to` when the
+                // whole ray misses it.
+                if (!(rayTable[d][p] & to)) continue;
                 const Bitboard blocker = rayToBlocker(d, p, occ) & occ;
                 if (!(blocker & occupied[own ^ 1] & through)) continue;
                 const Bitboard beyond = rayToBlocker(d, lowestSquare(blocker), occ) & to & ~occupied[own];

@@ -35,6 +35,10 @@ struct UndoRecord {
     std::uint16_t capturedId;
     bool epCapturable;
     bool capturedPromoted;
+    // The moving piece's promoted mark. A promotion cannot read it back from
+    // the promoted piece: a pawn that a taken-back promotion made carries the
+    // mark of the piece it came from.
+    bool moverPromoted;
     std::uint32_t explosionCount;
     // The three-check counters before the move: rebuilding them from the check
     // test cannot tell whether a counter of 0 was 0 or 1 before.

@@ -1,9 +1,19 @@
 // Umbrella header of the driver: the options record and the command line,
-// paths, the fixed texts, the run and the entry function.
+// paths, the fixed texts, the run and its stages, the game loop, annotation,
+// the order and emission of matching games, output files, run-time messages
+// and the entry function.
 #pragma once
 
+#include "driver/annotate.h"
 #include "driver/entry.h"
+#include "driver/game_loop.h"
+#include "driver/game_order.h"
+#include "driver/header.h"
 #include "driver/options.h"
+#include "driver/output.h"
+#include "driver/output_cache.h"
 #include "driver/paths.h"
 #include "driver/run.h"
+#include "driver/run_state.h"
+#include "driver/runtime_messages.h"
 #include "driver/texts.h"

@@ -14,6 +14,7 @@
 #include "driver/run.h"
 #include "driver/texts.h"
 #include "filters/filters.h"
+#include "line/line.h"
 
 namespace orvanta::zol {
 
@@ -44,6 +45,7 @@ int draviMain(int argc, char** argv) {
     // The parser's handler tables are complete before the first parser exists
     // and only read afterwards.
     registerFilterHandlers();
+    registerLineHandlers();
     return runDriver(options) ? 0 : 1;
 }
 

@@ -1,17 +1,30 @@
 // Reading the query file and the stages of a run: the first parse and its
-// diagnostics, and the two inspection exits.
+// diagnostics, the two inspection exits, the parse for the run, the input,
+// the output, the thread decision, the games, the end bodies, the final
+// write, the closing reports and the summary.
 
 #include "driver/run.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <istream>
+#include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ast/dump.h"
 #include "ast/structure.h"
 #include "ast/unparse.h"
+#include "driver/game_loop.h"
+#include "driver/header.h"
+#include "driver/output.h"
 #include "driver/paths.h"
+#include "driver/run_state.h"
+#include "driver/runtime_messages.h"
+#include "eval/context.h"
+#include "values/format.h"
 
 namespace orvanta::zol {
 
@@ -124,6 +137,162 @@ bool parseExit(Parser& parser, const ParsedQuery& first, const ZOLDriverOptions&
     return true;
 }
 
+bool parseForRun(Parser& parser, const ZOLDriverOptions& options, ParsedQuery& query) {
+    query = parseWith(parser, options, true, true, true);
+    if (parser.errorSeen || query.root == nullptr) {
+        print(printedDiagnostics(parser, options.warnLevel));
+        return false;
+    }
+    initializeVariableSlots(query);
+    return true;
+}
+
+std::string defaultOutputName(const std::string& queryFile) {
+    std::string stem = fileNameOf(queryFile);
+    if (const std::size_t dot = stem.rfind('.'); dot != std::string::npos) stem.resize(dot);
+    return (stem.empty() ? "zoldefault" : stem) + "-out.pgn";
+}
+
+std::int64_t ratePerSecond(double count, double seconds) {
+    if (!(seconds > 0)) return 0;
+    const double rate = count / seconds;
+    constexpr double high = 9223372036854775807.0;
+    if (rate >= high) return std::numeric_limits<std::int64_t>::max();
+    if (rate <= -high) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(rate);
+}
+
+std::string summaryLine(std::uint32_t games, std::uint64_t positions, double seconds, std::uint32_t threads) {
+    const std::int64_t gameRate = ratePerSecond(games, seconds);
+    const std::int64_t positionRate = ratePerSecond(positions, seconds);
+    char elapsed[64];
+    std::snprintf(elapsed, sizeof elapsed, "%.4g", seconds);
+    return "Analyzed " + std::to_string(games) + (games == 1 ? " game with " : " games with ") +
+           std::to_string(positions) + (positions == 1 ? " position in " : " positions in ") + elapsed +
+           " seconds using " + std::to_string(threads) + (threads > 1 ? " threads (" : " thread (") +
+           std::to_string(gameRate) + " g/s, " + std::to_string(positionRate) + " p/s)\n";
+}
+
+std::string closingReports(const RunResults& results, const std::map<std::string, OutputFileCounts>& statistics,
+                           bool showDictionaries) {
+    std::string out;
+    for (const auto& [name, variable] : results.persistentVariables) {
+        const ValueType type = variable.value.type();
+        if (type == ValueType::Dictionary && !showDictionaries) continue;
+        std::string text = formatValue(variable.value, nullptr).toUtf8();
+        if (type == ValueType::String) text = "\"" + text + "\"";
+        out += "Persistent variable '" + name + "': " + text + "\n";
+    }
+    for (const auto& [name, counts] : statistics)
+        out += std::to_string(counts.matches) + (counts.matches == 1 ? " ZOL match (in " : " ZOL matches (in ") +
+               std::to_string(counts.games) + (counts.games == 1 ? " game" : " games") + ") written to " + name +
+               "\n";
+    if (statistics.size() != 1)
+        out += std::to_string(results.totalMatches) +
+               (results.totalMatches == 1 ? " total ZOL match (in " : " total ZOL matches (in ") +
+               std::to_string(results.matchingGames) +
+               (results.matchingGames == 1 ? " matching game" : " matching games") + ")\n";
+    return out;
+}
+
+namespace {
+
+// The PGN input: a file read through its descriptor, so that its identity is
+// known and a directory is refused when it is opened.
+class InputFile final : public std::streambuf {
+public:
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() override { close(); }
+
+    // False with errno set when the file cannot be opened for reading.
+    bool open(const std::string& path) {
+        fd = openForReading(path);
+        if (fd < 0) return false;
+        struct stat status;
+        if (::fstat(fd, &status) == 0) inputIdentity = FileIdentity{status.st_dev, status.st_ino};
+        return true;
+    }
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        ssize_t n;
+        do n = ::read(fd, buffer, sizeof buffer);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) return traits_type::eof();
+        setg(buffer, buffer, buffer + n);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    int fd = -1;
+    char buffer[1 << 16];
+};
+
+bool openInput(const ZOLDriverOptions& options, InputFile& input) {
+    if (options.inputFile.empty()) {
+        print("No input PGN file provided\nRun with --help for usage information\n");
+        return false;
+    }
+    errno = 0;
+    if (!input.open(findInSearchPath(options.inputFile, searchPath))) {
+        print("Failed to open file '" + options.inputFile + "': " + std::strerror(errno) + "\n");
+        return false;
+    }
+    return true;
+}
+
+// The output settings and, for a name fixed for the whole run, its file.
+bool openOutput(ZOLDriverOptions& options) {
+    outputSettings = OutputSettings{options.noSort, options.appendOutput, options.dryRun, options.noClobber};
+    outputFileCache.maxOpenFiles = options.maxOpenOutputFiles;
+    outputFileCache.createDirectories = options.createDirectories;
+    if (options.outputFile.empty()) {
+        options.outputFile = defaultOutputName(options.queryFile);
+        options.appendOutput = false;
+        outputSettings.appendOutput = false;
+    }
+    outputStatistics[options.outputFile] = OutputFileCounts{};
+    return openOutputFile(options.outputFile);
+}
+
+// The number of threads the games are processed with.
+std::uint32_t decideThreads(ZOLDriverOptions& options, const Parser& parser) {
+    options.warnLevel = 1;
+    std::uint32_t threads = options.threadCount;
+    if (threads >= 2 && !parser.variablesMergeable) {
+        print("Running in single-threaded mode due to presence of non-mergeable persistent variable\n");
+        threads = 0;
+    }
+    return threads;
+}
+
+// The end bodies, the final write and the reports. False when the run failed.
+bool endRun(const ZOLDriverOptions& options, ParsedQuery& query, EvalContext& context,
+            const DraviErrorRenderer& renderer, std::chrono::steady_clock::time_point start,
+            std::uint32_t threads) {
+    if (stopRun.load(std::memory_order_relaxed)) return false;
+    for (const auto& [name, variable] : runResults.persistentVariables) query.slots[variable.slot] = variable.value;
+    context.gameNumber = 0;
+    runEndStatements(context, query);
+    if (!printQueuedMessages(renderer, context)) return false;
+    if (!writeCollectedGames()) return false;
+    std::string out = closingReports(runResults, outputStatistics, options.showDictionaries);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const double seconds = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / 1e9;
+    out += summaryLine(gamesRead - gamesSkipped, positionsExamined, seconds, threads);
+    print(out);
+    return true;
+}
+
+}  // namespace
+
 bool runDriver(ZOLDriverOptions& options) {
     Parser parser;
     parser.dumpNfaDiagrams = options.dumpNfaDiagrams;
@@ -139,8 +308,30 @@ bool runDriver(ZOLDriverOptions& options) {
         print(out);
         return parsed;
     }
-    // The run over the games comes with the later stages.
-    return false;
+
+    ParsedQuery query;
+    if (!parseForRun(parser, options, query)) return false;
+    query.pipes.timeouts = {options.pipeTimeoutFirst, options.pipeTimeoutLater};
+    DraviErrorRenderer renderer(&parser, &consoleMutex, options.consoleUnicode);
+    query.errorRenderer = &renderer;
+    // The main thread's query never runs beside a worker: it takes no file lock.
+    if (!options.secureMode) query.writefileStreams = &writefileStreams;
+    applyQueryHeader(parser.header.get(), options);
+
+    InputFile input;
+    if (!openInput(options, input)) return false;
+    if (!openOutput(options)) return false;
+    decideThreads(options, parser);
+    EvalContext context;
+    copyContextFlags(options, context);
+    const auto start = std::chrono::steady_clock::now();
+
+    // Every thread count runs the loop on the main thread for now.
+    std::istream stream(&input);
+    runSingleThreadedLoop(stream, options, query, context, renderer);
+    print("\n");
+    input.close();
+    return endRun(options, query, context, renderer, start, 1);
 }
 
 }  // namespace orvanta::zol

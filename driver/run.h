@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "driver/options.h"
+#include "driver/run_state.h"
 #include "frontend/parser.h"
 #include "values/parsed_query.h"
 
@@ -32,5 +34,28 @@ std::string printedDiagnostics(const Parser& parser, std::uint32_t warnLevel);
 // take the place of both, and the result is false.
 bool parseExit(Parser& parser, const ParsedQuery& first, const ZOLDriverOptions& options,
                std::string& out);
+
+// The parse for the run: all three elisions on. When it records an error,
+// its diagnostics are printed as the first parse's are and the result is
+// false; otherwise the query's variable slots are prepared.
+bool parseForRun(Parser& parser, const ZOLDriverOptions& options, ParsedQuery& query);
+
+// The output name used when none is given: the query file's name without its
+// directory and its last extension ("zoldefault" when that leaves nothing),
+// then "-out.pgn".
+std::string defaultOutputName(const std::string& queryFile);
+
+// count / seconds as a whole number: 0 unless seconds is positive, and
+// clamped to the 64-bit range.
+std::int64_t ratePerSecond(double count, double seconds);
+
+// The last line of a run: "Analyzed G games with P positions in S seconds
+// using T threads (g g/s, p p/s)", singular forms where the number is 1.
+std::string summaryLine(std::uint32_t games, std::uint64_t positions, double seconds, std::uint32_t threads);
+
+// The persistent variables (dictionaries only with showDictionaries), one
+// line per output file, and the total line unless there is exactly one file.
+std::string closingReports(const RunResults& results, const std::map<std::string, OutputFileCounts>& statistics,
+                           bool showDictionaries);
 
 }  // namespace orvanta::zol

@@ -25,17 +25,32 @@ namespace {
 
 constexpr std::uint32_t maxVariationDepth = std::numeric_limits<std::uint16_t>::max();
 
-// Appends a copy of `board` without its undo and explosion stacks. The
-// stacks are moved aside while the copy is made, so copying them copies two
-// empty vectors, which allocates nothing.
-void appendSnapshot(std::vector<Position>& snapshots, Position& board) {
-    std::vector<UndoRecord> undo = std::move(board.undoStack);
-    std::vector<ExplosionRecord> explosions = std::move(board.explosionStack);
-    board.undoStack.clear();
-    board.explosionStack.clear();
-    snapshots.push_back(board);
-    board.undoStack = std::move(undo);
-    board.explosionStack = std::move(explosions);
+// Hands a new board the emptied stacks of an earlier game's board, when
+// there are some left, so that moves played on it reuse their capacity.
+void takeSpareStacks(EvalContext& context, Position& snapshot) {
+    if (!context.spareUndoStacks.empty()) {
+        snapshot.undoStack = std::move(context.spareUndoStacks.back());
+        context.spareUndoStacks.pop_back();
+    }
+    if (!context.spareExplosionStacks.empty()) {
+        snapshot.explosionStack = std::move(context.spareExplosionStacks.back());
+        context.spareExplosionStacks.pop_back();
+    }
+}
+
+// Keeps the stacks of the boards that moves were played on, emptied, for the
+// next game's boards.
+void keepSpareStacks(EvalContext& context) {
+    for (Position& board : context.boardSnapshots) {
+        if (board.undoStack.capacity() != 0) {
+            board.undoStack.clear();
+            context.spareUndoStacks.push_back(std::move(board.undoStack));
+        }
+        if (board.explosionStack.capacity() != 0) {
+            board.explosionStack.clear();
+            context.spareExplosionStacks.push_back(std::move(board.explosionStack));
+        }
+    }
 }
 
 void stepToParent(Game& game) {
@@ -92,17 +107,39 @@ void tableGame(EvalContext& context, Game& game) {
 
 }  // namespace
 
+void appendSnapshot(EvalContext& context, Position& board) {
+    // The stacks are moved aside while the copy is made, so copying them
+    // copies two empty vectors. The copy is made before the append, which
+    // may move the boards and with them `board` when it is one of them.
+    std::vector<UndoRecord> undo = std::move(board.undoStack);
+    std::vector<ExplosionRecord> explosions = std::move(board.explosionStack);
+    board.undoStack.clear();
+    board.explosionStack.clear();
+    Position copy = board;
+    board.undoStack = std::move(undo);
+    board.explosionStack = std::move(explosions);
+    context.boardSnapshots.push_back(std::move(copy));
+    takeSpareStacks(context, context.boardSnapshots.back());
+}
+
 void resetForGame(EvalContext& context, ParsedQuery& query) {
     context.positions.clear();
+    keepSpareStacks(context);
     context.boardSnapshots.clear();
     context.comments.clear();
     context.runtimeMessages.clear();
+    context.tagEdits.clear();
     context.sortCandidates.clear();
+    context.commentRemovals.clear();
+    context.linePositionStack.clear();
+    context.lineNestbanMarks.clear();
     // The match state is neither copyable nor assignable: make it anew.
     std::destroy_at(&context.regexState);
     std::construct_at(&context.regexState);
     context.currentPositionId = 0;
     context.maxPieceId = 0;
+    context.gameHeader = GameHeader();
+    context.headerRead = false;
     context.hasVariations = false;
     context.stopRequested = false;
     for (const VariableInfo& variable : query.variables) {
@@ -145,7 +182,7 @@ void buildPositionTable(EvalContext& context, Game& game) {
         const PositionEntry entry = entryOfCurrent(context, game);
         context.positions.push_back(entry);
         game.current->positionId = context.currentPositionId++;
-        appendSnapshot(context.boardSnapshots, board);
+        appendSnapshot(context, board);
         pushChildren(context, stack, *game.current);
     }
     rewindToRoot(game);

@@ -15,9 +15,9 @@
 // comment survives only when every evaluation that enclosed it ended true.
 //
 // The switch names every NodeKind and has no default, so a kind added to the
-// enumeration without a case is a compiler warning. Kinds whose evaluation
-// is not written yet stop the program with a message naming them: a gap is
-// never a silent false. The frame allocates nothing; it only notes two sizes
+// enumeration without a case is a compiler warning. A line filter met
+// without the line layer installed stops the program with a message naming
+// it: a gap is never a silent false. The frame allocates nothing; it only notes two sizes
 // and, on a false result, shortens two vectors.
 
 #include "eval/evaluate.h"
@@ -124,8 +124,160 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::BackslashLiteral:
         evaluateBackslashLiteral(out, as<BackslashLiteralNode>(node));
         return false;
+    case NodeKind::Str: evaluateStr(out, context, as<StrNode>(node), game); return false;
+    case NodeKind::Lower:
+    case NodeKind::Upper: evaluateCaseMapping(out, context, as<OperandNode>(node), game); return false;
+    case NodeKind::Ascii: evaluateAscii(out, context, as<AsciiNode>(node), game); return false;
+    case NodeKind::Indexof: evaluateIndexof(out, context, as<IndexofNode>(node), game); return false;
+    case NodeKind::Slice: evaluateSlice(out, context, as<SliceNode>(node), game); return false;
+    case NodeKind::PatternMatch: evaluatePatternMatch(out, context, as<PatternMatchNode>(node), game); return false;
+    case NodeKind::CapturedGroupString:
+        evaluateCapturedGroupString(out, context, as<CapturedGroupStringNode>(node));
+        return false;
+    case NodeKind::CapturedGroupIndex:
+        evaluateCapturedGroupIndex(out, context, as<CapturedGroupIndexNode>(node));
+        return false;
+    case NodeKind::StringIterator:
+        evaluateStringIterator(out, context, as<StringIteratorNode>(node), game);
+        return false;
+    case NodeKind::PatternReplace:
+        evaluatePatternReplace(out, context, as<PatternReplaceNode>(node), game);
+        return false;
     case NodeKind::PieceDesignator:
         evaluatePieceDesignator(out, context, as<PieceDesignatorNode>(node));
+        return false;
+
+    // Square sets
+    case NodeKind::BitAnd: evaluateBitAnd(out, context, as<BitAndNode>(node), game); return false;
+    case NodeKind::BitOr: evaluateBitOr(out, context, as<BitOrNode>(node), game); return false;
+    case NodeKind::BitComplement:
+        evaluateBitComplement(out, context, as<BitComplementNode>(node), game);
+        return false;
+    case NodeKind::In: evaluateIn(out, context, as<InNode>(node), game); return false;
+    case NodeKind::Cardinality: evaluateCardinality(out, context, as<CardinalityNode>(node), game); return false;
+    case NodeKind::SetToNumericConversion:
+        evaluateSetToNumeric(out, context, as<SetToNumericConversionNode>(node), game);
+        return false;
+    case NodeKind::Power: evaluatePower(out, context, as<PowerNode>(node), game); return false;
+    case NodeKind::Square: evaluateSquareIterator(out, context, as<SquareNode>(node), game); return false;
+
+    // The board and its pieces
+    case NodeKind::White:
+    case NodeKind::Black:
+    case NodeKind::SideToMove:
+    case NodeKind::WhiteToMove:
+    case NodeKind::BlackToMove:
+    case NodeKind::Promotedpieces:
+    case NodeKind::Zobristkey: evaluateBoardLeaf(out, context, node); return false;
+    case NodeKind::Light:
+    case NodeKind::Dark: evaluateSquareColor(out, context, as<OperandNode>(node), game); return false;
+    case NodeKind::File:
+    case NodeKind::Rank:
+    case NodeKind::Type:
+    case NodeKind::Colortype: evaluateOneSquare(out, context, as<OperandNode>(node), game); return false;
+    case NodeKind::Piece: evaluatePieceIterator(out, context, as<PieceNode>(node), game); return false;
+    case NodeKind::PieceAssign: evaluatePieceAssign(out, context, as<PieceAssignNode>(node), game); return false;
+    case NodeKind::Pieceid: evaluatePieceid(out, context, as<PieceidNode>(node), game); return false;
+    case NodeKind::PieceIDToSetConversion:
+        evaluatePieceIdToSet(out, context, as<PieceIDToSetConversionNode>(node), game);
+        return false;
+
+    // Geometry
+    case NodeKind::Attacks:
+    case NodeKind::AttackedBy: evaluateAttacks(out, context, as<InfixNode>(node), game); return false;
+    case NodeKind::Between: evaluateBetween(out, context, as<BetweenNode>(node), game); return false;
+    case NodeKind::Direction: evaluateDirection(out, context, as<DirectionNode>(node), game); return false;
+    case NodeKind::Ray: evaluateRay(out, context, as<RayNode>(node), game); return false;
+    case NodeKind::XRay: evaluateXRay(out, context, as<XRayNode>(node), game); return false;
+    case NodeKind::Pin: evaluatePin(out, context, as<PinNode>(node), game); return false;
+    case NodeKind::Makesquare: evaluateMakesquare(out, context, as<MakesquareNode>(node), game); return false;
+    case NodeKind::PawnQuery: evaluatePawnQuery(out, context, as<PawnQueryNode>(node)); return false;
+    case NodeKind::Distance: evaluateDistance(out, context, as<DistanceNode>(node), game); return false;
+
+    // The position as a whole
+    case NodeKind::Fen: evaluateFen(out, context, as<FenNode>(node)); return false;
+    case NodeKind::CurrentFen:
+    case NodeKind::StandardFen: evaluateFenText(out, context, node); return false;
+    case NodeKind::Check:
+    case NodeKind::Mate:
+    case NodeKind::Stalemate:
+    case NodeKind::Legalposition:
+    case NodeKind::Validposition:
+    case NodeKind::Variant:
+    case NodeKind::Variantend:
+    case NodeKind::Variantwin:
+    case NodeKind::Variantloss:
+    case NodeKind::Variantdraw: evaluateStatus(out, context, node); return false;
+    // Positions and the game tree
+    case NodeKind::Ancestor:
+    case NodeKind::Descendant:
+    case NodeKind::LCA:
+        evaluatePositionPair(out, context, as<PositionPairNode>(node), game);
+        return false;
+    case NodeKind::Child: evaluateChild(out, context, as<ChildNode>(node), game); return false;
+    case NodeKind::Position: evaluateNamedPosition(out, context, as<PositionNode>(node), game); return false;
+    case NodeKind::PositionToNumericConversion:
+        evaluatePositionToNumeric(out, context, as<OperandNode>(node), game);
+        return false;
+    case NodeKind::Colon: evaluateColon(out, context, as<InfixNode>(node), game); return false;
+    case NodeKind::CurrentPosition:
+    case NodeKind::Initialposition:
+    case NodeKind::Parent:
+    case NodeKind::PositionID:
+    case NodeKind::Depth:
+    case NodeKind::Mainline:
+    case NodeKind::Variation:
+    case NodeKind::VirtualMainline:
+    case NodeKind::Initial:
+    case NodeKind::Terminal:
+    case NodeKind::Ply:
+    case NodeKind::MoveNumber:
+    case NodeKind::Halfmoveclock:
+    case NodeKind::Gamenumber: evaluatePositionProperty(out, context, node.kind); return false;
+    case NodeKind::SavePosition: evaluateSavePosition(out, context); return false;
+    case NodeKind::Find: evaluateFind(out, context, as<FindNode>(node), game); return false;
+    case NodeKind::Echo: evaluateEcho(out, context, as<EchoNode>(node), game); return false;
+
+    // Tags, the result and the input comments
+    case NodeKind::Event:
+    case NodeKind::Site:
+    case NodeKind::Date:
+    case NodeKind::Eventdate:
+    case NodeKind::Eco: evaluateHeaderText(out, context, as<HeaderTextNode>(node), game); return false;
+    case NodeKind::Player: evaluatePlayer(out, context, as<PlayerNode>(node), game); return false;
+    case NodeKind::Elo: evaluateElo(out, context, as<EloNode>(node), game); return false;
+    case NodeKind::Year: evaluateYear(out, context, game); return false;
+    case NodeKind::Result: evaluateResult(out, as<ResultNode>(node), game); return false;
+    case NodeKind::Tag: evaluateTag(out, context, as<TagNode>(node), game); return false;
+    case NodeKind::Settag: evaluateSettag(out, context, as<SettagNode>(node), game); return false;
+    case NodeKind::Removetag: evaluateRemovetag(out, context, as<RemovetagNode>(node), game); return false;
+    case NodeKind::Originalcomment:
+        evaluateOriginalcomment(out, context, as<OriginalcommentNode>(node));
+        return false;
+    case NodeKind::Removecomment: evaluateRemovecomment(out, context); return false;
+
+    // Dictionaries
+    case NodeKind::DictionaryAccess:
+        return evaluateDictionaryAccess(out, context, as<DictionaryAccessNode>(node), game);
+    case NodeKind::DictionaryIterator:
+        evaluateDictionaryIterator(out, context, as<DictionaryIteratorNode>(node), game);
+        return false;
+
+    // Moves, imagined changes and transforms
+    case NodeKind::Move: evaluateMove(out, context, as<MoveNode>(node), game); return false;
+    case NodeKind::CurrentMutation: evaluateCurrentMutation(out, context); return false;
+    case NodeKind::Imagine: evaluateImagine(out, context, as<ImagineNode>(node), game); return false;
+    case NodeKind::Transform: return evaluateTransform(out, context, as<TransformNode>(node), game);
+    case NodeKind::CurrentTransform:
+        evaluateCurrentTransform(out, as<CurrentTransformNode>(node));
+        return false;
+    // Study markup
+    case NodeKind::YORV: evaluateYorv(out, context, as<YORVNode>(node), game); return false;
+    // Files and programs
+    case NodeKind::Readfile: evaluateReadfile(out, context, as<ReadfileNode>(node), game); return false;
+    case NodeKind::Writefile: evaluateWritefile(out, context, as<WritefileNode>(node), game); return false;
+    case NodeKind::Commandpipe:
+        evaluateCommandpipe(out, context, as<CommandpipeNode>(node), game);
         return false;
 
     // The line filter, through the layer that implements it.
@@ -142,116 +294,6 @@ bool dispatch(Value& out, EvalContext& context, const ZOLNode& node, Game& game)
     case NodeKind::ImagineSidetomove:
     case NodeKind::ImagineSwap: return false;
 
-    // Not available yet.
-    case NodeKind::Ancestor:
-    case NodeKind::Ascii:
-    case NodeKind::AttackedBy:
-    case NodeKind::Attacks:
-    case NodeKind::Between:
-    case NodeKind::BitAnd:
-    case NodeKind::BitComplement:
-    case NodeKind::BitOr:
-    case NodeKind::Black:
-    case NodeKind::BlackToMove:
-    case NodeKind::CapturedGroupIndex:
-    case NodeKind::CapturedGroupString:
-    case NodeKind::Cardinality:
-    case NodeKind::Check:
-    case NodeKind::Child:
-    case NodeKind::Colon:
-    case NodeKind::Colortype:
-    case NodeKind::Commandpipe:
-    case NodeKind::CurrentFen:
-    case NodeKind::CurrentMutation:
-    case NodeKind::CurrentPosition:
-    case NodeKind::CurrentTransform:
-    case NodeKind::Dark:
-    case NodeKind::Date:
-    case NodeKind::Depth:
-    case NodeKind::Descendant:
-    case NodeKind::DictionaryAccess:
-    case NodeKind::DictionaryIterator:
-    case NodeKind::Direction:
-    case NodeKind::Distance:
-    case NodeKind::Echo:
-    case NodeKind::Eco:
-    case NodeKind::Elo:
-    case NodeKind::Event:
-    case NodeKind::Eventdate:
-    case NodeKind::Fen:
-    case NodeKind::File:
-    case NodeKind::Find:
-    case NodeKind::Gamenumber:
-    case NodeKind::Halfmoveclock:
-    case NodeKind::Imagine:
-    case NodeKind::In:
-    case NodeKind::Indexof:
-    case NodeKind::Initial:
-    case NodeKind::Initialposition:
-    case NodeKind::LCA:
-    case NodeKind::Legalposition:
-    case NodeKind::Light:
-    case NodeKind::Lower:
-    case NodeKind::Mainline:
-    case NodeKind::Makesquare:
-    case NodeKind::Mate:
-    case NodeKind::Move:
-    case NodeKind::MoveNumber:
-    case NodeKind::Originalcomment:
-    case NodeKind::Parent:
-    case NodeKind::PatternMatch:
-    case NodeKind::PatternReplace:
-    case NodeKind::PawnQuery:
-    case NodeKind::Piece:
-    case NodeKind::PieceAssign:
-    case NodeKind::PieceIDToSetConversion:
-    case NodeKind::Pieceid:
-    case NodeKind::Pin:
-    case NodeKind::Player:
-    case NodeKind::Ply:
-    case NodeKind::Position:
-    case NodeKind::PositionID:
-    case NodeKind::PositionToNumericConversion:
-    case NodeKind::Power:
-    case NodeKind::Promotedpieces:
-    case NodeKind::Rank:
-    case NodeKind::Ray:
-    case NodeKind::Readfile:
-    case NodeKind::Removecomment:
-    case NodeKind::Removetag:
-    case NodeKind::Result:
-    case NodeKind::SavePosition:
-    case NodeKind::SetToNumericConversion:
-    case NodeKind::Settag:
-    case NodeKind::SideToMove:
-    case NodeKind::Site:
-    case NodeKind::Slice:
-    case NodeKind::Square:
-    case NodeKind::Stalemate:
-    case NodeKind::StandardFen:
-    case NodeKind::Str:
-    case NodeKind::StringIterator:
-    case NodeKind::Tag:
-    case NodeKind::Terminal:
-    case NodeKind::Transform:
-    case NodeKind::Type:
-    case NodeKind::Upper:
-    case NodeKind::Validposition:
-    case NodeKind::Variant:
-    case NodeKind::Variantdraw:
-    case NodeKind::Variantend:
-    case NodeKind::Variantloss:
-    case NodeKind::Variantwin:
-    case NodeKind::Variation:
-    case NodeKind::VirtualMainline:
-    case NodeKind::White:
-    case NodeKind::WhiteToMove:
-    case NodeKind::Writefile:
-    case NodeKind::XRay:
-    case NodeKind::YORV:
-    case NodeKind::Year:
-    case NodeKind::Zobristkey:
-        stopUnbuilt(node.kind);
     }
     // A kind outside the enumeration: no value.
     return false;

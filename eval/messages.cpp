@@ -36,11 +36,6 @@ RuntimeMessage messageAt(const EvalContext& context, std::int32_t kind, ZolStrin
     return message;
 }
 
-void markPosition(EvalContext& context, const PositionEntry& entry) {
-    addComment(context, PositionMarkerComment, ZolString::fromUtf8("id:" + std::to_string(entry.positionId)),
-               entry);
-}
-
 // "<Legal position>", or the analyser's reasons why the board is not.
 ZolString legalityText(const Position& board, bool reachable) {
     thread_local std::vector<LegalityMessage> reasons;
@@ -80,6 +75,11 @@ std::string messagePrefix(EvalContext& context) {
 
 void addComment(EvalContext& context, std::int32_t kind, ZolString text, const PositionEntry& where) {
     context.comments.push_back(CommentRecord{kind, std::move(text), where});
+}
+
+void markPosition(EvalContext& context, const PositionEntry& entry) {
+    addComment(context, PositionMarkerComment, ZolString::fromUtf8("id:" + std::to_string(entry.positionId)),
+               entry);
 }
 
 void raiseRuntimeError(EvalContext& context, std::int32_t origin, std::string_view text, const ZOLNode* node) {

@@ -17,8 +17,13 @@ namespace orvanta::zol {
 // Comment kinds: which filter made a comment. The output treats all alike.
 enum CommentKind : std::int32_t {
     FindComment = 1,
+    EchoSourceComment = 2,    // at the source, naming the target
+    EchoTargetComment = 3,    // at the target, naming the source
+    EchoAncestorComment = 4,  // "LCA", where the two positions' lines part
     ConsecutivemovesSourceComment = 5,
     ConsecutivemovesTargetComment = 6,
+    LineStartComment = 7,
+    LineEndComment = 8,
     CommentFilterComment = 9,
     PositionMarkerComment = 10,  // "id:" and the id, at a position inside a variation
 };
@@ -33,6 +38,8 @@ enum ErrorOrigin : std::int32_t {
 };
 
 void addComment(EvalContext& context, std::int32_t kind, ZolString text, const PositionEntry& where);
+// The "id:" comment that marks a position inside a variation.
+void markPosition(EvalContext& context, const PositionEntry& entry);
 
 // Queues a run-time error located at `node` (may be null), after rendering it
 // at once when asyncErrors is set and the query has a renderer, and asks the

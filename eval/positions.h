@@ -8,14 +8,15 @@
 namespace orvanta::zol {
 
 // Whether `ancestor` lies on the line of play that leads to `descendant` and
-// is not the same position.
+// is not the same position (positions with the same game-tree node, such as
+// a saved board and the position it was saved at, are the same here).
 bool isProperAncestor(const EvalContext& context, const PositionEntry& ancestor,
                       const PositionEntry& descendant);
 
-// The table entry of the deepest position that lies on the lines of both, or
-// is either. Without variations in the table, positions of the game's table
-// lie on one line and the smaller id is the ancestor.
-const PositionEntry& commonAncestor(const EvalContext& context, const PositionEntry& a,
-                                    const PositionEntry& b);
+// The deepest position that lies on the lines of both, or is either, as a
+// copy of its entry. Without variations in the table, the game's positions
+// lie on one line and the smaller id is the ancestor (`a` when the ids are
+// equal); otherwise it is the table entry of the two nodes' common ancestor.
+PositionEntry commonAncestor(const EvalContext& context, const PositionEntry& a, const PositionEntry& b);
 
 }  // namespace orvanta::zol

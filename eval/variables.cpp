@@ -5,6 +5,7 @@
 
 #include "ast/ast.h"
 #include "eval/cases.h"
+#include "eval/compound_assign.h"
 #include "eval/evaluate.h"
 #include "eval/integer_ops.h"
 
@@ -12,34 +13,41 @@ namespace orvanta::zol {
 
 namespace {
 
-enum AssignOperator : std::int32_t {
-    Plain = 0,
-    AddTo = 1,
-    SubtractFrom = 2,
-    MultiplyBy = 3,
-    DivideBy = 4,
-    RemainderBy = 5,
-    UniteWith = 6,
-    IntersectWith = 7,
-};
-
 std::uint32_t variableOf(const ZOLNode& target) { return static_cast<const IdentifierNode&>(target).slot; }
 
-// Combines `value` into `slot`, which holds a value of the type the parser
-// matched; false when nothing changes (a zero divisor, mismatched types).
-bool combine(Value& slot, std::int32_t code, const Value& value) {
-    if (slot.type() == ValueType::String && value.type() == ValueType::String && code == AddTo) {
-        slot.asString().append(value.asString());
+bool assign(EvalContext& context, const AssignNode& node, Game& game) {
+    Value value;
+    evaluate(value, context, *node.value, game);
+    if (value.type() == ValueType::Empty) return false;
+    Value& slot = context.variables.valueSlot(variableOf(*node.target));
+    if (node.operatorCode == Plain || node.operatorCode < Plain || node.operatorCode > IntersectWith) {
+        if (node.conditional && value.type() == ValueType::Set && value.asSet() == 0) return false;
+        slot = std::move(value);
         return true;
     }
-    if (slot.type() == ValueType::Set && value.type() == ValueType::Set) {
-        if (code == UniteWith) slot = Value::makeSet(slot.asSet() | value.asSet());
-        else if (code == IntersectWith) slot = Value::makeSet(slot.asSet() & value.asSet());
+    if (slot.type() == ValueType::Empty) return false;
+    return combineAssigned(slot, node.operatorCode, value);
+}
+
+bool bound(EvalContext& context, const std::optional<std::uint32_t>& variable) {
+    return variable && context.variables.valueSlot(*variable).type() != ValueType::Empty;
+}
+
+}  // namespace
+
+bool combineAssigned(Value& held, std::int32_t code, const Value& value) {
+    if (held.type() == ValueType::String && value.type() == ValueType::String && code == AddTo) {
+        held.asString().append(value.asString());
+        return true;
+    }
+    if (held.type() == ValueType::Set && value.type() == ValueType::Set) {
+        if (code == UniteWith) held = Value::makeSet(held.asSet() | value.asSet());
+        else if (code == IntersectWith) held = Value::makeSet(held.asSet() & value.asSet());
         else return false;
         return true;
     }
-    if (slot.type() != ValueType::Numeric || value.type() != ValueType::Numeric) return false;
-    const std::int64_t a = slot.asNumeric();
+    if (held.type() != ValueType::Numeric || value.type() != ValueType::Numeric) return false;
+    const std::int64_t a = held.asNumeric();
     const std::int64_t b = value.asNumeric();
     std::int64_t result = 0;
     switch (code) {
@@ -54,29 +62,9 @@ bool combine(Value& slot, std::int32_t code, const Value& value) {
         break;
     default: return false;
     }
-    slot = Value::makeNumeric(result);
+    held = Value::makeNumeric(result);
     return true;
 }
-
-bool assign(EvalContext& context, const AssignNode& node, Game& game) {
-    Value value;
-    evaluate(value, context, *node.value, game);
-    if (value.type() == ValueType::Empty) return false;
-    Value& slot = context.variables.valueSlot(variableOf(*node.target));
-    if (node.operatorCode == Plain || node.operatorCode < Plain || node.operatorCode > IntersectWith) {
-        if (node.conditional && value.type() == ValueType::Set && value.asSet() == 0) return false;
-        slot = std::move(value);
-        return true;
-    }
-    if (slot.type() == ValueType::Empty) return false;
-    return combine(slot, node.operatorCode, value);
-}
-
-bool bound(EvalContext& context, const std::optional<std::uint32_t>& variable) {
-    return variable && context.variables.valueSlot(*variable).type() != ValueType::Empty;
-}
-
-}  // namespace
 
 bool evaluateIdentifier(Value& out, EvalContext& context, const IdentifierNode& node) {
     out = context.variables.valueSlot(node.slot);

@@ -186,7 +186,8 @@ ParserState Parser::saveState() const {
                        transformUseMarks,
                        symbols.nextSlot,
                        sortTable.nextId,
-                       consecutivemovesTable.nextId};
+                       consecutivemovesTable.nextId,
+                       moveFilterParsed};
 }
 
 void Parser::restoreState(const ParserState& state, bool undoDeclarations) {
@@ -202,6 +203,7 @@ void Parser::restoreState(const ParserState& state, bool undoDeclarations) {
     if (undoDeclarations) symbols.undoDeclarationsFrom(state.nextSlot);
     sortTable.nextId = state.nextSortId;
     consecutivemovesTable.nextId = state.nextConsecutivemovesId;
+    moveFilterParsed = state.moveFilterParsed;
 }
 
 }  // namespace orvanta::zol

@@ -67,6 +67,7 @@ void Parser::reset() {
     beginBodies.clear();
     endBodies.clear();
     expansionCount = 0;
+    lineStateCount = 0;
 }
 
 ParsedQuery Parser::parse(const QuerySource& text) {

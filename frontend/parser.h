@@ -65,8 +65,9 @@ struct TransformFrame {
 };
 
 // What a tentative parse saves to back up: the lexer's place, the current
-// token, the function bodies being read, the transform marks, and the next
-// variable slot and sort and consecutivemoves ids. Everything else
+// token, the function bodies being read, the transform marks, the next
+// variable slot and sort and consecutivemoves ids, and whether a move filter
+// was parsed (a move filter in an operand that is given up does not count). Everything else
 // (diagnostics, flags, the rows of the tables) stays as it is on a restore.
 //
 // Function calls push and pop their instantiations in strict nesting, so a
@@ -85,6 +86,7 @@ struct ParserState {
     std::uint32_t nextSlot = 0;  // of the symbol table
     std::uint32_t nextSortId = 0;              // of the sort table
     std::uint32_t nextConsecutivemovesId = 0;  // of the consecutivemoves table
+    bool moveFilterParsed = false;
 };
 
 // A zolbegin or zolend body, listed when its node was built. The node can be
@@ -230,6 +232,8 @@ public:
 
     bool squareOffBoard = false;  // a transform moved a square off the board
     bool backOff = false;         // set by deferError, read by parseExpression
+    // Set by the parse of a move filter over the game's moves; a `line`
+    // constituent that holds one is matched once per move.
     bool moveFilterParsed = false;
     bool variablesMergeable = true;
     bool errorSeen = false;
@@ -255,6 +259,9 @@ public:
     // the operators their loops have taken.
     std::uint32_t nestingDepth = 0;
     std::uint64_t expansionCount = 0;  // sub-parses made by this parse
+    // Automaton states the `line` filters of this parse have built; the line
+    // handler keeps it under its limit.
+    std::uint64_t lineStateCount = 0;
     // Sub-parses allowed in one parse; kept by reset. Lowered only by tests,
     // which make a budget run out without parsing a million bodies.
     std::uint64_t expansionLimit = maxExpansions;

@@ -7,14 +7,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <map>
 #include <vector>
 
 #include "chess/position.h"
+#include "pgn/header.h"
 #include "values/comment_record.h"
+#include "values/line_match.h"
+#include "values/line_position_record.h"
 #include "values/position_entry.h"
 #include "values/regex.h"
 #include "values/runtime_message.h"
 #include "values/sort_candidate.h"
+#include "values/tag_edit.h"
 #include "values/variable_environment.h"
 
 namespace orvanta::zol {
@@ -45,8 +51,12 @@ struct EvalContext {
     std::uint32_t lastPositionId = 0;
     // The largest next-piece identity any line of the game reached.
     std::uint32_t maxPieceId = 0;
+    bool headerRead = false;     // gameHeader holds this game's tags
     bool hasVariations = false;  // the table holds positions inside variations
     bool stopRequested = false;  // a run-time error stops the game after this position
+    // The current game's header, filled from its tags when a filter first
+    // needs it (see headerRead).
+    GameHeader gameHeader;
 
     // The position table, indexed by position id: preorder, main line first.
     std::vector<PositionEntry> positions;
@@ -54,15 +64,45 @@ struct EvalContext {
     std::vector<Position> boardSnapshots;
     std::vector<RuntimeMessage> runtimeMessages;  // queued for the driver
     std::vector<CommentRecord> comments;          // attached to this game's positions
+    std::vector<TagEdit> tagEdits;                // settag and removetag requests, in order
     std::vector<SortCandidate> sortCandidates;    // proposed in this game
+    // The line constituents being evaluated, innermost last.
+    std::vector<LinePositionRecord> linePositionStack;
+    // Per `nestban` line filter (keyed by its node), the ids of the positions
+    // covered by the lines it found in this game, ascending.
+    std::map<const void*, std::vector<std::uint32_t>> lineNestbanMarks;
+    LineScratch lineScratch;  // the line matcher's reusable storage
+    // Positions whose comments read from the input are to be dropped.
+    std::vector<PositionEntry> commentRemovals;
+    // Scratch of `find`, used as a stack by nested finds: each notes the
+    // size, appends the positions it found and cuts back to the size noted.
+    std::vector<PositionEntry> foundPositions;
     // The last regular-expression search, kept for the filters that read its
     // groups.
     RegexMatchState regexState;
+    // Scratch buffers of the yorv filter, kept for their capacity: the
+    // comments at the start of the game, and the stack of its tree walk.
+    std::string yorvText;
+    std::vector<const AnnotatedGameTreeNode*> yorvNodeStack;
     ParsedQuery* query = nullptr;  // not owned: the query being run
     VariableEnvironment variables;
 
+    // Scratch stacks of the cases that play moves on the boards (`move`,
+    // `imagine`). A case notes their sizes, appends, reads by index and cuts
+    // them back before it returns; nested cases stack on top. They keep their
+    // capacity from game to game.
+    std::vector<Move> scratchMoves;
+    std::vector<std::uint32_t> scratchPositionIds;
+    // Undo and explosion stacks of the boards of earlier games, handed to the
+    // new boards so that moves played on them reuse that capacity.
+    std::vector<std::vector<UndoRecord>> spareUndoStacks;
+    std::vector<std::vector<ExplosionRecord>> spareExplosionStacks;
+
     const PositionEntry& currentEntry() const { return positions[currentPositionId]; }
     const Position& currentBoard() const { return boardSnapshots[currentPositionId]; }
+    // The board of a position, to play moves on. Fetch it again after every
+    // evaluation: a saved position may have moved the boards.
+    Position& board(std::uint32_t positionId) { return boardSnapshots[positionId]; }
 };
 
 }  // namespace orvanta::zol

@@ -3,12 +3,13 @@
 // slots; the tables of the filters are added by the layers that define them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "values/command_pipe.h"
 #include "values/table_rows.h"
 #include "values/value.h"
 #include "values/value_type.h"
@@ -42,17 +43,10 @@ struct VariableInfo {
     ValueType type = ValueType::Empty;  // the declared type
 };
 
-// The external programs that `commandpipe` filters talk to, keyed by their
-// command line. A parse leaves it empty; the driver sets the time-outs.
-struct CommandPipeRegistry {
-    // Milliseconds to wait for a program's first response (start-up included)
-    // and for every later one; 0 waits without limit.
-    std::array<std::int32_t, 2> timeouts{0, 0};
-};
-
 class QueryContainer;  // the root of the syntax tree (ast/structure.h)
 class CompoundNode;    // the body of a zolbegin or zolend filter (ast/structure.h)
 class ZOLErrorRenderer;  // prints run-time messages (eval/error_renderer.h)
+class WritefileStreams;  // the open files of writefile (eval/files.h)
 
 // The tree's classes live in a layer above this one, so the root is owned
 // together with the function that destroys it, given by whoever builds it.
@@ -75,7 +69,13 @@ struct ParsedQuery {
     // they were parsed; the tree owns them.
     std::vector<const CompoundNode*> beginBodies;
     std::vector<const CompoundNode*> endBodies;
-    // Not owned; null after a parse. The driver sets it before a run.
+    // Not owned; null after a parse. The driver sets them before a run.
+    // The lock around the file work of readfile and writefile: set for the
+    // queries that run beside others (worker threads, output-name queries).
+    std::mutex* fileAccessMutex = nullptr;
+    // The process-wide open files of writefile; null disables both file
+    // filters (secure mode).
+    WritefileStreams* writefileStreams = nullptr;
     ZOLErrorRenderer* errorRenderer = nullptr;
 };
 

@@ -60,6 +60,10 @@ public:
     bool find(const icu::RegexPattern& pattern, const ZolString& input, ZolString* wholeMatch,
               std::int64_t start, bool newInput, const ZolString* subject = nullptr);
 
+    // Keeps the matcher and texts but answers every query as after a failed
+    // search, until the next search.
+    void forgetMatch() { noMatch_ = true; }
+
     // Queries on the last match; absent when the last search found nothing,
     // or the group did not take part in the match or does not exist.
     std::optional<ZolString> group(std::int32_t number) const;

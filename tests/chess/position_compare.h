@@ -20,6 +20,7 @@ inline bool sameRecord(const UndoRecord& a, const UndoRecord& b) {
     return a.move == b.move && a.epSquare == b.epSquare && a.castlingRights == b.castlingRights &&
            a.halfmoveClock == b.halfmoveClock && a.key == b.key && a.capturedId == b.capturedId &&
            a.epCapturable == b.epCapturable && a.capturedPromoted == b.capturedPromoted &&
+           a.moverPromoted == b.moverPromoted &&
            a.explosionCount == b.explosionCount && sameArray(a.checksRemaining, b.checksRemaining);
 }
 

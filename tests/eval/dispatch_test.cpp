@@ -1,5 +1,4 @@
-// The dispatch: a kind whose evaluation is missing stops the program with its
-// name. The run over games read with errors, and evaluateOnGame.
+// The run over games read with errors, and evaluateOnGame.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +11,6 @@
 
 namespace orvanta::zol::testing {
 namespace {
-
-TEST(Dispatch, AKindWithoutEvaluationStopsTheProgramWithItsName) {
-    EXPECT_DEATH(runQuery("check", gameE), "evaluation of CheckNode is not available");
-}
 
 TEST(Run, GamesWithReadingErrorsAreEvaluatedAsFarAsTheyWereRead) {
     // The third move is illegal: the game holds the two before it.

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "pgn/pgn.h"
+#include "tests/chess/position_compare.h"
 #include "values/format.h"
 
 namespace orvanta::zol::testing {
@@ -34,9 +35,30 @@ GameRun collect(EvalContext& context, const ParsedQuery& query, const std::vecto
     renderer.messages.clear();
     run.sortRows = rowsOf(query.sortRows);
     run.consecutivemovesRows = rowsOf(query.consecutivemovesRows);
+    for (const TagEdit& edit : context.tagEdits) run.tagEdits.push_back(tagEditText(edit));
+    for (const PositionEntry& entry : context.commentRemovals) run.commentRemovals.push_back(entry.positionId);
     run.hasVariations = context.hasVariations;
     run.maxPieceId = context.maxPieceId;
     return run;
+}
+
+// The first of the game's own boards (ids up to lastPositionId) that differs
+// from `before`, with the first field that differs.
+std::string changedSnapshot(const std::vector<Position>& before, const EvalContext& context) {
+    for (std::uint32_t id = 0; id <= context.lastPositionId && id < before.size(); ++id) {
+        const std::string field = test::firstDifference(before[id], context.boardSnapshots[id]);
+        if (!field.empty()) return "id " + std::to_string(id) + ": " + field;
+    }
+    return {};
+}
+
+// The boards of the game's table as a fresh build makes them; the game's
+// board and current node are at its root.
+std::vector<Position> freshSnapshots(const EvalContext& context, Game& game) {
+    EvalContext fresh;
+    fresh.searchVariations = context.searchVariations;
+    buildPositionTable(fresh, game);
+    return std::move(fresh.boardSnapshots);
 }
 
 // Reads every game of `pgn` and hands each to `visit` with its number.
@@ -83,6 +105,14 @@ void applyOptions(EvalContext& context, const EvalOptions& options) {
     context.asyncErrors = options.asyncErrors;
 }
 
+void applyQueryOptions(PreparedQuery& prepared, const EvalOptions& options) {
+    ParsedQuery& query = prepared.query;
+    query.pipes.timeouts = options.pipeTimeouts;
+    query.fileAccessMutex = options.fileAccessMutex;
+    query.writefileStreams = nullptr;
+    if (!options.secure) query.writefileStreams = options.sharedStreams ? options.sharedStreams : &prepared.streams;
+}
+
 QueryRun runQuery(const std::string& query, const std::string& pgn, const EvalOptions& options) {
     PreparedQuery prepared;
     prepareQuery(prepared, query, options.keepParentheses);
@@ -94,6 +124,7 @@ QueryRun runPrepared(PreparedQuery& prepared, const std::string& pgn, const Eval
     run.diagnostics = prepared.diagnostics;
     if (!run.diagnostics.empty()) return run;
     RecordingRenderer renderer;
+    applyQueryOptions(prepared, options);
     prepared.query.errorRenderer = &renderer;
     EvalContext context;
     applyOptions(context, options);
@@ -103,6 +134,7 @@ QueryRun runPrepared(PreparedQuery& prepared, const std::string& pgn, const Eval
         matches.clear();
         runGame(context, game, prepared.query, matches);
         run.games.push_back(collect(context, prepared.query, matches, renderer));
+        run.games.back().changedSnapshot = changedSnapshot(freshSnapshots(context, game), context);
     });
     prepared.query.errorRenderer = nullptr;
     return run;
@@ -110,19 +142,32 @@ QueryRun runPrepared(PreparedQuery& prepared, const std::string& pgn, const Eval
 
 PointRun evaluateAt(const std::string& query, const std::string& pgn, std::uint32_t positionId,
                     const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
-                    const EvalOptions& options) {
+                    const EvalOptions& options, const BoardHook& hook) {
     PreparedQuery prepared;
     prepareQuery(prepared, query, options.keepParentheses);
-    return evaluatePreparedAt(prepared, pgn, positionId, positionVariables, options);
+    return evaluatePreparedAt(prepared, pgn, positionId, positionVariables, options, hook);
+}
+
+bool playSan(Position& board, const std::string& san) {
+    std::istringstream words(san);
+    std::string word;
+    while (words >> word) {
+        Move move = InitialMoveWord;
+        unsigned consumed = 0;
+        if (board.parseMove(SanNotation, word.c_str(), move, consumed) != MoveParseSuccess) return false;
+        board.makeMove(move);
+    }
+    return true;
 }
 
 PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std::uint32_t positionId,
                             const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
-                            const EvalOptions& options) {
+                            const EvalOptions& options, const BoardHook& hook) {
     PointRun run;
     run.diagnostics = prepared.diagnostics;
     if (!run.diagnostics.empty() || prepared.query.root->filters.empty()) return run;
     ParsedQuery& parsed = prepared.query;
+    applyQueryOptions(prepared, options);
     EvalContext context;
     applyOptions(context, options);
     forEachGame(pgn, [&](Game& game, std::uint32_t number) {
@@ -133,17 +178,59 @@ PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std
                 if (variable.name == name) context.variables.valueSlot(variable.slot) = Value::makePosition(context.positions[id]);
             }
         }
+        const std::vector<Position> before = context.boardSnapshots;
+        context.linePositionStack = options.lineRecords;
         context.currentPositionId = positionId;
+        if (options.shrinkTable) {
+            context.positions.shrink_to_fit();
+            context.boardSnapshots.shrink_to_fit();
+        }
+        const std::size_t undone = context.boardSnapshots[positionId].undoStack.size();
+        if (hook) hook(context.boardSnapshots[positionId]);
         Value value;
         evaluate(value, context, *parsed.root->filters.back(), game);
+        // The boards may have moved: the chosen one is found by its id again.
+        while (context.boardSnapshots[positionId].undoStack.size() > undone)
+            context.boardSnapshots[positionId].unmakeMove();
+        run.changedSnapshot = changedSnapshot(before, context);
         run.hasValue = value.type() != ValueType::Empty;
         run.value = utf8(formatValueAt(value, context));
         if (value.type() == ValueType::Position) run.positionId = value.asPosition().positionId;
         run.comments = commentRows(context.comments);
         for (const SortCandidate& candidate : context.sortCandidates)
             run.candidates.push_back(SortRow{keyText(candidate.key), commentRows(candidate.comments)});
+        for (const RuntimeMessage& message : context.runtimeMessages) run.messages.push_back(messageRow(message));
+        for (const TagEdit& edit : context.tagEdits) run.tagEdits.push_back(tagEditText(edit));
+        for (const PositionEntry& entry : context.commentRemovals) run.commentRemovals.push_back(entry.positionId);
+        run.tableSize = context.positions.size();
+        run.currentPositionId = context.currentPositionId;
+        run.maxPieceId = context.maxPieceId;
     });
     return run;
+}
+
+std::string tagEditText(const TagEdit& edit) {
+    if (edit.remove) return "remove " + utf8(edit.name);
+    return "set " + utf8(edit.name) + "=" + utf8(edit.value);
+}
+
+std::string matchSummary(const QueryRun& run) {
+    if (!run.diagnostics.empty()) return run.diagnostics;
+    if (run.games.size() != 1) return "games: " + std::to_string(run.games.size());
+    std::string text;
+    for (const MatchRow& match : run.games[0].matches) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(match.id);
+        if (match.value != "true") text += ":" + match.value;
+    }
+    return text.empty() ? "none" : text;
+}
+
+bool readFirstGame(const std::string& pgn, Game& game) {
+    std::istringstream in(pgn);
+    PGN::PGNReader reader(in);
+    game.reset();
+    return reader.readGame(game) != PGN::PGNParseStatus::EndOfInput;
 }
 
 std::vector<PositionRow> positionRows(const EvalContext& context) {

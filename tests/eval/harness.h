@@ -8,7 +8,10 @@
 // named variables to the Position values of chosen ids.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <mutex>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -31,6 +34,18 @@ struct EvalOptions {
     // Parse as the first parse does: parentheses, braces around one filter,
     // function definitions and query headers stay in the tree.
     bool keepParentheses = false;
+    // What the driver hands a query. Without secure, the query writes to
+    // `sharedStreams`, or when that is null to its PreparedQuery's own table.
+    bool secure = false;
+    WritefileStreams* sharedStreams = nullptr;
+    std::mutex* fileAccessMutex = nullptr;
+    std::array<std::uint32_t, 2> pipeTimeouts{1000, 1000};
+    // evaluateAt: release the spare capacity of the position table and the
+    // boards before evaluating, so that any growth moves them.
+    bool shrinkTable = false;
+    // The second entry pushes these on the context's line stack, in order,
+    // before it evaluates (standing in for a line filter's matcher).
+    std::vector<LinePositionRecord> lineRecords{};
 };
 
 struct PositionRow {
@@ -70,6 +85,9 @@ struct SortRow {
     bool operator==(const SortRow&) const = default;
 };
 
+// A tag edit as text: "set Name=value" or "remove Name".
+std::string tagEditText(const TagEdit& edit);
+
 struct GameRun {
     std::vector<PositionRow> positions;
     std::vector<MatchRow> matches;
@@ -78,8 +96,13 @@ struct GameRun {
     std::vector<MessageRow> rendered;  // given to the renderer
     std::vector<SortRow> sortRows;
     std::vector<SortRow> consecutivemovesRows;
+    std::vector<std::string> tagEdits;            // in order, as tagEditText writes them
+    std::vector<std::uint32_t> commentRemovals;  // position ids, in order
     bool hasVariations = false;
     std::uint32_t maxPieceId = 0;
+    // The first board of the game's own positions that the run left changed,
+    // and the first field that differs ("id 3: pieceIds"); empty when none.
+    std::string changedSnapshot;
 };
 
 struct QueryRun {
@@ -97,6 +120,7 @@ public:
 // A query parsed for evaluation, with its slots prepared. `diagnostics` is
 // empty when the parse succeeded.
 struct PreparedQuery {
+    WritefileStreams streams;  // the open files of writefile, kept across runs
     Parser parser;
     ParsedQuery query;
     std::string diagnostics;
@@ -104,13 +128,16 @@ struct PreparedQuery {
 void prepareQuery(PreparedQuery& prepared, const std::string& text, bool keepParentheses = false);
 
 void applyOptions(EvalContext& context, const EvalOptions& options);
+// Gives the query its time-outs, stream table and lock, as the driver does.
+void applyQueryOptions(PreparedQuery& prepared, const EvalOptions& options);
 
 QueryRun runQuery(const std::string& query, const std::string& pgn, const EvalOptions& options = {});
 // runQuery on a query already prepared (and perhaps changed by the test).
 QueryRun runPrepared(PreparedQuery& prepared, const std::string& pgn, const EvalOptions& options = {});
 
 // What evaluateAt gives: the value (its text, and the id of a Position), the
-// comments and the sort candidates made.
+// comments, sort candidates, messages and edit requests made, and the state
+// of the table afterwards.
 struct PointRun {
     std::string diagnostics;
     bool hasValue = false;
@@ -118,15 +145,39 @@ struct PointRun {
     std::optional<std::uint32_t> positionId;
     std::vector<CommentRow> comments;
     std::vector<SortRow> candidates;
+    std::vector<MessageRow> messages;  // queued
+    std::vector<std::string> tagEdits;
+    std::vector<std::uint32_t> commentRemovals;
+    std::size_t tableSize = 0;  // entries of the position table
+    std::uint32_t currentPositionId = 0;
+    std::uint32_t maxPieceId = 0;
+    // As GameRun::changedSnapshot, for the evaluation at the position.
+    std::string changedSnapshot;
 };
+
+// Stands in for `imagine`: changes the board of the chosen position before
+// evaluateAt evaluates (by making moves on it); every move it made is taken
+// back afterwards.
+using BoardHook = std::function<void(Position& board)>;
+// Plays the moves of `san` (blank-separated) on `board`; false at the first
+// one that does not read.
+bool playSan(Position& board, const std::string& san);
 
 PointRun evaluateAt(const std::string& query, const std::string& pgn, std::uint32_t positionId,
                     const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
-                    const EvalOptions& options = {});
+                    const EvalOptions& options = {}, const BoardHook& hook = {});
 // evaluateAt on a query already prepared (and perhaps changed by the test).
 PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std::uint32_t positionId,
                             const std::vector<std::pair<std::string, std::uint32_t>>& positionVariables,
-                            const EvalOptions& options = {});
+                            const EvalOptions& options = {}, const BoardHook& hook = {});
+
+// The matches of a one-game run as "id" for a true value and "id:value"
+// otherwise, blank-separated; "none" when nothing matched. A run that did
+// not parse, or did not hold one game, gives what went wrong.
+std::string matchSummary(const QueryRun& run);
+
+// Reads the first game of `pgn` into `game`; false when it holds none.
+bool readFirstGame(const std::string& pgn, Game& game);
 
 // The rows of a context, for tests that drive the evaluator themselves.
 std::vector<PositionRow> positionRows(const EvalContext& context);

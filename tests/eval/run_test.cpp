@@ -10,6 +10,7 @@
 #include "tests/eval/fixtures.h"
 #include "tests/eval/harness.h"
 #include "tests/pgn/game_text.h"
+#include "values/format.h"
 
 namespace orvanta::zol::testing {
 namespace {
@@ -105,24 +106,11 @@ TEST(MoveBoardTo, UnmakesToTheCommonAncestorAndMakesTheOtherLine) {
 }
 
 // A position 70,000 variations deep, each one ply below the last, keeps the
-// largest depth instead of wrapping around to the main line's 0.
+// largest depth instead of wrapping around to the main line's 0; the filters
+// that walk its ancestors do not recurse per ply.
 TEST(PositionTable, VariationDepthSaturates) {
-    // Knights go out and back; the alternative move at each ply opens the
-    // next variation, so the deepest line consists of alternatives only.
-    const char* alternative[4] = {"Nh3", "Nh6", "Ng1", "Ng8"};
-    const char* mainMove[4] = {"Nf3", "Nf6", "Nf4", "Nf5"};
     constexpr int depth = 70000;
-    std::string text = "[Result \"*\"]\n\n";
-    text.reserve(20 * depth);
-    text += mainMove[0];
-    for (int ply = 0; ply < depth; ++ply) {
-        text += " (";
-        text += alternative[ply % 4];
-        text += ' ';
-        text += mainMove[(ply + 1) % 4];
-    }
-    text.append(depth, ')');
-    text += " *\n";
+    const std::string text = deepVariationsGame(depth);
     Game game;
     readGame(text, game);
     ParsedQuery query;
@@ -133,6 +121,27 @@ TEST(PositionTable, VariationDepthSaturates) {
     for (const PositionEntry& entry : context.positions) deepest = std::max<std::uint32_t>(deepest, entry.variationDepth);
     EXPECT_EQ(deepest, 65535u);
     EXPECT_EQ(context.positions.back().variationDepth, 65535u);
+
+    context.currentPositionId = context.lastPositionId;
+    struct Case {
+        const char* query;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"depth", "65535"},
+        {"variation", "true"},
+        {"(find <-- initial) : positionid", "0"},
+        {"lca(initialposition currentposition) : positionid", "0"},
+    };
+    for (const Case& c : cases) {
+        PreparedQuery prepared;
+        prepareQuery(prepared, c.query);
+        ASSERT_EQ(prepared.diagnostics, "") << c.query;
+        context.query = &prepared.query;
+        Value value;
+        evaluate(value, context, *prepared.query.root->filters.back(), game);
+        EXPECT_EQ(formatValueAt(value, context).toUtf8(), c.value) << c.query;
+    }
 }
 
 TEST(EvaluateOnGame, EvaluatesAtTheCurrentNodeAndRecordsTheMatch) {

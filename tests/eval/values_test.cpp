@@ -8,31 +8,10 @@
 
 #include "tests/eval/fixtures.h"
 #include "tests/eval/harness.h"
+#include "tests/eval/value_cases.h"
 
 namespace orvanta::zol::testing {
 namespace {
-
-struct Case {
-    const char* query;
-    std::optional<std::string> value;  // the match's value; none: no match
-};
-
-// Runs each query on game E and compares its one match (or none).
-void expectRootValues(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        const QueryRun run = runQuery(c.query, gameE);
-        ASSERT_EQ(run.diagnostics, "") << c.query;
-        ASSERT_EQ(run.games.size(), 1u) << c.query;
-        const GameRun& game = run.games[0];
-        if (!c.value) {
-            EXPECT_TRUE(game.matches.empty()) << c.query << " matched with " << game.matches[0].value;
-        } else {
-            ASSERT_EQ(game.matches.size(), 1u) << c.query;
-            EXPECT_EQ(game.matches[0].value, *c.value) << c.query;
-        }
-        EXPECT_TRUE(game.messages.empty()) << c.query;
-    }
-}
 
 TEST(RootValues, Control) {
     expectRootValues({

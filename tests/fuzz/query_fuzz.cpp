@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "filters/filters.h"
+#include "line/parse.h"
 #include "tests/support/parse_printout.h"
 
 namespace {
@@ -27,8 +28,9 @@ using namespace orvanta::zol::testing;
 
 // Printed forms that are known not to read back as themselves: `~ ~x` prints
 // `~~x`, which lexes as the match operator; `int` prints its operand in
-// parentheses, which print again inside the next round; and `find` prints
-// `quiet` after its direction, where it is no longer looked for.
+// parentheses, which print again inside the next round; `find` prints
+// `quiet` after its direction, where it is no longer looked for; and a
+// backward `line` prints the constituents of its groups joined by "-->".
 bool knownNotReparsable(std::string_view printed) {
     for (std::size_t at = printed.find("~~"); at != std::string_view::npos; at = printed.find("~~", at + 2))
         if (at + 2 < printed.size() && printed[at + 2] != ' ') return true;
@@ -37,13 +39,15 @@ bool knownNotReparsable(std::string_view printed) {
         if (!std::isalnum(static_cast<unsigned char>(before)) && before != '_' && before != '$') return true;
     }
     return printed.find("<-- quiet") != std::string_view::npos ||
-           printed.find("--> quiet") != std::string_view::npos;
+           printed.find("--> quiet") != std::string_view::npos ||
+           printed.find("<-- (") != std::string_view::npos;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     registerFilterHandlers();
+    registerLineHandlers();
     return 0;
 }
 

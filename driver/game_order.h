@@ -1,0 +1,28 @@
+// The order in which collected matching games are written: each game carries
+// its sort keys, most significant first, and the last key is always its game
+// number, so games without sort filters keep their input order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "values/sort_key.h"
+
+namespace orvanta::zol {
+
+struct MatchingGame {
+    std::vector<SortKey> keys;  // most significant first
+    std::string pgnText;        // exactly as it will be written
+};
+
+// Takes both by value, so that callers can move their key list and text in.
+MatchingGame makeMatchingGame(std::vector<SortKey> keys, std::string text);
+
+// True when `a` goes before `b`: decided at the first key where one of the
+// two orders before the other; false when every key compares equal.
+bool compareMatchingGames(const MatchingGame& a, const MatchingGame& b);
+
+// The final order: a stable sort under compareMatchingGames.
+void sortMatchingGames(std::vector<MatchingGame>& games);
+
+}  // namespace orvanta::zol

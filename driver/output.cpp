@@ -1,0 +1,111 @@
+// Emission of matching games and the output files.
+
+#include "driver/output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <utility>
+
+#include "driver/run_state.h"
+
+namespace orvanta::zol {
+
+namespace {
+
+void printOutputFailure(const char* what, const std::string& name, const char* reason) {
+    std::printf("Failed to %s output file '%s': %s\n", what, name.c_str(), reason);
+    std::fflush(stdout);
+}
+
+// Whether `name` is the file the PGN input was opened from.
+bool isInputFile(const std::string& name) {
+    if (!inputIdentity) return false;
+    struct stat status;
+    if (::stat(name.c_str(), &status) != 0) return false;
+    return status.st_dev == inputIdentity->device && status.st_ino == inputIdentity->inode;
+}
+
+// Writes one game's text and a newline to the current output file; with
+// `flush` the file is flushed too.
+bool writeGameText(const std::string& text, bool flush) {
+    errno = 0;
+    std::FILE* out = currentOutputFile;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
+                         std::fputc('\n', out) != EOF && (!flush || std::fflush(out) == 0);
+    if (!written) printOutputFailure("write", lastOutputName, std::strerror(errno));
+    return written;
+}
+
+// Flushes standard output, where games may have gone, and every cached file.
+bool flushOutputFiles() {
+    errno = 0;
+    if (openedOutputNames.count("stdout") != 0 && std::fflush(stdout) != 0) {
+        printOutputFailure("write", "stdout", std::strerror(errno));
+        return false;
+    }
+    std::string failed;
+    if (!outputFileCache.flushAll(failed)) {
+        printOutputFailure("write", failed, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool openOutputFile(const std::string& name) {
+    if (outputSettings.dryRun) return true;
+    if (!name.empty() && name == lastOutputName) return true;
+    if (name == "stdout") {
+        currentOutputFile = stdout;
+        lastOutputName = name;
+        openedOutputNames.insert(name);
+        return true;
+    }
+    currentOutputFile = nullptr;
+    lastOutputName.clear();
+    // Checked before the open, which could truncate the input being read.
+    if (isInputFile(name)) {
+        printOutputFailure("open", name, "same file as the PGN input");
+        return false;
+    }
+    const bool append = outputSettings.appendOutput || openedOutputNames.count(name) != 0;
+    std::FILE* file = outputFileCache.open(name, append, outputSettings.noClobber);
+    if (file == nullptr) {
+        printOutputFailure("open", name, std::strerror(errno));
+        return false;
+    }
+    currentOutputFile = file;
+    lastOutputName = name;
+    openedOutputNames.insert(name);
+    return true;
+}
+
+bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames) {
+    if (outputSettings.dryRun) return true;
+    if (outputSettings.noSort) return openOutputFile(name) && writeGameText(game.pgnText, true);
+    if (perGameNames) {
+        SortKey key;
+        key.value = ZolString::fromUtf8(name);
+        key.ascending = true;
+        game.keys.insert(game.keys.begin(), std::move(key));
+    }
+    runResults.games.push_back(std::move(game));
+    return true;
+}
+
+bool writeCollectedGames() {
+    sortMatchingGames(runResults.games);
+    for (const MatchingGame& game : runResults.games) {
+        if (perGameOutputNames) {
+            const auto& key = game.keys.front().value;
+            if (!openOutputFile(std::get<ZolString>(*key).toUtf8())) return false;
+        }
+        if (!outputSettings.dryRun && !writeGameText(game.pgnText, false)) return false;
+    }
+    return flushOutputFiles();
+}
+
+}  // namespace orvanta::zol

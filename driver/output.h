@@ -1,0 +1,32 @@
+// Emission of matching games and the output files they go to. Every game
+// passes through emitMatchingGame: dropped (dry run), written at once
+// (--nosort) or collected for the final sort. Every output file becomes
+// current through openOutputFile, which knows the name "stdout", decides
+// between appending and truncating, and opens files through the cache.
+//
+// Every write and flush of game text is checked: a failure prints "Failed to
+// write output file" with the system's reason and fails the run, so a full
+// disk never loses games silently. The state used here lives in
+// driver/run_state.h; callers hold resultsMutex or run while no worker does.
+#pragma once
+
+#include <string>
+
+#include "driver/game_order.h"
+
+namespace orvanta::zol {
+
+// Makes `name` the current output file. True when it is current (or nothing
+// is to be written); false after printing why it cannot be opened.
+bool openOutputFile(const std::string& name);
+
+// Drops, writes or collects one game. With per-game names the name becomes
+// the game's first sort key. False after a failed open or write.
+bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames);
+
+// The end of the run's writing: sorts the collected games and writes them
+// in order (each one's file made current first when names are per game),
+// then flushes every output file. False after a failed open, write or flush.
+bool writeCollectedGames();
+
+}  // namespace orvanta::zol

@@ -1,0 +1,107 @@
+// The run-wide state: counters, flags, results and output files that every
+// thread of a run shares, and the mutexes that guard them. Each mutex guards
+// the names listed beside it, and no thread ever holds two of them at once.
+//
+// Until worker threads exist the game loop runs on the main thread and takes
+// the mutexes where a worker would, so the same code serves both.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "driver/game_order.h"
+#include "driver/output_cache.h"
+#include "eval/files.h"
+#include "pgn/reader.h"
+#include "values/parsed_query.h"
+#include "values/value.h"
+
+namespace orvanta::zol {
+
+// A persistent variable's final value, kept by name in RunResults; `slot`
+// is the variable's value slot, the same in every thread's query.
+struct PersistentVariable {
+    Value value;
+    MergeStrategy mergeStrategy = MergeStrategy::None;
+    std::uint32_t slot = 0;
+};
+
+struct RunResults {
+    std::uint32_t totalMatches = 0;   // matching positions of the matching games
+    std::uint32_t matchingGames = 0;
+    std::vector<MatchingGame> games;  // collected for the final sort
+    std::map<std::string, PersistentVariable> persistentVariables;  // byte order of names
+};
+
+// Games and matching positions written to one output file.
+struct OutputFileCounts {
+    std::uint64_t games = 0;
+    std::uint64_t matches = 0;
+};
+
+// Copies of four options, made once before anything is written.
+struct OutputSettings {
+    bool noSort = false;
+    bool appendOutput = false;
+    bool dryRun = false;
+    bool noClobber = false;
+};
+
+// The device and inode of the open PGN input: no output file may be it.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+extern std::mutex consoleMutex;      // console output of all threads
+extern std::mutex gameReaderMutex;   // sharedReader, gamesRead
+extern std::mutex workerCountMutex;  // runningWorkers
+extern std::condition_variable workerCountChanged;
+// runResults, outputStatistics, the output files below, and the additions to
+// positionsExamined and gamesSkipped.
+extern std::mutex resultsMutex;
+extern std::mutex limitMutex;  // limitCount, stopAfterLimit (when written)
+// writefileStreams and the files of readfile and writefile, for the queries
+// of worker threads and output names.
+extern std::mutex fileAccessMutex;
+
+extern std::uint32_t gamesRead;  // games taken from the input; the last one's number
+extern std::int32_t runningWorkers;
+extern std::uint32_t gamesSkipped;  // outside the requested game-number range
+extern std::uint64_t positionsExamined;
+extern std::uint32_t limitCount;  // matching games counted against --limit
+// Read without a lock before a thread takes its next game.
+extern std::atomic<bool> stopAfterLimit;  // --limit reached: take no further game
+extern std::atomic<bool> stopRun;         // the run failed: stop, report nothing more
+extern PGN::PGNReader* sharedReader;      // the splitter of threaded runs
+extern RunResults runResults;
+// The open files of writefile, shared by every query of the process; none
+// is handed out in secure mode.
+extern WritefileStreams writefileStreams;
+
+// Output files (driver/output.cpp).
+extern OutputSettings outputSettings;
+extern OutputFileCache outputFileCache;
+extern std::FILE* currentOutputFile;  // where the next game goes; null for none
+extern std::string lastOutputName;    // the name that made it current
+extern std::set<std::string> openedOutputNames;
+extern std::map<std::string, OutputFileCounts> outputStatistics;  // byte order of names
+// Whether output names are formed per game (the name format is dynamic).
+extern bool perGameOutputNames;
+extern std::optional<FileIdentity> inputIdentity;
+
+// Puts every name above back to its initial value and closes the output
+// files, so that one process can run several times (tests, benchmarks).
+void resetRunState();
+
+}  // namespace orvanta::zol

@@ -1,0 +1,40 @@
+// Run-time messages and errors of a query on the console. A message is
+// printed and the run goes on; an error is printed with the query line that
+// raised it and a report of the position, and ends the process with status 1
+// at once: no end-of-run step, summary or closing of output files follows.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "chess/position.h"
+#include "eval/error_renderer.h"
+#include "frontend/parser.h"
+
+// The driver's renderer: one per thread that runs a query, held by that
+// thread's state; its query points to it.
+class DraviErrorRenderer final : public orvanta::zol::ZOLErrorRenderer {
+public:
+    // `parser` locates the query text of errors (none: the text alone);
+    // `console` serialises console output (none: no lock).
+    DraviErrorRenderer(const orvanta::zol::Parser* parser, std::mutex* console, bool unicode)
+        : parser(parser), console(console), unicode(unicode) {}
+
+    void render(orvanta::zol::EvalContext& context, const orvanta::zol::RuntimeMessage& message) override;
+
+    const orvanta::zol::Parser* parser;
+    std::mutex* console;
+    bool unicode;
+};
+
+namespace orvanta::zol {
+
+// Prints one message, or one error and its position report and then ends
+// the process with status 1.
+void reportRuntimeMessage(const DraviErrorRenderer& renderer, EvalContext& context,
+                          const RuntimeMessage& message);
+
+// The board diagram, "Game N: move M(wtm)" or "(btm)", and the FEN.
+void printPositionReport(const Position& position, std::uint32_t gameNumber, bool unicode);
+
+}  // namespace orvanta::zol

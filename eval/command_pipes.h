@@ -1,0 +1,56 @@
+// The operations of the `commandpipe` filter's programs: starting a program,
+// the line protocol with its size limits and time-outs, and the failure
+// texts. A program reads one request line on its standard input and answers
+// it with one response line on its standard output; each exchange is one
+// write, one wait and normally one read.
+//
+// Every operation returns a truth value and puts the response or a complete
+// failure text into `out`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "values/command_pipe.h"
+
+namespace orvanta::zol {
+
+// The largest request and response, newline included.
+inline constexpr std::size_t maxPipeMessage = 4096;
+
+enum class ResponseOutcome : std::uint8_t {
+    Line,              // one whole line: the buffer holds it, NUL in place of its newline
+    DataAfterNewline,  // more than one line arrived
+    EndOfFile,
+    ReadError,
+    TooLong,  // the buffer filled up without a newline
+    TimedOut,
+};
+
+// Sends `request` to the program of `argv` (started on its first request)
+// and reads its answer. A new argument list makes a new entry, up to
+// CommandPipeRegistry::maxPrograms.
+bool pipeRequest(CommandPipeRegistry& registry, const std::vector<std::string>& argv,
+                 std::string_view request, std::string& out);
+
+// One exchange with `pipe`, waiting at most `timeoutMs` for each piece of
+// the response (0: without limit). A failed read makes the program inactive.
+bool pipeExchange(CommandPipe& pipe, std::string request, std::string& out, std::uint32_t timeoutMs);
+
+// Starts the program of `pipe.argv` with pipes on its standard input and
+// output. Safe in a process with several threads: the child runs only
+// async-signal-safe calls between fork and exec, and no descriptor but the
+// two pipes and the standard error reaches the program.
+bool startProgram(CommandPipe& pipe, std::string& error);
+
+// Reads one response line from `fd` into `buffer`.
+ResponseOutcome readResponseLine(int fd, char* buffer, std::size_t capacity, std::uint32_t timeoutMs);
+
+// The program as failure texts name it: 'sort -n' (pid 4711); '?' for an
+// empty argument list.
+std::string describeProgram(const std::vector<std::string>& argv, std::int32_t pid);
+
+}  // namespace orvanta::zol

@@ -1,0 +1,186 @@
+// The filters that reach outside the program: `readfile`, `writefile` and
+// `commandpipe`, and the streams of `writefile`.
+//
+// The file filters do all their file work under the query's fileAccessMutex
+// when it has one. A failure text is made under the lock, but the run-time
+// error is raised after the lock is released, because raising it may render
+// it under the console's lock, and no thread holds two such locks at once.
+
+#include "eval/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ast/ast.h"
+#include "eval/cases.h"
+#include "eval/command_pipes.h"
+#include "eval/evaluate.h"
+#include "eval/messages.h"
+#include "eval/system_error.h"
+#include "values/parsed_query.h"
+
+namespace orvanta::zol {
+
+namespace {
+
+// The lock of the query's file work: held when the query has a mutex.
+std::unique_lock<std::mutex> lockFiles(const ParsedQuery& query) {
+    if (query.fileAccessMutex == nullptr) return {};
+    return std::unique_lock<std::mutex>(*query.fileAccessMutex);
+}
+
+// The UTF-8 text of a String value; nothing for any other value.
+std::optional<std::string> stringOf(EvalContext& context, const ZOLNode& node, Game& game) {
+    Value value;
+    evaluate(value, context, node, game);
+    if (value.type() != ValueType::String) return std::nullopt;
+    return value.asString().toUtf8();
+}
+
+// The whole content of the file `name`; false with the failure text in
+// `error`. A read that fails after the open (a directory) fails like the open.
+bool readWholeFile(const std::string& name, std::string& content, std::string& error) {
+    const std::string failure = "failed to open file '" + name + "' for reading while evaluating 'readfile' filter: ";
+    errno = 0;
+    int fd;
+    do fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = failure + systemErrorText(errno);
+        return false;
+    }
+    constexpr std::size_t chunk = 65536;
+    for (;;) {
+        const std::size_t size = content.size();
+        content.resize(size + chunk);
+        const ssize_t n = ::read(fd, content.data() + size, chunk);
+        content.resize(size + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = failure + systemErrorText(errno);
+        break;
+    }
+    ::close(fd);
+    return error.empty();
+}
+
+// The stream of `name`, opened at its first use; null with the failure text
+// in `error` when it cannot be opened (the name is then not entered).
+WritefileStream* streamOf(WritefileStreams& streams, const std::string& name, bool noclobber, std::string& error) {
+    auto found = streams.find(name);
+    if (found != streams.end()) return &found->second;
+    errno = 0;
+    std::FILE* file = std::fopen(name.c_str(), noclobber ? "ae" : "we");
+    if (file == nullptr) {
+        error = "failed to open file '" + name + "' for writing while evaluating 'writefile' filter: " +
+                systemErrorText(errno);
+        return nullptr;
+    }
+    return &streams.emplace(name, WritefileStream(file)).first->second;
+}
+
+// The file work of writefile, under the lock: false with the failure text in
+// `error`, which stays empty for a stream that failed before.
+bool writeUnderLock(const ParsedQuery& query, const std::string& name, const std::string& content,
+                                   bool noclobber, std::string& error) {
+    const std::unique_lock<std::mutex> lock = lockFiles(query);
+    WritefileStream* stream = streamOf(*query.writefileStreams, name, noclobber, error);
+    return stream != nullptr && !stream->failed() && stream->write(content, name, error);
+}
+
+}  // namespace
+
+WritefileStream::WritefileStream(WritefileStream&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)), failed_(other.failed_) {}
+
+WritefileStream::~WritefileStream() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+bool WritefileStream::write(const std::string& bytes, const std::string& name, std::string& error) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        failed_ = true;
+        error = "failed to write file '" + name + "' while evaluating 'writefile' filter: " + systemErrorText(errno);
+        return false;
+    }
+    if (std::fflush(file_) != 0) {
+        failed_ = true;
+        error = "failed to flush file '" + name + "' while evaluating 'writefile' filter: " + systemErrorText(errno);
+        return false;
+    }
+    return true;
+}
+
+void evaluateReadfile(Value& out, EvalContext& context, const ReadfileNode& node, Game& game) {
+    const ParsedQuery* query = context.query;
+    if (query == nullptr || query->writefileStreams == nullptr) return;
+    const std::optional<std::string> name = stringOf(context, *node.fileName, game);
+    if (!name) {
+        raiseRuntimeError(context, ReadfileOrigin,
+                          "filename expresssion failed to match while evaluating 'readfile' filter", &node);
+        return;
+    }
+    std::string content, error;
+    bool read;
+    {
+        const std::unique_lock<std::mutex> lock = lockFiles(*query);
+        read = readWholeFile(*name, content, error);
+    }
+    if (!read) {
+        raiseRuntimeError(context, ReadfileOrigin, error, &node);
+        return;
+    }
+    out = Value::makeString(ZolString::fromUtf8(content));
+}
+
+void evaluateWritefile(Value& out, EvalContext& context, const WritefileNode& node, Game& game) {
+    const ParsedQuery* query = context.query;
+    if (query == nullptr || query->writefileStreams == nullptr) return;
+    const std::optional<std::string> name = stringOf(context, *node.fileName, game);
+    const std::optional<std::string> content = stringOf(context, *node.content, game);
+    if (!name) {
+        raiseRuntimeError(context, WritefileOrigin,
+                          "filename expresssion failed to match while evaluating 'writefile' filter",
+                          node.fileName.get());
+        return;
+    }
+    if (!content) {
+        out = Value::makeBoolean(false);
+        return;
+    }
+    std::string error;
+    if (writeUnderLock(*query, *name, *content, node.noclobber, error))
+        out = Value::makeBoolean(true);
+    else if (!error.empty())
+        raiseRuntimeError(context, WritefileOrigin, error, &node);
+}
+
+void evaluateCommandpipe(Value& out, EvalContext& context, const CommandpipeNode& node, Game& game) {
+    if (context.query == nullptr) return;
+    std::vector<std::string> argv;
+    argv.reserve(node.arguments.size());
+    for (const auto& argument : node.arguments) {
+        std::optional<std::string> text = stringOf(context, *argument, game);
+        if (!text) return;
+        argv.push_back(std::move(*text));
+    }
+    const std::string request = std::move(argv.back());
+    argv.pop_back();
+    std::string response;
+    if (!pipeRequest(context.query->pipes, argv, request, response)) {
+        raiseRuntimeError(context, CommandpipeOrigin, "commandpipe failure: " + response, &node);
+        return;
+    }
+    out = Value::makeString(ZolString::fromUtf8(response));
+}
+
+}  // namespace orvanta::zol

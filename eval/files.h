@@ -1,0 +1,36 @@
+// The open files of `writefile`: one table for the whole process, from a
+// file name (the UTF-8 text exactly as the query made it) to its stream.
+// Entries are only added; a stream stays open until the table is destroyed.
+// While several threads run, the table is used only under the query's
+// fileAccessMutex.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace orvanta::zol {
+
+// One output file, opened close-on-exec so that no program started by a
+// `commandpipe` inherits it.
+class WritefileStream {
+public:
+    explicit WritefileStream(std::FILE* file) noexcept : file_(file) {}
+    WritefileStream(WritefileStream&& other) noexcept;
+    WritefileStream& operator=(WritefileStream&&) = delete;
+    ~WritefileStream();
+
+    // Writes and flushes `bytes`; false with the failure text in `error`.
+    // Once a write or flush failed the stream stays failed.
+    bool write(const std::string& bytes, const std::string& name, std::string& error);
+    bool failed() const { return failed_; }
+
+private:
+    std::FILE* file_;
+    bool failed_ = false;
+};
+
+// A class of its own so that the query can name it before it is defined.
+class WritefileStreams final : public std::map<std::string, WritefileStream> {};
+
+}  // namespace orvanta::zol

@@ -1,0 +1,108 @@
+// Whole runs whose query reaches outside the program: one command-pipe
+// program serving the run, writefile streams kept for the run, and the
+// run-time errors of a program that cannot start or does not answer. Every
+// run is `dravi -s -i mini.pgn -o out.pgn q.zol` in a fresh directory.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/driver/files.h"
+#include "tests/driver/run_program.h"
+
+namespace orvanta::zol {
+namespace {
+
+using testing::ProgramResult;
+using testing::readFile;
+
+const std::string banner = "Dravi version 1.0.6\n";
+const std::string peer = DRAVI_PIPE_PEER;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The movetext lines of a PGN text: those that start with a comment.
+std::vector<std::string> movetextLines(const std::string& pgn) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = pgn.find('\n', start)) != std::string::npos; start = end + 1) {
+        if (pgn[start] == '{') lines.push_back(pgn.substr(start, end - start));
+    }
+    return lines;
+}
+
+class ExternalRuns : public ::testing::Test {
+protected:
+    void SetUp() override { dir.write("mini.pgn", readFile(std::string(DRAVI_SOURCE_DIR) + "/tests/data/mini.pgn")); }
+
+    ProgramResult run(const std::string& query, std::vector<std::string> options = {}) {
+        dir.write("q.zol", query);
+        std::vector<std::string> args{"-s", "-i", "mini.pgn", "-o", "out.pgn"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back("q.zol");
+        return testing::runProgram(args, {"LC_ALL=C"}, dir.path().string());
+    }
+    std::string file(const std::string& name) const { return readFile(dir / name); }
+
+    testing::TempDir dir;
+};
+
+TEST_F(ExternalRuns, OneProgramServesTheRun) {
+    const ProgramResult result = run("initial comment(commandpipe(\"" + peer + "\" \"count\" site))");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_TRUE(contains(result.out, "\n4 ZOL matches (in 4 games) written to out.pgn\n")) << result.out;
+    const std::vector<std::string> lines = movetextLines(file("out.pgn"));
+    ASSERT_EQ(lines.size(), 4u) << file("out.pgn");
+    EXPECT_EQ(lines[0].rfind("{Game number 1} {ZOL} {1} 1.e4", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[3].rfind("{Game number 4} {ZOL} {4} 1.e4", 0), 0u) << lines[3];
+}
+
+// A file is emptied at its first writefile of the run, or appended to with
+// noclobber.
+TEST_F(ExternalRuns, WritefileKeepsItsFileOpenForTheRun) {
+    const std::string plain = "initial writefile(\"sites.txt\" site)";
+    for (int round = 0; round < 2; ++round) {
+        const ProgramResult result = run(plain);
+        EXPECT_EQ(result.status, 0) << result.out;
+        EXPECT_EQ(file("sites.txt"), "HereThereHereThere") << round;
+    }
+    run("initial writefile noclobber (\"sites.txt\" site)");
+    EXPECT_EQ(file("sites.txt"), "HereThereHereThereHereThereHereThere");
+
+    const ProgramResult end = run("zolend { writefile(\"end.txt\" \"done\") } nc6");
+    EXPECT_EQ(end.status, 0) << end.out;
+    EXPECT_EQ(file("end.txt"), "done");
+}
+
+TEST_F(ExternalRuns, AProgramThatCannotStartEndsTheRun) {
+    const ProgramResult result = run("commandpipe(\"dravi-no-such-program\" \"x\")", {"--noconsoleunicode"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(contains(result.out, "Analyzed"));
+    EXPECT_EQ(result.out,
+              banner +
+                  "q.zol:1:1 error: commandpipe failure: failed to start program 'dravi-no-such-program': No such "
+                  "file or directory\n"
+                  "commandpipe(\"dravi-no-such-program\" \"x\")\n" +
+                  "^" + std::string(39, '~') + "\n" +
+                  "8 r n b q k b n r \n7 p p p p p p p p \n6 . . . . . . . . \n5 . . . . . . . . \n"
+                  "4 . . . . . . . . \n3 . . . . . . . . \n2 P P P P P P P P \n1 R N B Q K B N R \n"
+                  "  a b c d e f g h\n\n"
+                  "Game 1: move 1(wtm)\n"
+                  "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n\n");
+}
+
+TEST_F(ExternalRuns, ASilentProgramTimesOut) {
+    const ProgramResult result =
+        run("commandpipe(\"" + peer + "\" \"silent\" \"x\")", {"--noconsoleunicode", "--pipetimeout", "300"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(contains(result.out, "Analyzed"));
+    const std::regex message("q\\.zol:1:1 error: commandpipe failure: command-pipe program '" + peer +
+                             " silent' \\(pid [1-9][0-9]*\\) failed to respond within allotted time \\(300 "
+                             "milliseconds\\)\n");
+    EXPECT_TRUE(std::regex_search(result.out, message)) << result.out;
+}
+
+}  // namespace
+}  // namespace orvanta::zol

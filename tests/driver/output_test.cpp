@@ -1,0 +1,240 @@
+// Output files, emission and the order of matching games: the cache and its
+// limit, append and noclobber modes, the name "stdout", the input guard,
+// checked writes, dry runs, per-game names and the final sort.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "driver/output.h"
+#include "driver/run_state.h"
+#include "tests/driver/files.h"
+
+namespace orvanta::zol {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+
+SortKey number(std::int64_t value, bool ascending = true) { return SortKey{value, ascending}; }
+SortKey text(const char* value, bool ascending = true) { return SortKey{ZolString::fromUtf8(value), ascending}; }
+SortKey absent(bool ascending = true) { return SortKey{std::nullopt, ascending}; }
+
+MatchingGame game(std::vector<SortKey> keys, std::string pgn) { return makeMatchingGame(std::move(keys), std::move(pgn)); }
+
+// Each test starts from a fresh run state and leaves none behind.
+class Output : public ::testing::Test {
+protected:
+    void SetUp() override { resetRunState(); }
+    void TearDown() override { resetRunState(); }
+
+    // Emits a game as the loop does, with what was printed.
+    bool emit(const std::string& name, std::string pgn, std::string& printed, bool perGame = false) {
+        MatchingGame g = game({number(1)}, std::move(pgn));
+        ::testing::internal::CaptureStdout();
+        const bool ok = emitMatchingGame(name, g, perGame);
+        printed = ::testing::internal::GetCapturedStdout();
+        return ok;
+    }
+    bool open(const std::string& name, std::string& printed) {
+        ::testing::internal::CaptureStdout();
+        const bool ok = openOutputFile(name);
+        printed = ::testing::internal::GetCapturedStdout();
+        return ok;
+    }
+};
+
+// The first position where the two differ decides; absent values go last in
+// either direction; equal keys keep the order of collection.
+TEST_F(Output, Order) {
+    struct Case {
+        const char* name;
+        std::vector<SortKey> a, b;
+        bool aFirst, bFirst;
+    };
+    const Case cases[] = {
+        {"game number", {number(1)}, {number(2)}, true, false},
+        {"descending", {number(5, false), number(2)}, {number(3, false), number(1)}, true, false},
+        {"absent after present (ascending)", {absent(), number(1)}, {number(9), number(2)}, false, true},
+        {"absent after present (descending)", {absent(false), number(1)}, {number(9, false), number(2)}, false, true},
+        {"both absent: next key", {absent(), number(2)}, {absent(), number(1)}, false, true},
+        {"strings by collation", {text("b"), number(1)}, {text("B"), number(2)}, false, true},
+        {"all equal", {number(4), number(7)}, {number(4), number(7)}, false, false},
+    };
+    for (const Case& c : cases) {
+        const MatchingGame a = game(c.a, ""), b = game(c.b, "");
+        EXPECT_EQ(compareMatchingGames(a, b), c.aFirst) << c.name;
+        EXPECT_EQ(compareMatchingGames(b, a), c.bFirst) << c.name;
+    }
+
+    std::vector<MatchingGame> games;
+    games.push_back(game({number(2), number(1)}, "first two"));
+    games.push_back(game({absent(), number(2)}, "none"));
+    games.push_back(game({number(1), number(3)}, "one"));
+    games.push_back(game({number(2), number(1)}, "second two"));
+    sortMatchingGames(games);
+    std::vector<std::string> order;
+    for (const MatchingGame& g : games) order.push_back(g.pgnText);
+    EXPECT_EQ(order, (std::vector<std::string>{"one", "first two", "second two", "none"}));
+}
+
+// Sorted runs collect games and write them at the end; --nosort writes each
+// at once and flushes it; a dry run writes and collects nothing.
+TEST_F(Output, EmissionModes) {
+    TempDir dir;
+    const std::string name = dir / "out.pgn";
+    std::string printed;
+    ASSERT_TRUE(open(name, printed));
+    EXPECT_TRUE(emit(name, "[G \"2\"]", printed));
+    MatchingGame first = game({number(1)}, "[G \"1\"]");
+    EXPECT_TRUE(emitMatchingGame(name, first, false));
+    EXPECT_EQ(runResults.games.size(), 2u);
+    EXPECT_EQ(readFile(name), "");
+    EXPECT_TRUE(writeCollectedGames());
+    EXPECT_EQ(readFile(name), "[G \"2\"]\n[G \"1\"]\n");
+
+    resetRunState();
+    outputSettings.noSort = true;
+    const std::string unsorted = dir / "unsorted.pgn";
+    EXPECT_TRUE(emit(unsorted, "one", printed));
+    EXPECT_EQ(readFile(unsorted), "one\n");
+    EXPECT_TRUE(runResults.games.empty());
+
+    resetRunState();
+    outputSettings.dryRun = true;
+    const std::string dry = dir / "dry.pgn";
+    EXPECT_TRUE(open(dry, printed));
+    EXPECT_TRUE(emit(dry, "one", printed));
+    EXPECT_TRUE(writeCollectedGames());
+    EXPECT_TRUE(runResults.games.empty());
+    EXPECT_FALSE(std::filesystem::exists(dry));
+}
+
+// With names per game and --nosort, a file written before is appended to,
+// also after the cache closed it; the sorted form groups the games by name.
+TEST_F(Output, PerGameNames) {
+    TempDir dir;
+    const std::string a = dir / "a.pgn", b = dir / "b.pgn", c = dir / "c.pgn";
+    outputSettings.noSort = true;
+    outputFileCache.maxOpenFiles = 2;
+    std::string printed;
+    for (const auto& [name, pgn] : std::vector<std::pair<std::string, std::string>>{
+             {a, "a1"}, {b, "b1"}, {a, "a2"}, {c, "c1"}, {b, "b2"}}) {
+        EXPECT_TRUE(emit(name, pgn, printed, true)) << printed;
+        EXPECT_LE(outputFileCache.openCount(), 2u);
+    }
+    EXPECT_TRUE(writeCollectedGames());
+    EXPECT_EQ(readFile(a), "a1\na2\n");
+    EXPECT_EQ(readFile(b), "b1\nb2\n");
+    EXPECT_EQ(readFile(c), "c1\n");
+
+    resetRunState();
+    perGameOutputNames = true;
+    const std::string x = dir / "x.pgn", y = dir / "y.pgn";
+    for (const auto& [name, pgn] : std::vector<std::pair<std::string, std::string>>{{y, "y1"}, {x, "x1"}, {y, "y2"}})
+        EXPECT_TRUE(emit(name, pgn, printed, true));
+    ASSERT_EQ(runResults.games.size(), 3u);
+    EXPECT_EQ(runResults.games[0].keys.size(), 2u);
+    EXPECT_TRUE(writeCollectedGames());
+    EXPECT_EQ(readFile(x), "x1\n");
+    EXPECT_EQ(readFile(y), "y1\ny2\n");
+}
+
+// The cache closes the least recently used file at its limit; a cached name
+// is returned as it is, and two names of one file are two entries.
+TEST_F(Output, Cache) {
+    TempDir dir;
+    OutputFileCache cache;
+    cache.maxOpenFiles = 2;
+    std::FILE* one = cache.open(dir / "one", false, false);
+    std::FILE* two = cache.open(dir / "two", false, false);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(cache.open(dir / "one", false, false), one);
+    ASSERT_NE(cache.open(dir / "three", false, false), nullptr);
+    EXPECT_EQ(cache.openCount(), 2u);
+    // A cached name is not opened again, whatever the flags say.
+    EXPECT_EQ(cache.open(dir / "one", true, true), one);
+
+    // A failed open closes one cached file per retry before it gives up.
+    const std::string existing = dir.write("existing.pgn", "kept");
+    EXPECT_EQ(cache.open(existing, false, true), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(cache.openCount(), 0u);
+    EXPECT_EQ(readFile(existing), "kept");
+
+    OutputFileCache unlimited;
+    const std::string name = dir.write("out.pgn", "");
+    std::FILE* plain = unlimited.open(name, false, false);
+    std::FILE* dotted = unlimited.open((dir.path() / "." / "out.pgn").string(), false, false);
+    EXPECT_NE(plain, dotted);
+    EXPECT_EQ(unlimited.openCount(), 2u);
+}
+
+// Opening: noclobber, missing directories, the input itself. Each failure
+// prints its message and leaves no file current.
+TEST_F(Output, OpenFailures) {
+    TempDir dir;
+    const std::string existing = dir.write("exists.pgn", "kept");
+    std::string printed;
+
+    outputSettings.noClobber = true;
+    EXPECT_FALSE(open(existing, printed));
+    EXPECT_EQ(printed, "Failed to open output file '" + existing + "': File exists\n");
+    EXPECT_EQ(currentOutputFile, nullptr);
+    EXPECT_EQ(readFile(existing), "kept");
+
+    resetRunState();
+    const std::string nested = dir / "no/such/dir/x.pgn";
+    EXPECT_FALSE(open(nested, printed));
+    EXPECT_EQ(printed, "Failed to open output file '" + nested + "': No such file or directory\n");
+    outputFileCache.createDirectories = true;
+    EXPECT_TRUE(open(nested, printed));
+    EXPECT_TRUE(std::filesystem::exists(nested));
+
+    resetRunState();
+    struct stat status;
+    ASSERT_EQ(::stat(existing.c_str(), &status), 0);
+    inputIdentity = FileIdentity{status.st_dev, status.st_ino};
+    for (const bool append : {false, true}) {
+        outputSettings.appendOutput = append;
+        const std::string alias = (dir.path() / "." / "exists.pgn").string();
+        EXPECT_FALSE(open(alias, printed));
+        EXPECT_EQ(printed, "Failed to open output file '" + alias + "': same file as the PGN input\n");
+    }
+    EXPECT_EQ(readFile(existing), "kept");
+}
+
+// A write that fails is reported and fails the emission or the final write.
+TEST_F(Output, WriteFailures) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::string printed;
+    const std::string expected = "Failed to write output file '/dev/full': No space left on device\n";
+    outputSettings.noSort = true;
+    EXPECT_FALSE(emit("/dev/full", "game", printed));
+    EXPECT_EQ(printed, expected);
+
+    resetRunState();
+    ASSERT_TRUE(open("/dev/full", printed));
+    EXPECT_TRUE(emit("/dev/full", "game", printed));
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(writeCollectedGames());
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), expected);
+}
+
+// "stdout" makes standard output current without opening a file.
+TEST_F(Output, StandardOutput) {
+    std::string printed;
+    EXPECT_TRUE(open("stdout", printed));
+    EXPECT_EQ(currentOutputFile, stdout);
+    EXPECT_EQ(lastOutputName, "stdout");
+    EXPECT_EQ(outputFileCache.openCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orvanta::zol
