@@ -41,6 +41,10 @@ struct RunResults {
     std::uint32_t matchingGames = 0;
     std::vector<MatchingGame> games;  // collected for the final sort
     std::map<std::string, PersistentVariable> persistentVariables;  // byte order of names
+
+    // Adds a worker's counts and merges its persistent variables into these
+    // (driver/merge.cpp). Called under resultsMutex.
+    void mergeWorkerResults(const RunResults& worker);
 };
 
 // Games and matching positions written to one output file.
