@@ -2,6 +2,7 @@
 
 #include "driver/annotate.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "pgn/game_tree.h"
@@ -30,6 +31,33 @@ void addSortRows(const AnnotationSettings& settings, const ParsedQuery& query, A
         const std::string label =
             row.documentation.empty() ? "<sort-id-" + std::to_string(row.id) + ">" : row.documentation;
         addComment(root, label + ": " + sortValueText(row.best));
+    }
+}
+
+// Empties both comment lists of every node whose input comments the query
+// removed; nothing of this run has been added to them yet.
+void removeComments(const std::vector<PositionEntry>& removals) {
+    for (const PositionEntry& entry : removals) {
+        entry.node->commentsAfter.clear();
+        entry.node->commentsBefore.clear();
+    }
+}
+
+// The query's tag edits in order; a name matches the first tag spelled the
+// same, case included.
+void applyTagEdits(const AnnotationSettings& settings, const std::vector<TagEdit>& edits, Game& game) {
+    for (const TagEdit& edit : edits) {
+        const std::string name = edit.name.toUtf8();
+        const auto found = std::find_if(game.tags.begin(), game.tags.end(),
+                                        [&name](const GameTag& tag) { return tag.name == name; });
+        if (edit.remove) {
+            if (settings.allowRemoveTag && found != game.tags.end()) game.tags.erase(found);
+        } else if (settings.allowSetTag) {
+            if (found == game.tags.end())
+                game.tags.push_back(GameTag{name, edit.value.toUtf8()});
+            else
+                found->value = edit.value.toUtf8();
+        }
     }
 }
 
@@ -77,6 +105,7 @@ MatchingGame annotateGame(const AnnotationSettings& settings, const EvalContext&
                           const ParsedQuery& query, Game& game, const std::vector<MatchRecord>& matches,
                           std::uint32_t gameNumber) {
     AnnotatedGameTreeNode& root = *game.root;
+    if (settings.allowRemoveComment) removeComments(context.commentRemovals);
     if (!settings.silentOrNoHeader) addComment(root, "Game number " + std::to_string(gameNumber));
     if (settings.writeMatchString)
         for (const MatchRecord& match : matches) addComment(*match.node, settings.matchString);
@@ -92,6 +121,7 @@ MatchingGame annotateGame(const AnnotationSettings& settings, const EvalContext&
 
     if (!settings.silent)
         for (const CommentRecord& comment : context.comments) addComment(*comment.where.node, comment.text.toUtf8());
+    applyTagEdits(settings, context.tagEdits, game);
 
     game.moveBoardTo(game.root.get());
     std::string text;

@@ -36,6 +36,7 @@ struct AnnotationSettings {
 AnnotationSettings annotationSettings(const ZOLDriverOptions& options);
 
 // Annotates `game`, which matched at `matches`, as game number `gameNumber`
+// (removing the input comments and editing the tags as the query asked)
 // and returns it as a MatchingGame: its sort keys (the sort rows, the match
 // count when sorting by it, then the game number) and its PGN text, written
 // from the root. The game's tree, tags and board are changed.

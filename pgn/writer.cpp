@@ -49,7 +49,10 @@ std::string& writeGame(std::string& out, const PGNWriterOptions& options, Game& 
     }
     if (tagWritten) out += '\n';
 
-    WriterTokens tokens;
+    // Kept from call to call, so that a thread writing many games stops
+    // allocating for its tokens once they have grown.
+    thread_local WriterTokens tokens;
+    tokens.clear();
     buildMovetextTokens(tokens, options, game);
     if (options.resultToken)
         tokens.add(resultTag != nullptr && isResultText(*resultTag) ? std::string_view(*resultTag)

@@ -15,6 +15,11 @@ namespace orvanta::PGN {
 class WriterTokens {
 public:
     std::size_t size() const { return tokens_.size(); }
+    // Empties the list, keeping the capacity of its buffers.
+    void clear() {
+        text_.clear();
+        tokens_.clear();
+    }
 
     void add(std::string_view text, bool spaceBefore) {
         open(spaceBefore);

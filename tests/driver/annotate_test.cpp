@@ -107,5 +107,41 @@ TEST(Annotate, CommentsAndKeys) {
     }
 }
 
+// Removals empty the input comments before anything is added; tag edits
+// match names exactly, in order, each kind only where it is allowed.
+TEST(Annotate, RemovalsAndTagEdits) {
+    struct Case {
+        const char* name;
+        void (*change)(ZOLDriverOptions&);
+        const char* pgn;
+    };
+    const Case cases[] = {
+        {"allowed", [](ZOLDriverOptions&) {},
+         "[Event \"y\"]\n[white \"b\"]\n[Round \"2\"]\n\n{Game number 7} 1.e4 e5 *\n"},
+        {"no removal of comments", [](ZOLDriverOptions& o) { o.allowRemoveComment = false; },
+         "[Event \"y\"]\n[white \"b\"]\n[Round \"2\"]\n\n{own} {Game number 7} 1.e4 e5 *\n"},
+        {"no tag removal", [](ZOLDriverOptions& o) { o.allowRemoveTag = false; },
+         "[Event \"y\"]\n[White \"A\"]\n[white \"b\"]\n[Round \"2\"]\n\n{Game number 7} 1.e4 e5 *\n"},
+        {"no tag setting", [](ZOLDriverOptions& o) { o.allowSetTag = false; }, "[Event \"x\"]\n\n{Game number 7} 1.e4 e5 *\n"},
+    };
+    for (const Case& c : cases) {
+        Fixture fixture;
+        fixture.matches.clear();
+        fixture.context.comments.clear();
+        fixture.query.sortRows.clear();
+        fixture.context.commentRemovals = {PositionEntry{fixture.root, 0, 0, 1}};
+        const auto edit = [](const char* name, const char* value, bool remove) {
+            return TagEdit{ZolString::fromUtf8(name), ZolString::fromUtf8(value), remove};
+        };
+        fixture.context.tagEdits = {edit("Event", "y", false), edit("white", "b", false), edit("White", "", true),
+                                    edit("Round", "1", false), edit("Round", "2", false), edit("Absent", "", true)};
+        ZOLDriverOptions options = defaultDriverOptions();
+        c.change(options);
+        MatchingGame result = annotateGame(annotationSettings(options), fixture.context, fixture.query, fixture.game,
+                                           fixture.matches, 7);
+        EXPECT_EQ(result.pgnText, c.pgn) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace orvanta::zol

@@ -73,6 +73,14 @@ protected:
     std::string mini;
 };
 
+TEST_F(Games, CheckRun) {
+    const ProgramResult result = run({"--zol", "check", "-o", "out.pgn"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, banner + game4Error + "\n1 ZOL match (in 1 game) written to out.pgn\n" + summary(4, 21));
+    EXPECT_EQ(file("out.pgn"), game1Tags + "{Game number 1} 1.e4 e5 2.Bc4 Nc6 3.Qh5 Nf6 4.Qxf7# {ZOL} 1-0\n\n");
+}
+
 TEST_F(Games, MatchingGamesAndSummary) {
     const ProgramResult result = run({"--zol", "nc6", "-o", "out.pgn"});
     EXPECT_EQ(result.status, 0);
@@ -147,6 +155,55 @@ TEST_F(GameRuns, HeaderAndMessages) {
     });
 }
 
+TEST_F(GameRuns, TagEdits) {
+    check({
+        {{"--zol", "initial settag(\"Reviewed\" \"yes\") removetag \"Round\""},
+         {"4 ZOL matches (in 4 games) written to out.pgn\n"},
+         {"[WhiteElo \"2600\"]\n[Reviewed \"yes\"]\n\n", "[Result \"*\"]\n[Reviewed \"yes\"]\n\n"},
+         {"Round"}},
+        {{"--zol", "initial settag(\"Reviewed\" \"yes\") removetag \"Round\"", "--nosettag"},
+         {"4 ZOL matches"}, {"[Result \"1-0\"]\n[WhiteElo \"2600\"]\n\n"}, {"Round", "Reviewed"}},
+        {{"--zol", "initial settag(\"Reviewed\" \"yes\") removetag \"Round\"", "--noremovetag"},
+         {"4 ZOL matches"}, {"[Round \"1\"]", "[Reviewed \"yes\"]"}, {}},
+    });
+}
+
+TEST_F(GameRuns, CommentsFindAndPlayers) {
+    check({
+        {{"--zol", "removecomment nc6"}, {"5 ZOL matches (in 2 games)"}, {"2.Nf3 Nc6 {ZOL} 1/2-1/2"}, {"A comment"}},
+        {{"--zol", "removecomment nc6", "--noremovecomment"}, {"5 ZOL matches (in 2 games)"}, {nc6Game3}, {}},
+        {{"--zol", "initial find Qf7"}, {"1 ZOL match (in 1 game)"}, {"4.Qxf7# {Found}"}, {}},
+        {{"--zol", "initial find Qf7", "--quiet"}, {"1 ZOL match (in 1 game)"}, {"4.Qxf7# 1-0"}, {"{ZOL}", "{Found}"}},
+        {{"--white", "Gamma"}, {"5 ZOL matches (in 1 game) written to out.pgn\n" + summary(4, 21)}, {"Mini 2"}, {}},
+    });
+}
+
+// The games in the order of their sort keys, with the sort comments.
+TEST_F(Games, SortOrder) {
+    const auto order = [](const std::string& written) {
+        std::string events;
+        for (std::size_t at = written.find("[Event \"Mini "); at != std::string::npos;
+             at = written.find("[Event \"Mini ", at + 1))
+            events += written[at + 13];
+        return events;
+    };
+    dir.write("pawns.zol", "sort min \"home pawns\" #Pa-h2");
+    ProgramResult result = runRaw({"-s", "-i", "mini.pgn", "--quiet", "-o", "out.pgn", "pawns.zol"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(contains(result.out, "21 ZOL matches (in 4 games) written to out.pgn\n")) << result.out;
+    std::string written = file("out.pgn");
+    EXPECT_EQ(order(written), "2134");
+    EXPECT_TRUE(contains(written, "\n\n{Game number 2} {home pawns: 6} 1.d4 d5 2.c4 e6 *\n")) << written;
+
+    dir.write("count.zol", "zol(sort matchcount 1 100) Bf1 sort min \"home pawns\" #Pa-h2");
+    result = runRaw({"-s", "-i", "mini.pgn", "-o", "out.pgn", "count.zol"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(contains(result.out, "16 ZOL matches (in 4 games) written to out.pgn\n")) << result.out;
+    written = file("out.pgn");
+    EXPECT_EQ(order(written), "2314");
+    EXPECT_TRUE(contains(written, "\n\n{Game number 2} {ZOL} {home pawns: 6} {matchcount: 5} 1.d4")) << written;
+}
+
 TEST_F(Games, NoMatchLeavesEmptyFile) {
     const ProgramResult result = run({"--zol", "Kh8", "-o", "out.pgn"});
     EXPECT_EQ(result.status, 0);
@@ -188,7 +245,7 @@ TEST_F(Games, ProgressMarks) {
 }
 
 TEST_F(Games, MessagesComeInGameOrder) {
-    const ProgramResult result = run({"--zol", "Qf7 message \"mate\"", "-o", "out.pgn"});
+    const ProgramResult result = run({"--zol", "check message \"mate\"", "-o", "out.pgn"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, banner + "Game 1: move 4(btm): mate\n" + game4Error +
                               "\n1 ZOL match (in 1 game) written to out.pgn\n" + summary(4, 21));
@@ -255,13 +312,13 @@ TEST_F(Games, PersistentVariables) {
 }
 
 TEST_F(Games, RuntimeError) {
-    dir.write("err.zol", "assert not Qf7");
+    dir.write("err.zol", "assert not check");
     const ProgramResult result = runRaw({"-s", "-i", "mini.pgn", "--noconsoleunicode", "-o", "out.pgn", "err.zol"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, banner +
                               "err.zol:1:1 error: assert condition failed at game number 1 positionid 7\n"
-                              "assert not Qf7\n"
-                              "^~~~~~~~~~~~~~\n"
+                              "assert not check\n"
+                              "^" + std::string(15, '~') + "\n"
                               "8 r . b q k b . r \n7 p p p p . Q p p \n6 . . n . . n . . \n5 . . . . p . . . \n"
                               "4 . . B . P . . . \n3 . . . . . . . . \n2 P P P P . P P P \n1 R N B . K . N R \n"
                               "  a b c d e f g h\n\n"
@@ -283,7 +340,7 @@ TEST_F(Games, NothingLost) {
 // Queued messages and errors are printed after their game; a queued error
 // ends the run before the game is emitted.
 TEST_F(Games, QueuedMessages) {
-    ProgramResult result = run({"--zol", "Qf7 message \"mate\"", "--noasyncmessages", "-o", "out.pgn"});
+    ProgramResult result = run({"--zol", "check message \"mate\"", "--noasyncmessages", "-o", "out.pgn"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, banner + "Game 1: move 4(btm): mate\n" + game4Error +
                               "\n1 ZOL match (in 1 game) written to out.pgn\n" + summary(4, 21));
@@ -295,7 +352,7 @@ TEST_F(Games, QueuedMessages) {
     EXPECT_EQ(file("out.pgn"), game1Tags + nc6Game1 + "\n");
 }
 
-TEST_F(Games, OutputNames) {
+TEST_F(Games, DefaultOutputNames) {
     ProgramResult result = run({"--zol", "nc6"});
     EXPECT_TRUE(contains(result.out, "written to zoldefault-out.pgn\n"));
     EXPECT_TRUE(exists("zoldefault-out.pgn"));
@@ -304,45 +361,62 @@ TEST_F(Games, OutputNames) {
     result = run({"sub/my.query.zol"});
     EXPECT_TRUE(contains(result.out, "written to my.query-out.pgn\n")) << result.out;
     EXPECT_TRUE(exists("my.query-out.pgn"));
+}
 
+TEST_F(Games, AppendAndDirectories) {
     for (int i = 0; i < 2; ++i) EXPECT_EQ(run({"--zol", "nc6", "-a", "out.pgn"}).status, 0);
     const std::string once = game1Tags + nc6Game1 + "\n" + game3Tags + nc6Game3 + "\n";
     EXPECT_EQ(file("out.pgn"), once + once);
 
-    result = run({"--zol", "nc6", "-o", "nodir/x.pgn", "--createdirectories"});
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(run({"--zol", "nc6", "-o", "nodir/x.pgn", "--createdirectories"}).status, 0);
     EXPECT_TRUE(exists("nodir/x.pgn"));
 }
 
 // Each failure prints its message, no reports, and exits with status 1.
-TEST_F(Games, Failures) {
-    dir.write("out.pgn", "old");
+class Failures : public Games {
+protected:
     struct Case {
         Args args;
         std::string message;
     };
-    const Case cases[] = {
+    void check(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            const ProgramResult result = runRaw(c.args);
+            const std::string name = ::testing::PrintToString(c.args);
+            EXPECT_EQ(result.status, 1) << name;
+            EXPECT_EQ(result.out, banner + c.message) << name;
+        }
+    }
+};
+
+TEST_F(Failures, Output) {
+    dir.write("out.pgn", "old");
+    check({
         {{"-s", "-i", "mini.pgn", "--zol", "nc6", "--noclobber", "-o", "out.pgn"},
          "Failed to open output file 'out.pgn': File exists\n"},
         {{"-s", "-i", "mini.pgn", "--zol", "nc6", "-o", "nodir/x.pgn"},
          "Failed to open output file 'nodir/x.pgn': No such file or directory\n"},
+    });
+    EXPECT_EQ(file("out.pgn"), "old");
+}
+
+TEST_F(Failures, OutputIsInput) {
+    check({
         {{"-s", "-i", "mini.pgn", "--zol", "nc6", "-o", "mini.pgn"},
          "Failed to open output file 'mini.pgn': same file as the PGN input\n"},
         {{"-s", "-i", "mini.pgn", "--zol", "nc6", "-a", "./mini.pgn"},
          "Failed to open output file './mini.pgn': same file as the PGN input\n"},
+    });
+    EXPECT_EQ(file("mini.pgn"), mini);
+}
+
+TEST_F(Failures, Input) {
+    check({
         {{"-s", "--zol", "nc6", "-o", "out.pgn"}, "No input PGN file provided\nRun with --help for usage information\n"},
         {{"-s", "-i", "missing.pgn", "--zol", "nc6", "-o", "x.pgn"},
          "Failed to open file 'missing.pgn': No such file or directory\n"},
         {{"-s", "-i", ".", "--zol", "nc6", "-o", "x.pgn"}, "Failed to open file '.': Is a directory\n"},
-    };
-    for (const Case& c : cases) {
-        const ProgramResult result = runRaw(c.args);
-        const std::string name = ::testing::PrintToString(c.args);
-        EXPECT_EQ(result.status, 1) << name;
-        EXPECT_EQ(result.out, banner + c.message) << name;
-    }
-    EXPECT_EQ(file("out.pgn"), "old");
-    EXPECT_EQ(file("mini.pgn"), mini);
+    });
 }
 
 TEST_F(Games, FullDisk) {
