@@ -9,6 +9,7 @@
 
 #include "driver/annotate.h"
 #include "driver/output.h"
+#include "driver/output_names.h"
 #include "driver/run_state.h"
 #include "eval/context.h"
 #include "pgn/reader.h"
@@ -41,6 +42,8 @@ struct LoopState {
     std::uint32_t step;     // progress: the bracketed game number every `step` games
     std::uint32_t dotStep;  // ... and a dot every `dotStep` games
     std::uint32_t skipped = 0;
+    OutputNameFormat names;  // this loop's own, for per-game names
+    std::string name;        // the current game's output name
 };
 
 void setUpReader(PGN::PGNReader& reader, const ZOLDriverOptions& options) {
@@ -89,7 +92,9 @@ bool emitGame(LoopState& loop, std::uint32_t gameNumber) {
     }
     MatchingGame matching = annotateGame(loop.settings, loop.context, loop.query, loop.game, loop.matches,
                                          gameNumber);
-    const std::string& name = loop.options.outputFile;
+    // A per-game name is formed after the text, from the tags as edited.
+    if (perGameOutputNames) loop.name = loop.names.expand(loop.game, gameNumber);
+    const std::string& name = perGameOutputNames ? loop.name : loop.options.outputFile;
     const std::lock_guard<std::mutex> lock(resultsMutex);
     runResults.matchingGames += 1;
     runResults.totalMatches += static_cast<std::uint32_t>(loop.matches.size());
@@ -176,6 +181,11 @@ void runSingleThreadedLoop(std::istream& input, const ZOLDriverOptions& options,
                            EvalContext& context, const DraviErrorRenderer& renderer) {
     LoopState loop(input, options, query, context, renderer);
     setUpReader(loop.reader, options);
+    // The run's compile of the same text succeeded; this one prints nothing new.
+    if (perGameOutputNames && !loop.names.compile(options, options.outputFile)) {
+        stopRun.store(true, std::memory_order_relaxed);
+        return;
+    }
     context.gameNumber = 0;
     runBeginStatements(context, query);
     printQueuedMessages(renderer, context);

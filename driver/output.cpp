@@ -91,6 +91,7 @@ bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameN
         key.value = ZolString::fromUtf8(name);
         key.ascending = true;
         game.keys.insert(game.keys.begin(), std::move(key));
+        game.outputName = name;
     }
     runResults.games.push_back(std::move(game));
     return true;
@@ -99,10 +100,7 @@ bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameN
 bool writeCollectedGames() {
     sortMatchingGames(runResults.games);
     for (const MatchingGame& game : runResults.games) {
-        if (perGameOutputNames) {
-            const auto& key = game.keys.front().value;
-            if (!openOutputFile(std::get<ZolString>(*key).toUtf8())) return false;
-        }
+        if (perGameOutputNames && !openOutputFile(game.outputName)) return false;
         if (!outputSettings.dryRun && !writeGameText(game.pgnText, false)) return false;
     }
     return flushOutputFiles();

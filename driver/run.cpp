@@ -20,6 +20,7 @@
 #include "driver/game_loop.h"
 #include "driver/header.h"
 #include "driver/output.h"
+#include "driver/output_names.h"
 #include "driver/paths.h"
 #include "driver/run_state.h"
 #include "driver/runtime_messages.h"
@@ -98,7 +99,7 @@ std::string readQueryFile(const std::string& name, std::string& error) {
     return text;
 }
 
-std::string printedDiagnostics(const Parser& parser, std::uint32_t warnLevel) {
+std::string printedDiagnostics(const Parser& parser, std::uint32_t warnLevel, bool injectionNotes) {
     std::string out;
     bool lastHidden = false;
     for (const Diagnostic& diagnostic : parser.diagnostics) {
@@ -107,7 +108,7 @@ std::string printedDiagnostics(const Parser& parser, std::uint32_t warnLevel) {
         lastHidden = hidden;
         if (hidden) continue;
         out += renderDiagnostic(parser, diagnostic) + "\n";
-        out += injectedTextNote(parser.source, diagnostic.position);
+        if (injectionNotes) out += injectedTextNote(parser.source, diagnostic.position);
     }
     return out;
 }
@@ -248,11 +249,29 @@ bool openInput(const ZOLDriverOptions& options, InputFile& input) {
     return true;
 }
 
-// The output settings and, for a name fixed for the whole run, its file.
+// The report of an output name format that does not compile.
+std::string formatErrorReport(const std::string& message) {
+    const InjectedTextOrigin origin = outputOptionOrigin.value_or(InjectedTextOrigin{});
+    std::string report = "<cmdline-arg " + std::to_string(origin.argumentIndex) +
+                         "> error: Invalid format specifier in " + singleQuoted(origin.optionSpelling) +
+                         " option: " + message + "\n" + origin.optionSpelling;
+    for (const std::string& argument : origin.optionArguments) report += " " + singleQuoted(argument);
+    return report + "\n^\n";
+}
+
+// The output settings, the output name format and, for a name fixed for the
+// whole run, its file. Per-game names open nothing now.
 bool openOutput(ZOLDriverOptions& options) {
     outputSettings = OutputSettings{options.noSort, options.appendOutput, options.dryRun, options.noClobber};
     outputFileCache.maxOpenFiles = options.maxOpenOutputFiles;
     outputFileCache.createDirectories = options.createDirectories;
+    OutputNameFormat format;
+    if (!format.compile(options, options.outputFile)) {
+        print(formatErrorReport(format.errorMessage));
+        return false;
+    }
+    perGameOutputNames = format.dynamic;
+    if (perGameOutputNames) return true;
     if (options.outputFile.empty()) {
         options.outputFile = defaultOutputName(options.queryFile);
         options.appendOutput = false;
@@ -306,6 +325,8 @@ bool runDriver(ZOLDriverOptions& options) {
         std::string out;
         const bool parsed = parseExit(parser, first, options, out);
         print(out);
+        // The format's own queries are shown too; its errors change nothing.
+        if (parsed) OutputNameFormat().compile(options, options.outputFile);
         return parsed;
     }
 

@@ -23,10 +23,10 @@ std::string readQueryFile(const std::string& name, std::string& error);
 bool runDriver(ZOLDriverOptions& options);
 
 // The parser's diagnostics as printed at `warnLevel`, each followed by a
-// newline and, when its caret lies in text injected by an option, by the
-// note that names the option. Warnings show from level 2, infos from level
+// newline and, with `injectionNotes`, when its caret lies in text injected
+// by an option, by the note that names the option. Warnings show from level 2, infos from level
 // 3, errors always; a note right after a hidden message is hidden with it.
-std::string printedDiagnostics(const Parser& parser, std::uint32_t warnLevel);
+std::string printedDiagnostics(const Parser& parser, std::uint32_t warnLevel, bool injectionNotes = true);
 
 // The --parse exit after a first parse without error: the query text of
 // `first` (nothing elided), then the tree of a second parse with the omit
