@@ -15,7 +15,7 @@ struct MatchingGame {
     std::string pgnText;        // exactly as it will be written
     // With per-game names, the file it goes to, byte for byte (its sort key
     // holds the same name as Unicode text, which may not give these bytes back).
-    std::string outputName;
+    std::string outputName{};
 };
 
 // Takes both by value, so that callers can move their key list and text in.

@@ -60,14 +60,14 @@ bool stringOperand(Value& out, EvalContext& context, const ZOLNode& operand, Gam
     return evaluate(out, context, operand, game).type() == ValueType::String;
 }
 
-bool anyCommentContains(const AnnotatedGameTreeNode& node, std::string_view literal) {
+}  // namespace
+
+bool nodeCommentsContain(const AnnotatedGameTreeNode& node, std::string_view literal) {
     for (const auto* list : {&node.commentsBefore, &node.commentsAfter})
         for (const NodeComment& comment : *list)
             if (contains(comment.text, literal)) return true;
     return false;
 }
-
-}  // namespace
 
 const GameHeader& readGameHeader(EvalContext& context, const Game& game) {
     if (!context.headerRead) {
@@ -166,7 +166,7 @@ void evaluateOriginalcomment(Value& out, EvalContext& context, const Originalcom
         std::string text;
         if (currentPositionComments(context, text)) out = stringOf(text);
     } else {
-        out = Value::makeBoolean(anyCommentContains(where, node.text));
+        out = Value::makeBoolean(nodeCommentsContain(where, node.text));
     }
 }
 

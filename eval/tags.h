@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "pgn/game.h"
 #include "values/eval_context.h"
@@ -17,5 +18,8 @@ const GameHeader& readGameHeader(EvalContext& context, const Game& game);
 // node, those before its move first, separated by one newline. True when
 // there was at least one comment, even an empty one.
 bool currentPositionComments(const EvalContext& context, std::string& out);
+
+// True when a comment before or after the node's move holds `literal`.
+bool nodeCommentsContain(const AnnotatedGameTreeNode& node, std::string_view literal);
 
 }  // namespace orvanta::zol

@@ -92,16 +92,6 @@ bool contains(std::string_view text, std::string_view needle) {
     return text.find(needle) != std::string_view::npos;
 }
 
-bool commentsContain(const std::vector<NodeComment>& comments, std::string_view needle) {
-    for (const NodeComment& comment : comments)
-        if (contains(comment.text, needle)) return true;
-    return false;
-}
-
-bool nodeCommentsContain(const AnnotatedGameTreeNode& node, std::string_view needle) {
-    return commentsContain(node.commentsBefore, needle) || commentsContain(node.commentsAfter, needle);
-}
-
 }  // namespace
 
 std::optional<std::string_view> gbrField(std::string_view black) {
