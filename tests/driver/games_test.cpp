@@ -137,6 +137,26 @@ TEST_F(GameRuns, Variations) {
     });
 }
 
+// The move filter sees the variation at game 3's root only with --variations;
+// the transform matches where a white pawn stands on d4 and a black one on d5.
+TEST_F(GameRuns, MoveFilterAndTransforms) {
+    const std::string flipGame2 = "{Game number 2} 1.d4 d5 {ZOL} 2.c4 {ZOL} 2...e6 {ZOL} *\n";
+    check({
+        {{"--zol", "move secondary", "--variations"},
+         {"1 ZOL match (in 1 game) written to out.pgn\n" + summary(4, 23)},
+         {game3Tags + "{Game number 3} {ZOL} 1.e4 (1.d4 d5) 1...e5 2.Nf3 {A comment} 2...Nc6 1/2-1/2\n"},
+         {"Mini 1", "Mini 2", "Mini 4"}},
+        {{"--zol", "move secondary"}, {"0 ZOL matches (in 0 games) written to out.pgn\n" + summary(4, 21)}, {},
+         {"Mini"}},
+        {{"--zol", "(flipcolor count Pd4) == 2"}, {"3 ZOL matches (in 1 game) written to out.pgn\n"}, {flipGame2},
+         {"Mini 1", "Mini 3", "Mini 4"}},
+        {{"--zol", "(flipcolor count Pd4) == 2", "--variations"},
+         {"4 ZOL matches (in 2 games) written to out.pgn\n"},
+         {flipGame2, "{Game number 3} 1.e4 (1.d4 d5 {ZOL}) 1...e5 2.Nf3 {A comment} 2...Nc6 1/2-1/2\n"},
+         {"Mini 1", "Mini 4"}},
+    });
+}
+
 TEST_F(GameRuns, CommentOptions) {
     check({
         {{"--zol", "nc6", "--silent"}, {"5 ZOL matches (in 2 games)"}, {"1.e4 e5 2.Bc4 Nc6 3.Qh5 Nf6 4.Qxf7# 1-0"},

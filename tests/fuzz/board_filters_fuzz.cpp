@@ -4,7 +4,8 @@
 // included. Boards set up by FEN tags may break every rule of the game; the
 // filters must answer on each of them. The same query works on the texts of
 // the tags (any bytes, made valid with U+FFFD) with the string filters, and
-// counts positions in a dictionary.
+// counts positions in a dictionary, and plays moves on the boards with the
+// move filter, imagine and a transform.
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,29 +16,19 @@
 #include "eval/eval.h"
 #include "filters/filters.h"
 #include "frontend/parser.h"
+#include "line/line.h"
 #include "pgn/pgn.h"
-#include "tests/eval/board_filter_queries.h"
+#include "tests/eval/pgn_fuzz_query.h"
 
 namespace {
 
 using namespace orvanta;
 using namespace orvanta::zol;
 
-// Each true whatever its filters give, as the board filters' part is.
-constexpr const char* stringFilters =
-    "dictionary int --> int D "
-    "if { D[ply] += 1 key z in D D[z] > 0 } 1 "
-    "if { t = tag \"White\" str(t[0] t[-2:] t[1:3] # t currentfen ply) } 1 "
-    "if { t = tag \"Black\" t[1] = \"x\" t[:-1] = lowercase t uppercase t[-1:] } 1 "
-    "if { tag \"Event\" ~~ \"(\\w+)\\s*(\\d*)\" str(\\1 \\-2 \\2 \\-1) } 1 "
-    "if { y = 0 while (tag \"Site\" ~~ \"\\w*\") y += indexof(\\0 tag \"Site\") } 1 "
-    "if { replace(tag \"Round\" \"(.)(.?)\" \"$2$1\" -2) } 1 "
-    "if { ascii tag \"Result\" ascii ply } 1 ";
-
 struct Query {
     Query() {
         QuerySource source;
-        source.addChunk("fuzz", stringFilters + testing::allBoardFiltersQuery());
+        source.addChunk("fuzz", testing::pgnFuzzQuery());
         parsed = parser.parse(source);
         if (parser.errorSeen || parsed.root == nullptr) std::abort();
         initializeVariableSlots(parsed);
@@ -52,6 +43,7 @@ Query* query = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     registerFilterHandlers();
+    registerLineHandlers();
     query = new Query;
     return 0;
 }
