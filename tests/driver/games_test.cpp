@@ -157,6 +157,40 @@ TEST_F(GameRuns, MoveFilterAndTransforms) {
     });
 }
 
+// The line filter's matches and its own comments: where a line starts, where
+// it ends, and the ids of positions inside a variation.
+TEST_F(GameRuns, LineFilter) {
+    const std::string pd5Game2 =
+        "{Game number 2} 1.d4 {ZOL} {Start line that ends at move 2(wtm)} 1...d5 {ZOL} {\n"
+        "End line of length 2 that starts at move 1(btm)} {Start line that ends at move\n"
+        "2(btm)} 2.c4 {ZOL} {End line of length 2 that starts at move 2(wtm)} {Start\n"
+        "line that ends at move 3(wtm)} 2...e6 {End line of length 2 that starts at move\n"
+        "2(btm)} *\n";
+    check({
+        {{"--zol", "line --> true --> pd5"}, {"3 ZOL matches (in 1 game) written to out.pgn\n" + summary(4, 21)},
+         {pd5Game2}, {"Mini 1", "Mini 3", "Mini 4"}},
+        {{"--zol", "line --> true --> pd5", "--variations"},
+         {"4 ZOL matches (in 2 games) written to out.pgn\n" + summary(4, 23)},
+         {pd5Game2, game3Tags +
+                        "{Game number 3} 1.e4 (1.d4 {ZOL} {Start line that ends at move 2(wtm)[6]} {id:5\n"
+                        "} 1...d5 {End line of length 2 that starts at move 1(btm)[5]} {id:6}) 1...e5 2.\n"
+                        "Nf3 {A comment} 2...Nc6 1/2-1/2\n"},
+         {"Mini 1", "Mini 4"}},
+        {{"--zol", "line quiet --> true --> pd5", "--variations"},
+         {"4 ZOL matches (in 2 games) written to out.pgn\n"},
+         {"{Game number 2} 1.d4 {ZOL} 1...d5 {ZOL} 2.c4 {ZOL} 2...e6 *\n",
+          "{Game number 3} 1.e4 (1.d4 {ZOL} 1...d5) 1...e5 2.Nf3 {A comment} 2...Nc6\n1/2-1/2\n"},
+         {"Start line", "End line", "id:"}},
+        {{"--zol", "line singlecolor --> true{4}"}, {"2 ZOL matches (in 1 game) written to out.pgn\n"},
+         {game1Tags +
+          "{Game number 1} {ZOL} {Start line that ends at move 4(wtm)} 1.e4 {ZOL} {Start\n"
+          "line that ends at move 4(btm)} 1...e5 2.Bc4 Nc6 3.Qh5 Nf6 {End line of length 4\n"
+          "that starts at move 1(wtm)} 4.Qxf7# {End line of length 4 that starts at move\n"
+          "1(btm)} 1-0\n"},
+         {"Mini 2", "Mini 3", "Mini 4"}},
+    });
+}
+
 TEST_F(GameRuns, CommentOptions) {
     check({
         {{"--zol", "nc6", "--silent"}, {"5 ZOL matches (in 2 games)"}, {"1.e4 e5 2.Bc4 Nc6 3.Qh5 Nf6 4.Qxf7# 1-0"},

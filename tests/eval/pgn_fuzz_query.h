@@ -1,6 +1,6 @@
 // The fixed query of the PGN fuzz target over the board filters: every board
 // filter, the string filters on the tags, a dictionary, the move filter,
-// imagine and a transform, each wrapped so that the whole
+// imagine, a transform and the line filter, each wrapped so that the whole
 // query is true at every position. A test runs it over the PGN fixtures, so
 // a query that no longer parses shows up without a fuzz build.
 #pragma once
@@ -22,9 +22,10 @@ inline constexpr const char* pgnFuzzStringFilters =
     "if { replace(tag \"Round\" \"(.)(.?)\" \"$2$1\" -2) } 1 "
     "if { ascii tag \"Result\" ascii ply } 1 ";
 
-// The filters that play moves on the boards.
+// The filters that play moves on the boards or walk the game tree.
 inline constexpr const char* pgnFuzzMoveFilters[] = {
     "move legal count : check", "move previous from P", "imagine swap e1 e8 : check", "flipcolor Ke1",
+    "initial line --> true+",   "line --> check --> not check",
 };
 
 inline std::string pgnFuzzQuery() {

@@ -5,7 +5,7 @@
 // filters must answer on each of them. The same query works on the texts of
 // the tags (any bytes, made valid with U+FFFD) with the string filters, and
 // counts positions in a dictionary, and plays moves on the boards with the
-// move filter, imagine and a transform.
+// move filter, imagine and a transform, and walks the tree with line filters.
 
 #include <cstdint>
 #include <cstdlib>
