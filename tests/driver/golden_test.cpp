@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,6 +33,13 @@ struct GoldenCase {
     std::vector<std::string> flags;
 };
 
+// How a failing test names its case.
+void PrintTo(const GoldenCase& c, std::ostream* out) {
+    *out << c.name << " (status " << c.status;
+    for (const std::string& flag : c.flags) *out << ' ' << flag;
+    *out << ')';
+}
+
 std::vector<GoldenCase> goldenCases() {
     std::vector<GoldenCase> cases;
     std::istringstream lines(readFile(queries / "cases.tsv"));
@@ -51,27 +59,31 @@ std::vector<GoldenCase> goldenCases() {
     return cases;
 }
 
-TEST(Golden, ParseRuns) {
-    const std::vector<GoldenCase> cases = goldenCases();
-    ASSERT_FALSE(cases.empty());
-    for (const GoldenCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        testing::TempDir dir;
-        dir.write("p.zol", readFile(queries / (c.name + ".zol")));
-        std::vector<std::string> args{"--parse", "--noansicolors", "--noconsoleunicode"};
-        args.insert(args.end(), c.flags.begin(), c.flags.end());
-        args.push_back("p.zol");
-        const auto result = testing::runProgram(args, {"LC_ALL=C"}, dir.path().string());
-        const std::string banner = "Dravi version 1.0.6\n";
-        ASSERT_EQ(result.out.substr(0, banner.size()), banner);
-        EXPECT_EQ(result.out.substr(banner.size()), readFile(queries / (c.name + ".out")));
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.err, "");
-    }
+// One test per case, so that the runs spread over the test processes.
+class ParseRuns : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(ParseRuns, Case) {
+    const GoldenCase& c = GetParam();
+    testing::TempDir dir;
+    dir.write("p.zol", readFile(queries / (c.name + ".zol")));
+    std::vector<std::string> args{"--parse", "--noansicolors", "--noconsoleunicode"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    args.push_back("p.zol");
+    const auto result = testing::runProgram(args, {"LC_ALL=C"}, dir.path().string());
+    const std::string banner = "Dravi version 1.0.6\n";
+    ASSERT_EQ(result.out.substr(0, banner.size()), banner);
+    EXPECT_EQ(result.out.substr(banner.size()), readFile(queries / (c.name + ".out")));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, "");
 }
+
+// The case names are the test names.
+INSTANTIATE_TEST_SUITE_P(Golden, ParseRuns, ::testing::ValuesIn(goldenCases()),
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
 
 // Every query of the folder has its case line and its expected output.
 TEST(Golden, EveryQueryHasACase) {
+    ASSERT_FALSE(goldenCases().empty());
     std::set<std::string> named;
     for (const GoldenCase& c : goldenCases()) EXPECT_TRUE(named.insert(c.name).second) << "twice: " << c.name;
     for (const auto& entry : std::filesystem::directory_iterator(queries)) {
