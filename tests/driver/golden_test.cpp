@@ -33,13 +33,6 @@ struct GoldenCase {
     std::vector<std::string> flags;
 };
 
-// How a failing test names its case.
-void PrintTo(const GoldenCase& c, std::ostream* out) {
-    *out << c.name << " (status " << c.status;
-    for (const std::string& flag : c.flags) *out << ' ' << flag;
-    *out << ')';
-}
-
 std::vector<GoldenCase> goldenCases() {
     std::vector<GoldenCase> cases;
     std::istringstream lines(readFile(queries / "cases.tsv"));
@@ -59,11 +52,31 @@ std::vector<GoldenCase> goldenCases() {
     return cases;
 }
 
-// One test per case, so that the runs spread over the test processes.
-class ParseRuns : public ::testing::TestWithParam<GoldenCase> {};
+// The cases run in groups, one test per group: enough tests for CTest to
+// spread them over its processes, few enough that starting the test program
+// once per group costs little beside the runs.
+constexpr std::size_t groupSize = 12;
 
-TEST_P(ParseRuns, Case) {
-    const GoldenCase& c = GetParam();
+struct GoldenGroup {
+    std::vector<GoldenCase> cases;
+};
+
+// How a test lists its group.
+void PrintTo(const GoldenGroup& group, std::ostream* out) {
+    *out << group.cases.front().name << " .. " << group.cases.back().name << " (" << group.cases.size()
+         << " cases)";
+}
+
+std::vector<GoldenGroup> goldenGroups() {
+    std::vector<GoldenGroup> groups;
+    for (GoldenCase& c : goldenCases()) {
+        if (groups.empty() || groups.back().cases.size() == groupSize) groups.emplace_back();
+        groups.back().cases.push_back(std::move(c));
+    }
+    return groups;
+}
+
+void expectGoldenRun(const GoldenCase& c) {
     testing::TempDir dir;
     dir.write("p.zol", readFile(queries / (c.name + ".zol")));
     std::vector<std::string> args{"--parse", "--noansicolors", "--noconsoleunicode"};
@@ -77,9 +90,20 @@ TEST_P(ParseRuns, Case) {
     EXPECT_EQ(result.err, "");
 }
 
-// The case names are the test names.
-INSTANTIATE_TEST_SUITE_P(Golden, ParseRuns, ::testing::ValuesIn(goldenCases()),
-                         [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+class ParseRuns : public ::testing::TestWithParam<GoldenGroup> {};
+
+TEST_P(ParseRuns, Cases) {
+    for (const GoldenCase& c : GetParam().cases) {
+        SCOPED_TRACE(c.name);
+        expectGoldenRun(c);
+    }
+}
+
+// A group's test is named after its first case.
+INSTANTIATE_TEST_SUITE_P(Golden, ParseRuns, ::testing::ValuesIn(goldenGroups()),
+                         [](const ::testing::TestParamInfo<GoldenGroup>& info) {
+                             return "from_" + info.param.cases.front().name;
+                         });
 
 // Every query of the folder has its case line and its expected output.
 TEST(Golden, EveryQueryHasACase) {
