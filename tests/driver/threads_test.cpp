@@ -35,6 +35,11 @@ using Args = std::vector<std::string>;
 const std::string miniPath = std::string(DRAVI_SOURCE_DIR) + "/tests/data/mini.pgn";
 const std::string game4ErrorLine = ": col 13: failed to parse move 'Qh6': illegal move";
 
+Args operator+(Args first, const Args& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -205,12 +210,18 @@ TEST_F(Threads, PersistentValuesMerge) {
     const std::string values =
         "\nPersistent variable 'first': 1\nPersistent variable 'games': 4\nPersistent variable 'last': 4\n"
         "Persistent variable 'topwhite': \"Gamma, C.\"\n";
+    dir.write("count.zol", "dictionary int --> int (sum) D D[ply] += 1");
+    const std::string entries =
+        "\nPersistent variable 'D': Dictionary with 8 entries:\n0: 4\n1: 4\n2: 4\n3: 3\n4: 3\n5: 1\n6: 1\n7: 1\n";
     for (const Args& threads : std::vector<Args>{{"-s"}, {"--threads", "1"}, {"--threads", "3"}, {"--threads", "8"}}) {
         Args args = threads;
-        args.insert(args.end(), {"-i", "mini.pgn", "-o", "out.pgn", "merge.zol"});
-        const ProgramResult result = run(args);
+        args.insert(args.end(), {"-i", "mini.pgn", "-o", "out.pgn"});
+        ProgramResult result = run(args + Args{"merge.zol"});
         EXPECT_EQ(result.status, 0) << result.out << result.err;
         EXPECT_TRUE(contains(result.out, values)) << threads[0] << "\n" << result.out;
+        result = run(args + Args{"--showdictionaries", "count.zol"});
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_TRUE(contains(result.out, entries)) << threads[0] << "\n" << result.out;
     }
 }
 
