@@ -6,17 +6,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "bench/tcec_games.h"
 #include "driver/driver.h"
 #include "filters/filters.h"
+#include "line/line.h"
+#include "pgn/parser.h"
 
 namespace orvanta::zol {
 namespace {
@@ -71,6 +77,117 @@ void runQuery(benchmark::State& state, const char* query) {
 
 BENCHMARK_CAPTURE(runQuery, check, "check")->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(runQuery, false, "false")->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Worker threads. The same run of `check` (and of `false`) over the TCEC
+// file under -s, one, two and four workers and the default count; the
+// splitter alone, which is the serial part of a threaded run; and, once, the
+// output of four workers compared with that of -s, with the speed-up. With
+// at least five hardware threads four workers are to reach three times the
+// games per second of -s; below that the ratio is shown and not judged.
+
+// One whole run of dravi with `args`, its console output dropped; adds the
+// games and positions it analysed. False when the run failed.
+bool runOnce(const std::vector<std::string>& args, std::int64_t& games, std::int64_t& positions) {
+    static const bool registered = (registerFilterHandlers(), registerLineHandlers(), true);
+    (void)registered;
+    resetRunState();
+    ZOLDriverOptions options = defaultDriverOptions();
+    std::string error;
+    if (!parseCommandLine(args, options, error)) return false;
+    bool ran;
+    {
+        const QuietStdout quiet;
+        ran = runDriver(options);
+    }
+    games += gamesRead - gamesSkipped;
+    positions += static_cast<std::int64_t>(positionsExamined);
+    resetRunState();
+    return ran;
+}
+
+// The arguments of a run of `query` over the TCEC file into `output`, with
+// `threads` ("-s", a count, or "" for the default).
+std::vector<std::string> threadRunArgs(const std::string& threads, const char* query, const std::string& output) {
+    std::vector<std::string> args;
+    if (threads == "-s") args = {"-s"};
+    else if (!threads.empty()) args = {"--threads", threads};
+    args.insert(args.end(), {"--lineincrement", "0", "--zol", query, "-i", bench::tcecFile().string(), "-o", output});
+    return args;
+}
+
+std::string threadsOutputFile(const std::string& tag) {
+    return (std::filesystem::temp_directory_path() / ("dravi-bench-threads-" + tag + ".pgn")).string();
+}
+
+void setHardwareThreads(benchmark::State& state) {
+    state.counters["hardware_threads"] = static_cast<double>(std::thread::hardware_concurrency());
+}
+
+void runThreads(benchmark::State& state, const char* query, const char* threads) {
+    const std::string output = threadsOutputFile("run");
+    const std::vector<std::string> args = threadRunArgs(threads, query, output);
+    std::int64_t games = 0;
+    std::int64_t positions = 0;
+    for (auto _ : state)
+        if (!runOnce(args, games, positions)) state.SkipWithError("the run failed");
+    state.counters["games"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+    state.counters["positions"] = benchmark::Counter(static_cast<double>(positions), benchmark::Counter::kIsRate);
+    setHardwareThreads(state);
+    std::filesystem::remove(output);
+}
+
+BENCHMARK_CAPTURE(runThreads, check_s, "check", "-s")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK_CAPTURE(runThreads, check_threads1, "check", "1")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK_CAPTURE(runThreads, check_threads2, "check", "2")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK_CAPTURE(runThreads, check_threads4, "check", "4")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK_CAPTURE(runThreads, check_default, "check", "")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK_CAPTURE(runThreads, false_threads4, "false", "4")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK_CAPTURE(runThreads, false_default, "false", "")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
+// The splitter alone: every game text of the file, one after the other.
+void splitTcec(benchmark::State& state) {
+    std::int64_t games = 0;
+    std::string text;
+    for (auto _ : state) {
+        std::ifstream in(bench::tcecFile(), std::ios::binary);
+        PGN::PGNParser splitter(in);
+        splitter.skipByteOrderMark();
+        while (splitter.readGameText(text)) ++games;
+    }
+    bench::setRates(state, games, 0);
+    state.counters.erase("plies");
+}
+BENCHMARK(splitTcec)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Once: the output of four workers against that of -s, and the speed-up.
+void compareThreadedOutput(benchmark::State& state) {
+    const std::string single = threadsOutputFile("single");
+    const std::string threaded = threadsOutputFile("threaded");
+    double seconds[2] = {0, 0};
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            std::int64_t games = 0, positions = 0;
+            const auto start = std::chrono::steady_clock::now();
+            if (!runOnce(threadRunArgs(i == 0 ? "-s" : "4", "check", i == 0 ? single : threaded), games, positions))
+                state.SkipWithError("the run failed");
+            seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    std::ifstream first(single, std::ios::binary), second(threaded, std::ios::binary);
+    const std::string a{std::istreambuf_iterator<char>(first), {}}, b{std::istreambuf_iterator<char>(second), {}};
+    if (a.empty() || a != b) state.SkipWithError("the output of --threads 4 differs from that of -s");
+    const unsigned hardware = std::thread::hardware_concurrency();
+    const double speedup = seconds[1] > 0 ? seconds[0] / seconds[1] : 0;
+    state.counters["speedup_threads4"] = speedup;
+    setHardwareThreads(state);
+    if (hardware < 5)
+        state.SetLabel("fewer than 5 hardware threads: speed-up not judged");
+    else
+        state.SetLabel(speedup >= 3 ? "speed-up target of 3 met" : "SPEED-UP BELOW THE TARGET OF 3");
+    std::filesystem::remove(single);
+    std::filesystem::remove(threaded);
+}
+BENCHMARK(compareThreadedOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace orvanta::zol

@@ -1,7 +1,7 @@
 // Umbrella header of the driver: the options record and the command line,
 // paths, the fixed texts, the run and its stages, the game loop, annotation,
-// the order and emission of matching games, output files, run-time messages
-// and the entry function.
+// the order and emission of matching games, output files, run-time messages,
+// the worker threads and the entry function.
 #pragma once
 
 #include "driver/annotate.h"
@@ -17,3 +17,4 @@
 #include "driver/run_state.h"
 #include "driver/runtime_messages.h"
 #include "driver/texts.h"
+#include "driver/workers.h"

@@ -1,9 +1,13 @@
-// The single-threaded game loop.
+// The game loop. Each step of a game is one function; the single-threaded
+// loop and a worker run them in the two orders listed at the end of the
+// file. A step says whether the game goes on, the loop takes the next game,
+// or the loop ends.
 
 #include "driver/game_loop.h"
 
 #include <cctype>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,23 +22,33 @@ namespace orvanta::zol {
 
 namespace {
 
+// Shows a worker's game text to its reader without copying it again.
+class GameTextBuffer final : public std::streambuf {
+public:
+    void show(std::string& text) { setg(text.data(), text.data(), text.data() + text.size()); }
+};
+
 // What the loop keeps from game to game.
-struct LoopState {
-    LoopState(std::istream& input, const ZOLDriverOptions& options, ParsedQuery& query, EvalContext& context,
-              const DraviErrorRenderer& renderer)
+struct GameLoop {
+    GameLoop(std::istream& input, const ZOLDriverOptions& options, ParsedQuery& query, EvalContext& context,
+             const DraviErrorRenderer& renderer, GameTextBuffer* texts)
         : options(options),
           query(query),
           context(context),
           renderer(renderer),
+          texts(texts),
           reader(input),
           settings(annotationSettings(options)),
           step(options.lineIncrement),
           dotStep(options.lineIncrement / 10) {}
 
+    bool worker() const { return texts != nullptr; }
+
     const ZOLDriverOptions& options;
     ParsedQuery& query;
     EvalContext& context;
     const DraviErrorRenderer& renderer;
+    GameTextBuffer* texts;  // a worker's: where its reader reads `text`; null in the single-threaded loop
     Game game;
     PGN::PGNReader reader;
     std::vector<MatchRecord> matches;
@@ -44,7 +58,28 @@ struct LoopState {
     std::uint32_t skipped = 0;
     OutputNameFormat names;  // this loop's own, for per-game names
     std::string name;        // the current game's output name
+
+    // The game at hand.
+    std::uint32_t gameNumber = 0;
+    PGN::PGNParseStatus status = PGN::PGNParseStatus::Ok;
+    bool unknownVariantSkip = false;
+
+    // A worker's own: the game's text as the splitter cut it and where it
+    // began in the input, its totals and persistent variables, and whether
+    // it evaluated a game.
+    std::string text;
+    PGN::PGNLocation textStart;
+    RunResults results;
+    bool evaluatedGame = false;
 };
+
+enum class Next {
+    Go,        // the game goes on to the next step
+    NextGame,  // the game is done
+    Stop,      // the loop ends
+};
+
+using Step = Next (*)(GameLoop&);
 
 void setUpReader(PGN::PGNReader& reader, const ZOLDriverOptions& options) {
     reader.setEscapeAnywhere(true);
@@ -54,104 +89,250 @@ void setUpReader(PGN::PGNReader& reader, const ZOLDriverOptions& options) {
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         reader.customVariantAliases[lower] = variant;
     }
-    reader.skipByteOrderMark();
 }
 
-void reportParseErrors(const PGN::PGNReader& reader, std::uint32_t gameNumber) {
+// Single-threaded step 1: a fresh game; the reader clears its own state.
+Next resetGame(GameLoop& loop) {
+    loop.game.reset();
+    return Next::Go;
+}
+
+// Worker step 1: the next game text and its number, from the splitter.
+Next takeGameText(GameLoop& loop) {
+    loop.game.reset();
+    const std::lock_guard<std::mutex> lock(gameReaderMutex);
+    loop.textStart = sharedReader->location;
+    if (!sharedReader->readGameText(loop.text)) return Next::Stop;
+    loop.gameNumber = ++gamesRead;
+    return Next::Go;
+}
+
+// Single-threaded step 2: the next game of the input.
+Next readNextGame(GameLoop& loop) {
+    loop.status = loop.reader.readGame(loop.game);
+    return Next::Go;
+}
+
+// Worker step 2: the game's text, read where it stood in the input so that
+// errors name the input's lines and columns.
+Next parseGameText(GameLoop& loop) {
+    loop.texts->show(loop.text);
+    loop.reader.restart(*loop.texts, loop.textStart);
+    loop.status = loop.reader.readGame(loop.game);
+    return Next::Go;
+}
+
+// Step 3.
+Next checkUnknownVariant(GameLoop& loop) {
+    loop.unknownVariantSkip = loop.game.position.variant == UnknownVariant && loop.options.skipUnknownVariants;
+    return Next::Go;
+}
+
+// Step 4: a worker reports every status but success; the single-threaded
+// loop reports errors, under the number the game is about to get.
+Next reportParseErrors(GameLoop& loop) {
+    if (loop.unknownVariantSkip) return Next::Go;
+    if (loop.worker() ? loop.status == PGN::PGNParseStatus::Ok : loop.status != PGN::PGNParseStatus::Errors)
+        return Next::Go;
+    const std::uint32_t number = loop.worker() ? loop.gameNumber : gamesRead + 1;
+    std::string report = "There were errors while parsing game #" + std::to_string(number) + ":\n";
+    for (const PGN::PGNError& error : loop.reader.errors)
+        report += "  line " + std::to_string(error.location.line + 1) + ": col " +
+                  std::to_string(error.location.column) + ": " + error.message + "\n";
     const std::lock_guard<std::mutex> lock(consoleMutex);
-    std::printf("There were errors while parsing game #%u:\n", gameNumber);
-    for (const PGN::PGNError& error : reader.errors)
-        std::printf("  line %llu: col %llu: %s\n", static_cast<unsigned long long>(error.location.line + 1),
-                    static_cast<unsigned long long>(error.location.column), error.message.c_str());
+    std::fwrite(report.data(), 1, report.size(), stdout);
     std::fflush(stdout);
+    return Next::Go;
 }
 
-void printProgress(const LoopState& loop, std::uint32_t gameNumber) {
-    if (loop.step == 0) return;
-    const std::lock_guard<std::mutex> lock(consoleMutex);
-    if (gameNumber % loop.step == 0) {
-        std::fprintf(stderr, "[%u]\n", gameNumber);
+// Single-threaded step 5.
+Next numberGame(GameLoop& loop) {
+    if (loop.status == PGN::PGNParseStatus::EndOfInput) return Next::Stop;
+    const std::lock_guard<std::mutex> lock(gameReaderMutex);
+    loop.gameNumber = ++gamesRead;
+    return Next::Go;
+}
+
+// Step 6: games outside the requested range are skipped and counted.
+Next checkRange(GameLoop& loop) {
+    const ZOLDriverOptions& options = loop.options;
+    if (options.firstGame == 0) return Next::Go;
+    if (loop.gameNumber < options.firstGame) {
+        ++loop.skipped;
+        return Next::NextGame;
+    }
+    if (loop.gameNumber > options.lastGame) {
+        ++loop.skipped;
+        return Next::Stop;
+    }
+    return Next::Go;
+}
+
+// Step 7: progress marks on standard error.
+Next markProgress(GameLoop& loop) {
+    if (loop.step == 0) return Next::Go;
+    const std::uint32_t number = loop.gameNumber;
+    if (number % loop.step == 0) {
+        const std::lock_guard<std::mutex> lock(consoleMutex);
+        std::fprintf(stderr, "[%u]\n", number);
         std::fflush(stderr);
-    } else if (loop.step >= 10 && gameNumber % loop.dotStep == 0) {
+    } else if (loop.step >= 10 && number % loop.dotStep == 0) {
+        const std::lock_guard<std::mutex> lock(consoleMutex);
         std::fputc('.', stderr);
         std::fflush(stderr);
     }
+    return Next::Go;
 }
 
-bool matchCountFits(const ZOLDriverOptions& options, std::size_t count) {
-    if (!options.matchCountGiven) return count >= 1;
-    return count >= options.minMatchCount && count <= options.maxMatchCount;
+// Step 8: games of an unknown variant, or without the required result.
+Next skipUnwantedGame(GameLoop& loop) {
+    if (loop.unknownVariantSkip) return Next::NextGame;
+    const ZOLDriverOptions& options = loop.options;
+    if (options.requiredResultGiven && loop.game.result != static_cast<std::int32_t>(options.requiredResult))
+        return Next::NextGame;
+    return Next::Go;
 }
 
-// Annotates and emits a matching game. False when the emission failed.
-bool emitGame(LoopState& loop, std::uint32_t gameNumber) {
+// Step 9: the query at every position of the game.
+Next evaluateGame(GameLoop& loop) {
+    loop.game.moveBoardTo(loop.game.root.get());
+    loop.context.gameNumber = loop.gameNumber;
+    loop.matches.clear();
+    runGame(loop.context, loop.game, loop.query, loop.matches);
+    loop.evaluatedGame = true;
+    return Next::Go;
+}
+
+// Step 10: the messages the game queued.
+Next printGameMessages(GameLoop& loop) {
+    if (loop.context.runtimeMessages.empty()) return Next::Go;
+    std::mutex* console = loop.worker() ? &consoleMutex : nullptr;
+    return printQueuedMessages(loop.renderer, loop.context, console) ? Next::Go : Next::Stop;
+}
+
+// Step 11.
+Next checkMatchCount(GameLoop& loop) {
+    const ZOLDriverOptions& options = loop.options;
+    const std::size_t count = loop.matches.size();
+    const bool fits = options.matchCountGiven ? count >= options.minMatchCount && count <= options.maxMatchCount
+                                              : count >= 1;
+    return fits ? Next::Go : Next::NextGame;
+}
+
+// Worker step 12: a matching game counts against --limit before it is
+// emitted; once the limit is used up, the game is dropped.
+Next countAgainstLimit(GameLoop& loop) {
+    const std::uint32_t limit = loop.options.matchLimit;
+    if (limit == 0) return Next::Go;
+    const std::lock_guard<std::mutex> lock(limitMutex);
+    if (limitCount >= limit) return Next::Stop;
+    if (++limitCount == limit) stopAfterLimit.store(true, std::memory_order_relaxed);
+    return Next::Go;
+}
+
+// Step 13: the matching game annotated and emitted. A worker counts it in
+// its own results, and drops it when the run failed meanwhile, so that a
+// failed output is reported once.
+Next emitGame(GameLoop& loop) {
+    const std::uint32_t number = loop.gameNumber;
     if (loop.options.showMatches) {
         const std::lock_guard<std::mutex> lock(consoleMutex);
-        std::fprintf(stderr, "<%u>", gameNumber);
+        std::fprintf(stderr, "<%u>", number);
         std::fflush(stderr);
     }
-    MatchingGame matching = annotateGame(loop.settings, loop.context, loop.query, loop.game, loop.matches,
-                                         gameNumber);
+    MatchingGame matching = annotateGame(loop.settings, loop.context, loop.query, loop.game, loop.matches, number);
     // A per-game name is formed after the text, from the tags as edited.
-    if (perGameOutputNames) loop.name = loop.names.expand(loop.game, gameNumber);
+    if (perGameOutputNames) loop.name = loop.names.expand(loop.game, number);
     const std::string& name = perGameOutputNames ? loop.name : loop.options.outputFile;
+    const auto matches = static_cast<std::uint32_t>(loop.matches.size());
+    RunResults& counts = loop.worker() ? loop.results : runResults;
     const std::lock_guard<std::mutex> lock(resultsMutex);
-    runResults.matchingGames += 1;
-    runResults.totalMatches += static_cast<std::uint32_t>(loop.matches.size());
+    if (loop.worker() && stopRun.load(std::memory_order_relaxed)) return Next::Stop;
+    counts.matchingGames += 1;
+    counts.totalMatches += matches;
+    OutputFileCounts& fileCounts = outputStatistics[name];
+    if (loop.worker()) {
+        fileCounts.games += 1;
+        fileCounts.matches += matches;
+    }
     if (!emitMatchingGame(name, matching, perGameOutputNames)) {
+        stopRun.store(true, std::memory_order_relaxed);
+        return Next::Stop;
+    }
+    if (!loop.worker()) {
+        fileCounts.games += 1;
+        fileCounts.matches += matches;
+    }
+    return Next::Go;
+}
+
+// Single-threaded step 14: an emitted game counts against --limit.
+Next countEmitted(GameLoop& loop) {
+    const std::uint32_t limit = loop.options.matchLimit;
+    if (limit != 0 && ++limitCount >= limit) return Next::Stop;
+    return Next::Go;
+}
+
+// The order of the steps in each form of the loop.
+constexpr Step singleThreadedSteps[] = {
+    resetGame,            // 1
+    readNextGame,         // 2
+    checkUnknownVariant,  // 3
+    reportParseErrors,    // 4
+    numberGame,           // 5
+    checkRange,           // 6
+    markProgress,         // 7
+    skipUnwantedGame,     // 8
+    evaluateGame,         // 9
+    printGameMessages,    // 10
+    checkMatchCount,      // 11
+    emitGame,             // 13
+    countEmitted,         // 14
+};
+constexpr Step workerSteps[] = {
+    takeGameText,         // 1
+    checkRange,           // 6
+    parseGameText,        // 2
+    checkUnknownVariant,  // 3
+    reportParseErrors,    // 4
+    markProgress,         // 7
+    skipUnwantedGame,     // 8
+    evaluateGame,         // 9
+    printGameMessages,    // 10
+    checkMatchCount,      // 11
+    countAgainstLimit,    // 12
+    emitGame,             // 13
+};
+
+// Runs the games until a step ends the loop or a stop flag is set.
+void runGames(GameLoop& loop, std::span<const Step> steps) {
+    while (!stopRun.load(std::memory_order_relaxed) && !stopAfterLimit.load(std::memory_order_relaxed)) {
+        for (const Step step : steps) {
+            const Next next = step(loop);
+            if (next == Next::Stop) return;
+            if (next == Next::NextGame) break;
+        }
+    }
+}
+
+// Compiles the loop's output name format and runs the zolbegin bodies; false
+// when the loop is not to run.
+bool startLoop(GameLoop& loop, std::mutex* console) {
+    // The run's compile of the same text succeeded; this one prints nothing new.
+    if (perGameOutputNames && !loop.names.compile(loop.options, loop.options.outputFile)) {
         stopRun.store(true, std::memory_order_relaxed);
         return false;
     }
-    OutputFileCounts& counts = outputStatistics[name];
-    counts.games += 1;
-    counts.matches += loop.matches.size();
-    return true;
+    loop.context.gameNumber = 0;
+    runBeginStatements(loop.context, loop.query);
+    if (loop.context.runtimeMessages.empty()) return true;
+    return printQueuedMessages(loop.renderer, loop.context, console);
 }
 
-// One game of the input; false when the loop ends.
-bool processNextGame(LoopState& loop) {
-    const ZOLDriverOptions& options = loop.options;
-    loop.game.reset();
-    const PGN::PGNParseStatus status = loop.reader.readGame(loop.game);
-    const bool unknownVariantSkip =
-        loop.game.position.variant == UnknownVariant && options.skipUnknownVariants;
-    if (status == PGN::PGNParseStatus::Errors && !unknownVariantSkip) reportParseErrors(loop.reader, gamesRead + 1);
-    if (status == PGN::PGNParseStatus::EndOfInput) return false;
-    std::uint32_t gameNumber;
-    {
-        const std::lock_guard<std::mutex> lock(gameReaderMutex);
-        gameNumber = ++gamesRead;
-    }
-    if (options.firstGame != 0) {
-        if (gameNumber < options.firstGame) {
-            ++loop.skipped;
-            return true;
-        }
-        if (gameNumber > options.lastGame) {
-            ++loop.skipped;
-            return false;
-        }
-    }
-    printProgress(loop, gameNumber);
-    if (unknownVariantSkip) return true;
-    if (options.requiredResultGiven && loop.game.result != static_cast<std::int32_t>(options.requiredResult))
-        return true;
-
-    loop.game.moveBoardTo(loop.game.root.get());
-    loop.context.gameNumber = gameNumber;
-    loop.matches.clear();
-    runGame(loop.context, loop.game, loop.query, loop.matches);
-    if (!printQueuedMessages(loop.renderer, loop.context)) return false;
-    if (!matchCountFits(options, loop.matches.size())) return true;
-    if (!emitGame(loop, gameNumber)) return false;
-    if (options.matchLimit != 0 && ++limitCount >= options.matchLimit) return false;
-    return true;
-}
-
-void recordPersistentVariables(const ParsedQuery& query) {
+void recordPersistentVariables(const ParsedQuery& query, RunResults& results) {
     for (const VariableInfo& variable : query.variables) {
         if (!variable.global || variable.quiet) continue;
-        runResults.persistentVariables[variable.name] =
+        results.persistentVariables[variable.name] =
             PersistentVariable{query.slots[variable.slot], variable.mergeStrategy, variable.slot};
     }
 }
@@ -168,7 +349,9 @@ void copyContextFlags(const ZOLDriverOptions& options, EvalContext& context) {
     context.asyncErrors = options.asyncErrors;
 }
 
-bool printQueuedMessages(const DraviErrorRenderer& renderer, EvalContext& context) {
+bool printQueuedMessages(const DraviErrorRenderer& renderer, EvalContext& context, std::mutex* console) {
+    std::unique_lock<std::mutex> lock;
+    if (console != nullptr) lock = std::unique_lock<std::mutex>(*console);
     for (const RuntimeMessage& message : context.runtimeMessages) {
         if (stopRun.load(std::memory_order_relaxed)) break;
         if (message.kind == RuntimeError) stopRun.store(true, std::memory_order_relaxed);
@@ -179,22 +362,28 @@ bool printQueuedMessages(const DraviErrorRenderer& renderer, EvalContext& contex
 
 void runSingleThreadedLoop(std::istream& input, const ZOLDriverOptions& options, ParsedQuery& query,
                            EvalContext& context, const DraviErrorRenderer& renderer) {
-    LoopState loop(input, options, query, context, renderer);
+    GameLoop loop(input, options, query, context, renderer, nullptr);
     setUpReader(loop.reader, options);
-    // The run's compile of the same text succeeded; this one prints nothing new.
-    if (perGameOutputNames && !loop.names.compile(options, options.outputFile)) {
-        stopRun.store(true, std::memory_order_relaxed);
-        return;
-    }
-    context.gameNumber = 0;
-    runBeginStatements(context, query);
-    printQueuedMessages(renderer, context);
-    while (!stopRun.load(std::memory_order_relaxed) && !stopAfterLimit.load(std::memory_order_relaxed) &&
-           processNextGame(loop)) {
-    }
-    recordPersistentVariables(query);
+    loop.reader.skipByteOrderMark();
+    if (startLoop(loop, nullptr)) runGames(loop, singleThreadedSteps);
+    recordPersistentVariables(query, runResults);
     positionsExamined = context.positionsEvaluated;
     gamesSkipped = loop.skipped;
+}
+
+void runWorkerLoop(const ZOLDriverOptions& options, ParsedQuery& query, EvalContext& context,
+                   const DraviErrorRenderer& renderer) {
+    GameTextBuffer texts;
+    std::istream input(&texts);
+    GameLoop loop(input, options, query, context, renderer, &texts);
+    setUpReader(loop.reader, options);
+    if (startLoop(loop, &consoleMutex)) runGames(loop, workerSteps);
+    recordPersistentVariables(query, loop.results);
+    const std::lock_guard<std::mutex> lock(resultsMutex);
+    positionsExamined += context.positionsEvaluated;
+    gamesSkipped += loop.skipped;
+    // A worker that evaluated no game would bring only its zolbegin values.
+    if (loop.evaluatedGame) runResults.mergeWorkerResults(loop.results);
 }
 
 }  // namespace orvanta::zol

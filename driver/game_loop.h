@@ -1,10 +1,12 @@
-// The single-threaded game loop: the main thread reads the PGN input game by
-// game, evaluates the query at every position of each game, and annotates
-// and emits the games that match. It takes the run-wide locks where a worker
-// thread would, so that the steps are shared with the threaded form.
+// The game loop in its two forms. The single-threaded loop runs on the main
+// thread and reads the PGN input itself; a worker's loop takes one game text
+// at a time from the shared splitter and parses it with its own reader. Both
+// evaluate the query at every position of each game, and annotate and emit
+// the games that match, taking the run-wide locks at the same places.
 #pragma once
 
 #include <istream>
+#include <mutex>
 
 #include "driver/options.h"
 #include "driver/runtime_messages.h"
@@ -16,14 +18,22 @@ namespace orvanta::zol {
 // Copies the options' evaluation flags into `context`.
 void copyContextFlags(const ZOLDriverOptions& options, EvalContext& context);
 
-// Prints the messages queued in `context`, in order, as the loop does after
-// a game; an error ends the process. False when the run is to stop.
-bool printQueuedMessages(const DraviErrorRenderer& renderer, EvalContext& context);
+// Prints the messages queued in `context`, in order, under `console` when
+// one is given; an error ends the process. Nothing is printed once stopRun
+// is set. False when the run is to stop.
+bool printQueuedMessages(const DraviErrorRenderer& renderer, EvalContext& context,
+                         std::mutex* console = nullptr);
 
 // Runs the zolbegin bodies, the loop over every game of `input` and the
 // loop's end: the persistent variables go into runResults and the counts of
 // positions and skipped games into the run-wide counters.
 void runSingleThreadedLoop(std::istream& input, const ZOLDriverOptions& options, ParsedQuery& query,
                            EvalContext& context, const DraviErrorRenderer& renderer);
+
+// A worker's zolbegin bodies, its loop over the games of sharedReader, and
+// its end: under resultsMutex it adds its counts of positions and skipped
+// games and, when it evaluated a game, merges its results into runResults.
+void runWorkerLoop(const ZOLDriverOptions& options, ParsedQuery& query, EvalContext& context,
+                   const DraviErrorRenderer& renderer);
 
 }  // namespace orvanta::zol

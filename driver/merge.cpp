@@ -101,10 +101,19 @@ bool strategyHandles(ValueType type, MergeStrategy strategy) {
     }
 }
 
+// A copy of a worker's value for the run. A dictionary gets a map of its
+// own: the worker's thread still holds the one it shares, so the run's later
+// merges never edit a map another thread can reach.
+Value runCopy(const Value& worker) {
+    Value copy = worker;
+    if (copy.type() == ValueType::Dictionary) copy.asDictionary().edit();
+    return copy;
+}
+
 void mergeValue(Value& run, const Value& worker, MergeStrategy strategy) {
     if (worker.type() == ValueType::Empty) return;
     if (run.type() == ValueType::Empty) {
-        run = worker;
+        run = runCopy(worker);
         return;
     }
     if (worker.type() == ValueType::Dictionary) {
@@ -149,7 +158,10 @@ void RunResults::mergeWorkerResults(const RunResults& worker) {
     matchingGames += worker.matchingGames;
     for (const auto& [name, variable] : worker.persistentVariables) {
         auto [kept, inserted] = persistentVariables.try_emplace(name, variable);
-        if (!inserted) mergeValue(kept->second.value, variable.value, variable.mergeStrategy);
+        if (inserted)
+            kept->second.value = runCopy(variable.value);
+        else
+            mergeValue(kept->second.value, variable.value, variable.mergeStrategy);
     }
 }
 

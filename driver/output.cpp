@@ -28,12 +28,15 @@ bool isInputFile(const std::string& name) {
 }
 
 // Writes one game's text and a newline to the current output file; with
-// `flush` the file is flushed too.
+// `flush` the file is flushed too. The stream stays locked meanwhile, so
+// that no report printed to standard output lands inside the game.
 bool writeGameText(const std::string& text, bool flush) {
     errno = 0;
     std::FILE* out = currentOutputFile;
+    ::flockfile(out);
     const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
                          std::fputc('\n', out) != EOF && (!flush || std::fflush(out) == 0);
+    ::funlockfile(out);
     if (!written) printOutputFailure("write", lastOutputName, std::strerror(errno));
     return written;
 }

@@ -24,6 +24,7 @@
 #include "driver/paths.h"
 #include "driver/run_state.h"
 #include "driver/runtime_messages.h"
+#include "driver/workers.h"
 #include "eval/context.h"
 #include "values/format.h"
 
@@ -138,14 +139,22 @@ bool parseExit(Parser& parser, const ParsedQuery& first, const ZOLDriverOptions&
     return true;
 }
 
-bool parseForRun(Parser& parser, const ZOLDriverOptions& options, ParsedQuery& query) {
+bool parseForRun(Parser& parser, const ZOLDriverOptions& options, ParsedQuery& query, bool printErrors) {
     query = parseWith(parser, options, true, true, true);
     if (parser.errorSeen || query.root == nullptr) {
-        print(printedDiagnostics(parser, options.warnLevel));
+        if (printErrors) print(printedDiagnostics(parser, options.warnLevel));
         return false;
     }
     initializeVariableSlots(query);
     return true;
+}
+
+void connectQuery(ParsedQuery& query, const ZOLDriverOptions& options, DraviErrorRenderer& renderer,
+                  std::mutex* fileAccess) {
+    query.pipes.timeouts = {options.pipeTimeoutFirst, options.pipeTimeoutLater};
+    query.errorRenderer = &renderer;
+    query.fileAccessMutex = fileAccess;
+    if (!options.secureMode) query.writefileStreams = &writefileStreams;
 }
 
 std::string defaultOutputName(const std::string& queryFile) {
@@ -332,27 +341,27 @@ bool runDriver(ZOLDriverOptions& options) {
 
     ParsedQuery query;
     if (!parseForRun(parser, options, query)) return false;
-    query.pipes.timeouts = {options.pipeTimeoutFirst, options.pipeTimeoutLater};
     DraviErrorRenderer renderer(&parser, &consoleMutex, options.consoleUnicode);
-    query.errorRenderer = &renderer;
     // The main thread's query never runs beside a worker: it takes no file lock.
-    if (!options.secureMode) query.writefileStreams = &writefileStreams;
+    connectQuery(query, options, renderer, nullptr);
     applyQueryHeader(parser.header.get(), options);
 
     InputFile input;
     if (!openInput(options, input)) return false;
     if (!openOutput(options)) return false;
-    decideThreads(options, parser);
+    const std::uint32_t workers = decideThreads(options, parser);
     EvalContext context;
     copyContextFlags(options, context);
     const auto start = std::chrono::steady_clock::now();
 
-    // Every thread count runs the loop on the main thread for now.
     std::istream stream(&input);
-    runSingleThreadedLoop(stream, options, query, context, renderer);
+    if (workers == 0)
+        runSingleThreadedLoop(stream, options, query, context, renderer);
+    else
+        runWorkerThreads(options, workers, stream);
     print("\n");
     input.close();
-    return endRun(options, query, context, renderer, start, 1);
+    return endRun(options, query, context, renderer, start, workers == 0 ? 1 : workers);
 }
 
 }  // namespace orvanta::zol

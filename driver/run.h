@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "driver/options.h"
 #include "driver/run_state.h"
+#include "driver/runtime_messages.h"
 #include "frontend/parser.h"
 #include "values/parsed_query.h"
 
@@ -36,9 +38,16 @@ bool parseExit(Parser& parser, const ParsedQuery& first, const ZOLDriverOptions&
                std::string& out);
 
 // The parse for the run: all three elisions on. When it records an error,
-// its diagnostics are printed as the first parse's are and the result is
-// false; otherwise the query's variable slots are prepared.
-bool parseForRun(Parser& parser, const ZOLDriverOptions& options, ParsedQuery& query);
+// the result is false and, with `printErrors`, its diagnostics are printed
+// as the first parse's are; otherwise the query's variable slots are
+// prepared.
+bool parseForRun(Parser& parser, const ZOLDriverOptions& options, ParsedQuery& query, bool printErrors = true);
+
+// Hands a query for the run what it works with: the command-pipe time-outs,
+// `renderer`, the lock of the file filters (none for a query that never runs
+// beside another thread's) and, unless in secure mode, the writefile streams.
+void connectQuery(ParsedQuery& query, const ZOLDriverOptions& options, DraviErrorRenderer& renderer,
+                  std::mutex* fileAccess);
 
 // The output name used when none is given: the query file's name without its
 // directory and its last extension ("zoldefault" when that leaves nothing),

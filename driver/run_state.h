@@ -2,8 +2,9 @@
 // thread of a run shares, and the mutexes that guard them. Each mutex guards
 // the names listed beside it, and no thread ever holds two of them at once.
 //
-// Until worker threads exist the game loop runs on the main thread and takes
-// the mutexes where a worker would, so the same code serves both.
+// The single-threaded loop takes the mutexes where a worker does, so the
+// same steps serve both. The stop flags are written under a mutex and read
+// without one before a thread takes its next game.
 #pragma once
 
 #include <atomic>

@@ -24,9 +24,10 @@ namespace orvanta::zol {
 
 namespace {
 
-void printLine(const std::string& text) {
+// Writes a whole report with one call, so that no other output lands inside
+// it, and flushes it.
+void printReport(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
@@ -45,23 +46,22 @@ std::string renderedError(const DraviErrorRenderer& renderer, const RuntimeMessa
 void reportRuntimeMessage(const DraviErrorRenderer& renderer, EvalContext& context,
                           const RuntimeMessage& message) {
     if (message.kind != RuntimeError) {
-        printLine(message.text.toUtf8());
+        printReport(message.text.toUtf8() + "\n");
         return;
     }
-    printLine(renderedError(renderer, message));
+    std::string report = renderedError(renderer, message) + "\n";
     if (context.currentPositionId < context.boardSnapshots.size())
-        printPositionReport(context.boardSnapshots[context.currentPositionId], context.gameNumber,
-                            renderer.unicode);
-    printLine("");
+        report += positionReport(context.boardSnapshots[context.currentPositionId], context.gameNumber,
+                                 renderer.unicode);
+    printReport(report + "\n");
     std::_Exit(1);
 }
 
-void printPositionReport(const Position& position, std::uint32_t gameNumber, bool unicode) {
-    std::string text;
-    boardDiagram(text, position, unicode);
-    printLine(text);
-    printLine("Game " + std::to_string(gameNumber) + ": move " + std::to_string(position.fullmoveNumber) +
-              (position.sideToMove == White ? "(wtm)" : "(btm)"));
+std::string positionReport(const Position& position, std::uint32_t gameNumber, bool unicode) {
+    std::string report;
+    boardDiagram(report, position, unicode);
+    report += "\nGame " + std::to_string(gameNumber) + ": move " + std::to_string(position.fullmoveNumber) +
+              (position.sideToMove == White ? "(wtm)" : "(btm)") + "\n";
     FenOptions options;
     options.alwaysMarkPromoted = false;
     options.zeroHalfmoveClock = false;
@@ -69,7 +69,9 @@ void printPositionReport(const Position& position, std::uint32_t gameNumber, boo
     options.pocketForm = 1;
     options.castlingForm = 0;
     options.threeCheckForm = 0;
-    printLine(formatFen(text, position, options));
+    std::string fen;
+    report += formatFen(fen, position, options);
+    return report + "\n";
 }
 
 }  // namespace orvanta::zol

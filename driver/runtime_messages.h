@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "chess/position.h"
 #include "eval/error_renderer.h"
@@ -30,11 +31,12 @@ public:
 namespace orvanta::zol {
 
 // Prints one message, or one error and its position report and then ends
-// the process with status 1.
+// the process with status 1. Each is written whole with one call.
 void reportRuntimeMessage(const DraviErrorRenderer& renderer, EvalContext& context,
                           const RuntimeMessage& message);
 
-// The board diagram, "Game N: move M(wtm)" or "(btm)", and the FEN.
-void printPositionReport(const Position& position, std::uint32_t gameNumber, bool unicode);
+// The board diagram, "Game N: move M(wtm)" or "(btm)", and the FEN, each
+// ending with a newline.
+std::string positionReport(const Position& position, std::uint32_t gameNumber, bool unicode);
 
 }  // namespace orvanta::zol

@@ -23,6 +23,15 @@ std::int32_t resultCode(const std::string& text) {
 
 PGNParser::PGNParser(std::istream& input) : input_(input.rdbuf()) { assert(input_ != nullptr); }
 
+void PGNParser::restart(std::streambuf& input, const PGNLocation& at) {
+    input_ = &input;
+    location = at;
+    savedLocation_ = at;
+    pushedBackCount_ = 0;
+    inTagPair_ = false;
+    movetextStarted_ = false;
+}
+
 PGNParseStatus PGNParser::parseGame() {
     const PGNToken& t = nextToken();
     const bool startedAtEnd = t.type == Type::EndOfFile;

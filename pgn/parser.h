@@ -42,6 +42,11 @@ public:
     // stream is left untouched otherwise. Call once before the first game.
     bool skipByteOrderMark();
 
+    // Reads from `input` from now on, with reading at `at`, and forgets the
+    // bytes given back and the state of a game read half-way. A caller that
+    // parses game texts cut out of a larger input calls it before each text.
+    void restart(std::streambuf& input, const PGNLocation& at);
+
     // Reads the next game, reporting it through the hooks. Does not clear
     // `errors`: the subclass does that before each game.
     PGNParseStatus parseGame();

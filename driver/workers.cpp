@@ -1,0 +1,108 @@
+// Starting, waiting for and joining the worker threads, and what each runs.
+
+#include "driver/workers.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "driver/game_loop.h"
+#include "driver/header.h"
+#include "driver/run.h"
+#include "driver/run_state.h"
+#include "driver/runtime_messages.h"
+#include "eval/context.h"
+#include "pgn/reader.h"
+
+namespace orvanta::zol {
+
+namespace {
+
+// The thread's entry: it owns the options copy it is handed.
+void* startWorker(void* argument) {
+    std::unique_ptr<ZOLDriverOptions> options(static_cast<ZOLDriverOptions*>(argument));
+    workerThreadMain(std::move(*options));
+    return nullptr;
+}
+
+void changeRunningWorkers(std::int32_t change) {
+    const std::lock_guard<std::mutex> lock(workerCountMutex);
+    runningWorkers += change;
+}
+
+// Starts up to `count` workers, each counted as running before it starts;
+// the threads started go into `threads`. 0, or the error of the first
+// thread that could not start.
+int startWorkers(const ZOLDriverOptions& options, std::uint32_t count, ThreadStarter start,
+                 std::vector<pthread_t>& threads) {
+    pthread_attr_t attributes;
+    int failure = ::pthread_attr_init(&attributes);
+    if (failure == 0) failure = ::pthread_attr_setstacksize(&attributes, workerStackSize);
+    for (std::uint32_t i = 0; failure == 0 && i < count; ++i) {
+        auto copy = std::make_unique<ZOLDriverOptions>(options);
+        changeRunningWorkers(1);
+        pthread_t thread;
+        failure = start(&thread, &attributes, startWorker, copy.get());
+        if (failure != 0) {
+            changeRunningWorkers(-1);
+            break;
+        }
+        copy.release();  // the thread owns it now
+        threads.push_back(thread);
+    }
+    ::pthread_attr_destroy(&attributes);
+    return failure;
+}
+
+}  // namespace
+
+bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std::istream& input,
+                      ThreadStarter start) {
+    PGN::PGNReader splitter(input);
+    splitter.setEscapeAnywhere(true);
+    splitter.setNestedComments(options.nestedComments);
+    splitter.skipByteOrderMark();
+    sharedReader = &splitter;
+
+    std::vector<pthread_t> threads;
+    const int failure = startWorkers(options, count, start, threads);
+    if (failure != 0) {
+        const std::lock_guard<std::mutex> lock(consoleMutex);
+        stopRun.store(true, std::memory_order_relaxed);
+    }
+    {
+        std::unique_lock<std::mutex> lock(workerCountMutex);
+        workerCountChanged.wait(lock, [] { return runningWorkers == 0; });
+    }
+    for (const pthread_t thread : threads) ::pthread_join(thread, nullptr);
+    sharedReader = nullptr;
+    if (failure == 0) return true;
+    // No worker runs any more: nothing else prints now.
+    std::printf("Failed to start worker thread: %s\n", std::strerror(failure));
+    std::fflush(stdout);
+    return false;
+}
+
+void workerThreadMain(ZOLDriverOptions options) {
+    runWorker(options);
+    changeRunningWorkers(-1);
+    workerCountChanged.notify_all();
+}
+
+bool runWorker(ZOLDriverOptions& options) {
+    Parser parser;
+    parser.secure = options.secureMode;
+    ParsedQuery query;
+    if (!parseForRun(parser, options, query, false)) return false;
+    EvalContext context;
+    DraviErrorRenderer renderer(&parser, &consoleMutex, options.consoleUnicode);
+    connectQuery(query, options, renderer, &fileAccessMutex);
+    applyQueryHeader(parser.header.get(), options);
+    copyContextFlags(options, context);
+    runWorkerLoop(options, query, context, renderer);
+    return true;
+}
+
+}  // namespace orvanta::zol

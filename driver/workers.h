@@ -1,0 +1,44 @@
+// Worker threads: the main thread builds the splitter over the PGN input,
+// starts the workers, waits until none runs, joins them all and destroys the
+// splitter. Each worker parses the query for itself, runs the game loop over
+// the game texts the splitter hands out and merges its results at its end.
+//
+// Workers get a stack of their own size, the same whatever the process's
+// stack limit, so that a query that runs on the main thread also runs in a
+// worker. They are joinable: every one has ended before the run goes on, so
+// none is still inside its destructors when the process's objects die.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+
+#include <pthread.h>
+
+#include "driver/options.h"
+
+namespace orvanta::zol {
+
+// The stack of every worker thread.
+inline constexpr std::size_t workerStackSize = std::size_t{16} << 20;
+
+// Starts a thread as pthread_create does: 0, or the error number.
+using ThreadStarter = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+
+// Processes the games of `input` in `count` worker threads, each on its own
+// copy of `options`, and returns once all of them have ended and been
+// joined. When a thread cannot be started the run stops: the workers already
+// started end and are joined, "Failed to start worker thread: " and the
+// system's text are printed, and the result is false.
+bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std::istream& input,
+                      ThreadStarter start = ::pthread_create);
+
+// The body of a worker thread: runWorker, then the count of running workers
+// goes down and the main thread is told.
+void workerThreadMain(ZOLDriverOptions options);
+
+// One worker: its own parse of the query, the zolbegin bodies, the game
+// loop and the merge of its results. False only when its parse fails (it
+// prints nothing then).
+bool runWorker(ZOLDriverOptions& options);
+
+}  // namespace orvanta::zol

@@ -1,0 +1,417 @@
+// Runs with worker threads. Most run the dravi executable over tcec404.pgn,
+// written here from the first 400 games of the TCEC collection followed by
+// mini.pgn (whose game 4 holds an illegal move), and compare thread counts
+// with each other and with the single-threaded run. One test starts the
+// workers in this process through a starter that fails.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "filters/filters.h"
+#include "line/line.h"
+#include "pgn/parser.h"
+#include "tests/driver/files.h"
+#include "tests/driver/run_program.h"
+
+namespace orvanta::zol {
+namespace {
+
+using testing::ProgramResult;
+using testing::readFile;
+using Args = std::vector<std::string>;
+
+const std::string miniPath = std::string(DRAVI_SOURCE_DIR) + "/tests/data/mini.pgn";
+const std::string game4ErrorLine = ": col 13: failed to parse move 'Qh6': illegal move";
+
+Args operator+(Args first, const Args& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The elapsed time and the two rates vary from run to run.
+std::string withoutTimes(const std::string& text) {
+    static const std::regex times(" in [0-9.e+-]+ seconds using ([0-9]+ threads?) \\([0-9]+ g/s, [0-9]+ p/s\\)");
+    return std::regex_replace(text, times, " in S seconds using $1 (G g/s, P p/s)");
+}
+
+// The first 400 games of the TCEC collection, cut with the splitter.
+std::string tcecGames() {
+    const std::string command =
+        "xz -dc '" DRAVI_SHARED_DATA "/large/tcec-standard-22240.pgn.xz' 2>/dev/null | head -c 1500000";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string packed;
+    char buffer[1 << 16];
+    for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) packed.append(buffer, n);
+    std::istringstream in(packed);
+    PGN::PGNParser splitter(in);
+    std::string games, text;
+    for (int i = 0; i < 400 && splitter.readGameText(text); ++i) games += text;
+    return games;
+}
+
+// A fresh directory holding mini.pgn and, when asked, tcec404.pgn.
+class Threads : public ::testing::Test {
+protected:
+    void SetUp() override { dir.write("mini.pgn", readFile(miniPath)); }
+
+    // Writes tcec404.pgn; the line of mini.pgn's first line in it.
+    void writeTcec404() {
+        const std::string games = tcecGames() + "\n";
+        ASSERT_EQ(occurrences(games, "[Event "), 400u);
+        miniFirstLine = std::count(games.begin(), games.end(), '\n') + 1;
+        dir.write("tcec404.pgn", games + readFile(miniPath));
+    }
+
+    ProgramResult run(const Args& args) {
+        ProgramResult result = testing::runProgram(args, {"LC_ALL=C"}, dir.path().string());
+        result.out = withoutTimes(result.out);
+        return result;
+    }
+    ProgramResult runTcec(Args args) {
+        args.insert(args.begin(), {"-i", "tcec404.pgn", "-o", "out.pgn"});
+        return run(args);
+    }
+    std::string file(const std::string& name) const { return readFile(dir / name); }
+
+    testing::TempDir dir;
+    std::size_t miniFirstLine = 0;
+};
+
+// The thread options compared with each other.
+const std::vector<Args> threadCounts = {
+    {"-s"}, {"--threads", "1"}, {"--threads", "2"}, {"--threads", "4"}, {"--threads", "8"}};
+
+std::string threadsText(const Args& threads) {
+    return threads[0] == "-s" || threads[1] == "1" ? "using 1 thread (" : "using " + threads[1] + " threads (";
+}
+
+// The line that matches `pattern`, or "" when none does.
+std::string lineMatching(const std::string& text, const std::string& pattern) {
+    const std::regex re(pattern);
+    for (const std::string& line : linesOf(text))
+        if (std::regex_search(line, re)) return line;
+    return "";
+}
+
+// The PGN error reports of a run's output, each whole, sorted.
+std::vector<std::string> errorReports(const std::string& out) {
+    std::vector<std::string> reports;
+    for (const std::string& line : linesOf(out)) {
+        if (line.rfind("There were errors while parsing game #", 0) == 0)
+            reports.push_back(line);
+        else if (line.rfind("  line ", 0) == 0 && !reports.empty())
+            reports.back() += "\n" + line;
+    }
+    std::sort(reports.begin(), reports.end());
+    return reports;
+}
+
+// The games of an output file, each whole, sorted.
+std::vector<std::string> gameTexts(const std::string& pgn) {
+    std::vector<std::string> games;
+    std::size_t start = 0;
+    while (start < pgn.size()) {
+        std::size_t end = pgn.find("\n\n[Event ", start);
+        end = end == std::string::npos ? pgn.size() : end + 2;
+        games.push_back(pgn.substr(start, end - start));
+        start = end;
+    }
+    std::sort(games.begin(), games.end());
+    return games;
+}
+
+// Every run gives the same output file, per-file line, games and positions
+// whatever the thread count; one worker prints what -s prints; and the PGN
+// error reports, game 404's among them, are the same with four workers.
+TEST_F(Threads, OutputIsTheSameForEveryThreadCount) {
+    writeTcec404();
+    dir.write("check.zol", "check");
+    dir.write("sort.zol", "sort min \"first check\" movenumber check");
+    dir.write("nc6.zol", "nc6");
+    const std::vector<Args> queries = {{"check.zol"},
+                                       {"sort.zol"},
+                                       {"nc6.zol"},
+                                       {"--zol", "check", "--variations"},
+                                       {"--zol", "check", "--matchcount", "3", "5"}};
+    const std::string game404Error =
+        "There were errors while parsing game #404:\n  line " + std::to_string(miniFirstLine + 39) + game4ErrorLine;
+    for (const Args& query : queries) {
+        std::string firstOutput, firstFileLine, firstSummary, singleOut;
+        std::vector<std::string> singleReports;
+        for (const Args& threads : threadCounts) {
+            Args args = threads;
+            args.insert(args.end(), query.begin(), query.end());
+            const ProgramResult result = runTcec(args);
+            const std::string label = ::testing::PrintToString(args);
+            ASSERT_EQ(result.status, 0) << label << result.out << result.err;
+            const std::string output = file("out.pgn");
+            const std::string fileLine = lineMatching(result.out, "written to out\\.pgn$");
+            const std::string summary = lineMatching(result.out, "^Analyzed ");
+            EXPECT_TRUE(contains(summary, threadsText(threads))) << label << summary;
+            const std::string games = summary.substr(0, summary.find(" in S seconds"));
+            if (threads[0] == "-s") {
+                EXPECT_FALSE(output.empty());
+                firstOutput = output;
+                firstFileLine = fileLine;
+                firstSummary = games;
+                singleOut = result.out;
+                singleReports = errorReports(result.out);
+                EXPECT_EQ(std::count(singleReports.begin(), singleReports.end(), game404Error), 1) << result.out;
+                continue;
+            }
+            EXPECT_TRUE(output == firstOutput) << label;
+            EXPECT_EQ(fileLine, firstFileLine) << label;
+            EXPECT_EQ(games, firstSummary) << label;
+            if (threads[1] == "1") {
+                EXPECT_EQ(result.out, singleOut) << label;
+            }
+            if (threads[1] == "4") {
+                EXPECT_EQ(errorReports(result.out), singleReports) << label;
+            }
+        }
+    }
+}
+
+// Merged persistent values equal the single-threaded ones, also when most
+// workers get no game.
+TEST_F(Threads, PersistentValuesMerge) {
+    dir.write("merge.zol",
+              "zolbegin { persistent (sum) games = 0 persistent (max) last = 0 persistent (min) first = 1000000 "
+              "persistent (max) topwhite = \"\" }\n"
+              "initial games += 1 last = max(last gamenumber) first = min(first gamenumber) "
+              "topwhite = max(topwhite player white)\n");
+    const std::string values =
+        "\nPersistent variable 'first': 1\nPersistent variable 'games': 4\nPersistent variable 'last': 4\n"
+        "Persistent variable 'topwhite': \"Gamma, C.\"\n";
+    dir.write("count.zol", "dictionary int --> int (sum) D D[ply] += 1");
+    const std::string entries =
+        "\nPersistent variable 'D': Dictionary with 8 entries:\n0: 4\n1: 4\n2: 4\n3: 3\n4: 3\n5: 1\n6: 1\n7: 1\n";
+    for (const Args& threads : std::vector<Args>{{"-s"}, {"--threads", "1"}, {"--threads", "3"}, {"--threads", "8"}}) {
+        Args args = threads;
+        args.insert(args.end(), {"-i", "mini.pgn", "-o", "out.pgn"});
+        ProgramResult result = run(args + Args{"merge.zol"});
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_TRUE(contains(result.out, values)) << threads[0] << "\n" << result.out;
+        result = run(args + Args{"--showdictionaries", "count.zol"});
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_TRUE(contains(result.out, entries)) << threads[0] << "\n" << result.out;
+    }
+}
+
+// Workers that evaluated no game leave the persistent values alone.
+TEST_F(Threads, AWorkerWithoutAGameIsNotMerged) {
+    const std::string mini = readFile(miniPath);
+    dir.write("one.pgn", mini.substr(0, mini.find("[Event \"Mini 2\"]")));
+    for (Args args : std::vector<Args>{{"-s"}, {"--threads", "4"}}) {
+        args.insert(args.end(), {"-i", "one.pgn", "-o", "out.pgn", "--zol",
+                                 "zolbegin { persistent (min) plies = 0 } terminal plies = ply"});
+        const ProgramResult result = run(args);
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_TRUE(contains(result.out, "\nPersistent variable 'plies': 7\n")) << args[0] << "\n" << result.out;
+    }
+}
+
+// Every worker runs the zolbegin bodies once, also with queued messages.
+TEST_F(Threads, EachWorkerRunsTheBeginBodies) {
+    const std::string query = "zolbegin { message quiet \"ready\" } check";
+    const std::vector<std::pair<Args, std::size_t>> runs = {{{"-s"}, 1},
+                                                            {{"--threads", "3"}, 3},
+                                                            {{"-s", "--noasyncmessages"}, 1},
+                                                            {{"--threads", "3", "--noasyncmessages"}, 3}};
+    for (const auto& [options, count] : runs) {
+        Args args = options;
+        args.insert(args.end(), {"-i", "mini.pgn", "-o", "out.pgn", "--zol", query});
+        const ProgramResult result = run(args);
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        const std::vector<std::string> lines = linesOf(result.out);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "ready"), count) << ::testing::PrintToString(options)
+                                                                          << result.out;
+    }
+}
+
+// A worker reports PGN errors with the input's line numbers, and never
+// parses a game after the requested range.
+TEST_F(Threads, ErrorReportsAndRange) {
+    ProgramResult result = run({"--threads", "2", "-i", "mini.pgn", "-o", "out.pgn", "--zol", "check"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(contains(result.out, "There were errors while parsing game #4:\n  line 40" + game4ErrorLine + "\n"))
+        << result.out;
+
+    result = run({"--threads", "2", "-i", "mini.pgn", "-o", "out.pgn", "--zol", "nc6", "-g", "3"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(contains(result.out, "Analyzed 1 game with 5 positions in S seconds using 2 threads (")) << result.out;
+    EXPECT_FALSE(contains(result.out, "There were errors")) << result.out;
+}
+
+// A limit keeps that many games; --nosort writes the same games whole; the
+// progress marks count every game once.
+TEST_F(Threads, LimitNosortAndProgress) {
+    writeTcec404();
+    ProgramResult result = runTcec({"-s", "--zol", "check"});
+    ASSERT_EQ(result.status, 0);
+    const std::vector<std::string> sortedGames = gameTexts(file("out.pgn"));
+    ASSERT_GT(sortedGames.size(), 300u);
+
+    result = runTcec({"--threads", "4", "--nosort", "--zol", "check"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(gameTexts(file("out.pgn")) == sortedGames);
+
+    result = runTcec({"--threads", "4", "--limit", "7", "--zol", "check"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(gameTexts(file("out.pgn")).size(), 7u);
+    EXPECT_TRUE(contains(lineMatching(result.out, "written to out\\.pgn$"), "(in 7 games)")) << result.out;
+
+    result = runTcec({"--threads", "4", "--lineincrement", "50", "--zol", "check"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '.'), 72);
+    std::string marks = result.err;
+    marks.erase(std::remove(marks.begin(), marks.end(), '.'), marks.end());
+    std::vector<std::string> lines = linesOf(marks);
+    std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"[50]", "[100]", "[150]", "[200]", "[250]", "[300]", "[350]", "[400]"}));
+    EXPECT_EQ(marks.back(), '\n');
+}
+
+// A failed output is reported once and ends the run without reports; a
+// run-time error in a worker ends the process with one whole report.
+TEST_F(Threads, Failures) {
+    writeTcec404();
+    ProgramResult result =
+        run({"--threads", "4", "--nosort", "--zol", "check", "-i", "tcec404.pgn", "-o", "/dev/full"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(occurrences(result.out, "Failed to write output file '/dev/full': No space left on device\n"), 1u)
+        << result.out;
+    EXPECT_FALSE(contains(result.out, "Analyzed")) << result.out;
+    EXPECT_FALSE(contains(result.out, "written to")) << result.out;
+
+    dir.write("err.zol", "assert not check");
+    result = runTcec({"--threads", "4", "--noconsoleunicode", "err.zol"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(contains(result.out, "Analyzed")) << result.out;
+    EXPECT_EQ(occurrences(result.out, "error: assert condition failed"), 1u) << result.out;
+    // The report is whole and the last output of the process.
+    static const std::regex report(
+        "err\\.zol:1:1 error: assert condition failed at game number ([0-9]+) positionid [0-9]+\n"
+        "assert not check\n\\^~{15}\n"
+        "(8 [rnbqkpRNBQKP.] [^\n]*\n)(([1-7] [^\n]*\n){7})  a b c d e f g h\n\n"
+        "Game \\1: move [0-9]+\\((wtm|btm)\\)\n[^\n]+ [wb] [^\n]+\n\n$");
+    EXPECT_TRUE(std::regex_search(result.out, report)) << result.out;
+}
+
+// A deep query runs in a worker as on the main thread. Every position costs
+// 900 evaluations, so the runs take the first games only.
+TEST_F(Threads, DeepQuery) {
+    writeTcec404();
+    std::string query;
+    for (int i = 0; i < 900; ++i) query += "not ";
+    dir.write("deep.zol", query + "check");
+    ProgramResult result = runTcec({"-s", "-g", "1", "8", "deep.zol"});
+    ASSERT_EQ(result.status, 0) << result.out;
+    const std::string single = file("out.pgn");
+    ASSERT_FALSE(single.empty());
+    result = runTcec({"--threads", "2", "-g", "1", "8", "deep.zol"});
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_TRUE(file("out.pgn") == single);
+}
+
+// Workers share the writefile streams.
+TEST_F(Threads, WorkersShareTheWritefileStreams) {
+    writeTcec404();
+    const ProgramResult result = runTcec({"--threads", "4", "--zol", "initial writefile(\"w.txt\" \"g\")"});
+    EXPECT_EQ(result.status, 0) << result.out;
+    std::string written = file("w.txt");
+    written.erase(std::remove(written.begin(), written.end(), '\n'), written.end());
+    EXPECT_EQ(written, std::string(404, 'g'));
+}
+
+// Per-game output names give the same files with three workers.
+TEST_F(Threads, PerGameOutputNames) {
+    const std::vector<Args> runs = {{"--zol", "initial", "-o", "r%t{Round}.pgn"},
+                                    {"--zol", "initial", "-o", "g-%Q{event + site}.pgn"},
+                                    {"--zol", "initial", "--createdirectories", "-o", "by-site/%T{Site}/games.pgn"}};
+    for (const Args& options : runs) {
+        std::map<std::string, std::string> files[2];
+        for (int threaded = 0; threaded < 2; ++threaded) {
+            const testing::TempDir runDir;
+            runDir.write("mini.pgn", readFile(miniPath));
+            Args args = threaded ? Args{"--threads", "3"} : Args{"-s"};
+            args.insert(args.end(), {"-i", "mini.pgn"});
+            args.insert(args.end(), options.begin(), options.end());
+            const ProgramResult result = testing::runProgram(args, {"LC_ALL=C"}, runDir.path().string());
+            EXPECT_EQ(result.status, 0) << result.out;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(runDir.path()))
+                if (entry.is_regular_file())
+                    files[threaded][std::filesystem::relative(entry.path(), runDir.path()).string()] =
+                        readFile(entry.path());
+        }
+        EXPECT_GT(files[0].size(), 2u) << options.back();
+        EXPECT_TRUE(files[0] == files[1]) << options.back();
+    }
+}
+
+// A starter that fails on its third call, remembering the stack size asked for.
+int starterCalls = 0;
+std::size_t askedStackSize = 0;
+int failOnThirdCall(pthread_t* thread, const pthread_attr_t* attributes, void* (*body)(void*), void* argument) {
+    ::pthread_attr_getstacksize(attributes, &askedStackSize);
+    if (++starterCalls == 3) return EAGAIN;
+    return ::pthread_create(thread, attributes, body, argument);
+}
+
+// A worker that cannot start stops the run: the two started ones end and
+// are joined, the failure is printed once, and the result is false.
+TEST(WorkerStart, AThreadThatCannotStartStopsTheRun) {
+    registerFilterHandlers();
+    registerLineHandlers();
+    resetRunState();
+    ZOLDriverOptions options = defaultDriverOptions();
+    std::string error;
+    ASSERT_TRUE(parseCommandLine({"--zol", "check", "-i", miniPath, "--dryrun"}, options, error)) << error;
+    std::ifstream input(miniPath, std::ios::binary);
+    ::testing::internal::CaptureStdout();
+    const bool ran = runWorkerThreads(options, 5, input, failOnThirdCall);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(starterCalls, 3);
+    EXPECT_EQ(askedStackSize, workerStackSize);
+    EXPECT_EQ(workerStackSize, std::size_t{16} << 20);
+    EXPECT_TRUE(stopRun.load());
+    EXPECT_EQ(runningWorkers, 0);
+    EXPECT_EQ(sharedReader, nullptr);
+    const std::string message = "Failed to start worker thread: Resource temporarily unavailable\n";
+    EXPECT_EQ(occurrences(out, message), 1u) << out;
+    EXPECT_TRUE(out.size() >= message.size() && out.substr(out.size() - message.size()) == message) << out;
+    resetRunState();
+}
+
+}  // namespace
+}  // namespace orvanta::zol
