@@ -206,6 +206,32 @@ bool reverseFits(const Position& pos, Move m, const MoveText& t, Bitboard fromMa
     return restores == makePiece(us, static_cast<PieceType>(t.restored));
 }
 
+// The way around isLegalMove for most forward moves, in the variants where a
+// move is legal when it leaves its side's one royal king unattacked: with
+// the king not in check, a move by another piece that starts off every line
+// through the king (or a drop) opens no line to it, so it is legal.
+class LegalityShortCut {
+public:
+    explicit LegalityShortCut(const Position& pos)
+        : pos_(pos),
+          king_(pos.royalKing(pos.sideToMove)),
+          usable_(king_ != NoSquare && !pos.kingNotRoyal && !pos.explosions && !pos.checksForbidden) {}
+
+    // For m, a pseudo-legal forward move of the side to move other than castling.
+    bool plainlyLegal(Move m) {
+        if (!usable_ || isEnPassant(m) || typeOf(movePiece(m)) == King) return false;
+        if (!isDrop(m) && (queenAttacks(king_, 0) & squareBit(moveFrom(m)))) return false;
+        if (kingAttacked_ < 0) kingAttacked_ = pos_.attackersOf(king_, pos_.sideToMove ^ 1) != 0 ? 1 : 0;
+        return kingAttacked_ == 0;
+    }
+
+private:
+    const Position& pos_;
+    Square king_;
+    bool usable_;
+    int kingAttacked_ = -1;  // found when first needed
+};
+
 // The one generated move that fits an ordinary move's text.
 MoveParseResult findMove(Position& pos, const MoveText& t, bool reverse, Move& move) {
     const Color us = pos.sideToMove, mover = reverse ? us ^ 1 : us;
@@ -227,13 +253,14 @@ MoveParseResult findMove(Position& pos, const MoveText& t, bool reverse, Move& m
     else
         pos.legalMoves(candidates, pos.pieces[us][t.piece] & fromMask, squareBit(target), pseudoLegal);
 
+    LegalityShortCut shortCut(pos);
     bool found = false;
     Move fit = 0;
     for (Move m : candidates) {
         if (isCastling(m) || movePiece(m) != piece || movePromotion(m) != promotion) continue;
         if (reverse ? !reverseFits(pos, m, t, fromMask) : isDrop(m) != t.drop) continue;
         // The costly test last: it makes and unmakes the move.
-        if (pseudoLegal && !pos.isLegalMove(m)) continue;
+        if (pseudoLegal && (reverse || !shortCut.plainlyLegal(m)) && !pos.isLegalMove(m)) continue;
         if (found) return MoveParseAmbiguous;
         found = true;
         fit = m;

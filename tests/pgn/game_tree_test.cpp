@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "chess/fen.h"
 #include "pgn/pgn.h"
@@ -121,6 +122,43 @@ TEST(GameTree, TreeWithVariationsIsFreed) {
         line = line->child(ply % 3);
     }
     root.reset();
+}
+
+// Freed nodes are handed out again; a reused one is a fresh node.
+TEST(GameTree, ReusedNodesAreFresh) {
+    {
+        AnnotatedGameTreeNode root;
+        AnnotatedGameTreeNode* node = &root;
+        for (int ply = 0; ply < 10; ++ply) {
+            node = node->addChild(e2e4);
+            node->commentsAfter.push_back(NodeComment{1, "a comment long enough to be on the heap"});
+            node->nags.push_back(1);
+            node->positionId = 7;
+            node->addChild(d2d4);
+        }
+    }
+    AnnotatedGameTreeNode root;
+    AnnotatedGameTreeNode* child = root.addChild(e7e5);
+    EXPECT_EQ(child->move, e7e5);
+    EXPECT_TRUE(child->children.empty());
+    EXPECT_TRUE(child->commentsAfter.empty());
+    EXPECT_TRUE(child->nags.empty());
+    EXPECT_EQ(child->positionId, 0u);
+}
+
+// A thread that ends gives back the nodes it kept (the sanitizer build
+// reports them as leaked otherwise), and nodes freed by another thread are
+// kept by that thread.
+TEST(GameTree, NodesKeptByAnEndedThreadAreFreed) {
+    auto tree = std::make_unique<AnnotatedGameTreeNode>();
+    std::thread worker([&tree] {
+        GameTreeNode* node = tree.get();
+        for (int ply = 0; ply < 1000; ++ply) node = node->addChild(ply % 2 ? e7e5 : e2e4);
+        auto own = std::make_unique<AnnotatedGameTreeNode>();
+        own->addChild(d2d4)->addChild(e7e5);
+    });
+    worker.join();
+    tree.reset();
 }
 
 TEST(Game, NewGameIsAtTheStandardStart) {
