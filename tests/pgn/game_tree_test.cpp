@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <thread>
 
 #include "chess/fen.h"
 #include "pgn/pgn.h"
+#include "tests/chess/position_compare.h"
 
 namespace orvanta {
 namespace {
@@ -192,6 +194,53 @@ TEST(Game, ResetKeepsTheVariantAndClearsEverythingElse) {
     EXPECT_EQ(game.current, game.root.get());
     EXPECT_TRUE(game.root->children.empty());
     EXPECT_TRUE(game.root->nags.empty());
+}
+
+// Plays `moves` (SAN) from the game's current node, each as a new child;
+// a move starting with "(" is played as a variation of the last move, from
+// the node before it.
+void playMoves(Game& game, std::initializer_list<const char*> moves) {
+    for (const char* text : moves) {
+        const bool variation = text[0] == '(';
+        if (variation) game.moveBoardTo(game.current->parent());
+        Move move = InitialMoveWord;
+        unsigned consumed = variation ? 1 : 0;
+        ASSERT_EQ(game.position.parseMove(SanNotation, text, move, consumed), MoveParseSuccess) << text;
+        game.current = game.current->addChild(move);
+        game.position.makeMove(move);
+    }
+}
+
+// Back to the root from anywhere, a game that saved its start copies the
+// board and one that did not takes back every move: the boards agree field
+// by field, stacks included.
+TEST(Game, BackToASavedStartEqualsTakingBackEveryMove) {
+    const struct {
+        Variant variant;
+        const char* fen;
+        std::initializer_list<const char*> moves;
+    } cases[] = {
+        {Standard, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         {"e4", "d5", "exd5", "Qxd5", "Nc3", "Qa5", "(Qd8", "Bc4", "Nf6", "Nf3", "e6", "O-O"}},
+        {Crazyhouse, "r3k3/8/8/8/8/8/8/4K3[NPn] w - - 0 1", {"N@f3", "N@e4", "Nd4", "Nc3", "P@e2", "Ra2"}},
+        {Atomic, "4k3/8/8/3p4/4P3/2n5/8/R3K3 w Q - 0 1", {"exd5", "Kd7", "Ra7+"}},
+    };
+    for (const auto& c : cases) {
+        Game saved, unsaved;
+        for (Game* game : {&saved, &unsaved}) {
+            game->position.setVariant(c.variant);
+            ASSERT_TRUE(game->position.setFromFen(c.fen, nullptr)) << c.fen;
+        }
+        saved.saveStart();
+        playMoves(saved, c.moves);
+        playMoves(unsaved, c.moves);
+        ASSERT_EQ(test::firstDifference(saved.position, unsaved.position), "") << c.fen;
+        saved.moveBoardTo(saved.root.get());
+        unsaved.moveBoardTo(unsaved.root.get());
+        EXPECT_EQ(saved.current, saved.root.get());
+        EXPECT_EQ(test::firstDifference(saved.position, unsaved.position), "") << c.fen;
+        EXPECT_EQ(fen(saved.position), fen(unsaved.position)) << c.fen;
+    }
 }
 
 }  // namespace
