@@ -206,6 +206,60 @@ bool reverseFits(const Position& pos, Move m, const MoveText& t, Bitboard fromMa
     return restores == makePiece(us, static_cast<PieceType>(t.restored));
 }
 
+// The way around isLegalMove for most forward moves, in the variants where a
+// move is legal when it leaves its side's one royal king unattacked: with
+// the king not in check, a move by another piece that starts off every line
+// through the king (or a drop) opens no line to it, so it is legal.
+class LegalityShortCut {
+public:
+    explicit LegalityShortCut(const Position& pos)
+        : pos_(pos),
+          king_(pos.royalKing(pos.sideToMove)),
+          usable_(king_ != NoSquare && !pos.kingNotRoyal && !pos.explosions && !pos.checksForbidden) {}
+
+    // Whether plainlyLegal and the isLegalMove test after it judge every
+    // pseudo-legal forward move by the king's safety alone.
+    bool judges() const { return usable_; }
+
+    // For m, a pseudo-legal forward move of the side to move other than castling.
+    bool plainlyLegal(Move m) {
+        if (!usable_ || isEnPassant(m) || typeOf(movePiece(m)) == King) return false;
+        if (!isDrop(m) && (queenAttacks(king_, 0) & squareBit(moveFrom(m)))) return false;
+        if (kingAttacked_ < 0) kingAttacked_ = pos_.attackersOf(king_, pos_.sideToMove ^ 1) != 0 ? 1 : 0;
+        return kingAttacked_ == 0;
+    }
+
+private:
+    const Position& pos_;
+    Square king_;
+    bool usable_;
+    int kingAttacked_ = -1;  // found when first needed
+};
+
+// Appends the moves of the side to move's pieces of `type` (knight to queen)
+// on `from` to `target`, worded as the generator words them, without its
+// check evasion and pin filters: a superset of the legal ones, for a caller
+// that judges each.
+void appendPieceMoves(std::vector<Move>& list, const Position& pos, PieceType type, Bitboard from, Square target) {
+    const Color us = pos.sideToMove;
+    if (pos.occupied[us] & squareBit(target)) return;
+    const Bitboard occupancy = pos.occupied[2];
+    Bitboard reach = 0;
+    switch (type) {
+    case Knight: reach = knightAttackTable[target]; break;
+    case Bishop: reach = bishopAttacks(target, occupancy); break;
+    case Rook: reach = rookAttacks(target, occupancy); break;
+    case Queen: reach = queenAttacks(target, occupancy); break;
+    default: return;
+    }
+    for (Bitboard b = pos.pieces[us][type] & from & reach; b; b &= b - 1) {
+        const Square s = lowestSquare(b);
+        list.push_back(makeMoveWord(s, target, pos.board[s], pos.board[target]));
+    }
+}
+
+bool isKnightToQueen(PieceType type) { return type == Knight || type == Bishop || type == Rook || type == Queen; }
+
 // The one generated move that fits an ordinary move's text.
 MoveParseResult findMove(Position& pos, const MoveText& t, bool reverse, Move& move) {
     const Color us = pos.sideToMove, mover = reverse ? us ^ 1 : us;
@@ -221,9 +275,12 @@ MoveParseResult findMove(Position& pos, const MoveText& t, bool reverse, Move& m
     // variants they must obey the capture rule, which only the legal
     // generator applies, so those come already judged.
     const bool pseudoLegal = reverse || !pos.losingChess;
+    LegalityShortCut shortCut(pos);
     std::vector<Move>& candidates = scratchList();
     if (reverse)
         pos.reverseMoves(candidates);
+    else if (pseudoLegal && shortCut.judges() && !t.drop && isKnightToQueen(t.piece))
+        appendPieceMoves(candidates, pos, t.piece, fromMask, target);
     else
         pos.legalMoves(candidates, pos.pieces[us][t.piece] & fromMask, squareBit(target), pseudoLegal);
 
@@ -233,7 +290,7 @@ MoveParseResult findMove(Position& pos, const MoveText& t, bool reverse, Move& m
         if (isCastling(m) || movePiece(m) != piece || movePromotion(m) != promotion) continue;
         if (reverse ? !reverseFits(pos, m, t, fromMask) : isDrop(m) != t.drop) continue;
         // The costly test last: it makes and unmakes the move.
-        if (pseudoLegal && !pos.isLegalMove(m)) continue;
+        if (pseudoLegal && (reverse || !shortCut.plainlyLegal(m)) && !pos.isLegalMove(m)) continue;
         if (found) return MoveParseAmbiguous;
         found = true;
         fit = m;

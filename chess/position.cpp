@@ -4,6 +4,8 @@
 #include "chess/position.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "chess/zobrist.h"
 
@@ -74,39 +76,6 @@ void Position::setVariant(Variant v) {
     }
 }
 
-void Position::removePieceAt(Square s) {
-    const PieceCode old = board[s];
-    if (old == NoPiece) return;
-    const Bitboard bit = squareBit(s);
-    const Color c = colorOf(old);
-    const PieceType t = typeOf(old);
-    pieces[c][t] &= ~bit;
-    pieces[2][t] &= ~bit;
-    occupied[c] &= ~bit;
-    occupied[2] &= ~bit;
-    promoted &= ~bit;
-    pieceIds[s] = 0;
-    key ^= zobrist::piece(old, s);
-    board[s] = NoPiece;
-}
-
-void Position::putPiece(Square s, PieceCode piece, std::uint16_t id, bool promotedMark) {
-    removePieceAt(s);
-    if (piece != NoPiece) {
-        const Bitboard bit = squareBit(s);
-        const Color c = colorOf(piece);
-        const PieceType t = typeOf(piece);
-        pieces[c][t] |= bit;
-        pieces[2][t] |= bit;
-        occupied[c] |= bit;
-        occupied[2] |= bit;
-        if (promotedMark) promoted |= bit;
-        pieceIds[s] = id;
-        key ^= zobrist::piece(piece, s);
-    }
-    board[s] = piece;
-}
-
 void Position::relocatePieces(Square a, Square toA, Square b, Square toB) {
     const PieceCode pieceA = board[a], pieceB = board[b];
     const std::uint16_t idA = pieceIds[a], idB = pieceIds[b];
@@ -126,6 +95,27 @@ std::uint64_t Position::stateKey() const {
         for (PieceCode c = 0; c < 12; ++c)
             k ^= zobrist::pocket(c) * pockets[colorOf(c)][typeOf(c)];
     return k;
+}
+
+void copyWithoutStacks(Position& to, Position& from) {
+    if (&to == &from) return;
+    // Moved aside, the stacks are empty while the copy is made, so it copies
+    // none of their records.
+    std::vector<UndoRecord> toUndo = std::move(to.undoStack);
+    std::vector<ExplosionRecord> toExplosions = std::move(to.explosionStack);
+    std::vector<UndoRecord> fromUndo = std::move(from.undoStack);
+    std::vector<ExplosionRecord> fromExplosions = std::move(from.explosionStack);
+    to = from;
+    to.undoStack = std::move(toUndo);
+    to.explosionStack = std::move(toExplosions);
+    from.undoStack = std::move(fromUndo);
+    from.explosionStack = std::move(fromExplosions);
+}
+
+void rewindToCopy(Position& board, Position& saved, std::size_t undoDepth, std::size_t explosionDepth) {
+    copyWithoutStacks(board, saved);
+    board.undoStack.resize(undoDepth);
+    board.explosionStack.resize(explosionDepth);
 }
 
 void Position::setSideToMove(Color c) {

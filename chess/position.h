@@ -13,6 +13,7 @@
 // A Position is a plain copyable value; a copy carries its undo stacks with it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -295,7 +296,48 @@ private:
     Move unmakeReverseMove();
 };
 
+// Makes `to` a copy of `from` except for the undo and explosion stacks, which
+// both keep as they are.
+void copyWithoutStacks(Position& to, Position& from);
+// Takes `board` back to `saved`, a copy of it made by copyWithoutStacks when
+// its stacks held `undoDepth` and `explosionDepth` records: the same as
+// taking back every move made since, at the cost of one copy.
+void rewindToCopy(Position& board, Position& saved, std::size_t undoDepth, std::size_t explosionDepth);
+
 // Inline: makeMove and unmakeMove call these on every move.
+inline void Position::removePieceAt(Square s) {
+    const PieceCode old = board[s];
+    if (old == NoPiece) return;
+    const Bitboard bit = squareBit(s);
+    const Color c = colorOf(old);
+    const PieceType t = typeOf(old);
+    pieces[c][t] &= ~bit;
+    pieces[2][t] &= ~bit;
+    occupied[c] &= ~bit;
+    occupied[2] &= ~bit;
+    promoted &= ~bit;
+    pieceIds[s] = 0;
+    key ^= zobrist::piece(old, s);
+    board[s] = NoPiece;
+}
+
+inline void Position::putPiece(Square s, PieceCode piece, std::uint16_t id, bool promotedMark) {
+    removePieceAt(s);
+    if (piece != NoPiece) {
+        const Bitboard bit = squareBit(s);
+        const Color c = colorOf(piece);
+        const PieceType t = typeOf(piece);
+        pieces[c][t] |= bit;
+        pieces[2][t] |= bit;
+        occupied[c] |= bit;
+        occupied[2] |= bit;
+        if (promotedMark) promoted |= bit;
+        pieceIds[s] = id;
+        key ^= zobrist::piece(piece, s);
+    }
+    board[s] = piece;
+}
+
 inline void Position::setCastlingRights(CastlingRights rights) {
     if (const CastlingRights changed = castlingRights ^ rights) {
         key ^= zobrist::castlingSet(changed);

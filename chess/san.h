@@ -37,4 +37,8 @@ struct SanOptions {
 // call (the move is played to find check and mate) and restored.
 std::string& formatSan(std::string& out, Position& pos, const SanOptions& options, Move m);
 
+// formatSan for a forward move that is not a null move, leaving `pos` in the
+// position after m (played with makeMove): for a caller that goes on from there.
+std::string& formatSanAndMake(std::string& out, Position& pos, const SanOptions& options, Move m);
+
 }  // namespace orvanta

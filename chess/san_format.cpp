@@ -106,38 +106,59 @@ void appendMoveBody(std::string& out, Position& pos, const SanOptions& options, 
 }  // namespace
 
 std::string& formatSan(std::string& out, Position& pos, const SanOptions& options, Move m) {
+    if (!isNullMove(m) && !isReverse(m)) {
+        formatSanAndMake(out, pos, options, m);
+        pos.unmakeMove();
+        return out;
+    }
     out.clear();
     if (isNullMove(m)) return out += options.nullMoveText;
 
-    // The mark a move earned is read off the position after it: for a
-    // reverse move that is the position at hand.
-    const bool reverse = isReverse(m);
-    if (reverse)
-        out += options.reverseMark;
-    else
-        pos.makeMove(m);
+    // The mark a move taken back earned is read off the position at hand.
+    out += options.reverseMark;
     const std::string* suffix = checkSuffix(pos, options);
-    if (!reverse) pos.unmakeMove();
-
     if (isCastling(m)) {
         out += isCastleKing(m) ? options.shortCastleText : options.longCastleText;
     } else {
-        if (reverse) pos.makeMove(m);
+        pos.makeMove(m);
         appendMoveBody(out, pos, options, m);
-        if (reverse) pos.unmakeMove();
+        pos.unmakeMove();
     }
     if (suffix) out += *suffix;
+    return out;
+}
+
+std::string& formatSanAndMake(std::string& out, Position& pos, const SanOptions& options, Move m) {
+    out.clear();
+    if (isCastling(m))
+        out += isCastleKing(m) ? options.shortCastleText : options.longCastleText;
+    else
+        appendMoveBody(out, pos, options, m);
+    // The mark the move earned is read off the position after it.
+    pos.makeMove(m);
+    if (const std::string* suffix = checkSuffix(pos, options)) out += *suffix;
     return out;
 }
 
 void Position::disambiguationNeeded(Move m, bool& file, bool& rank, bool pseudoLegal) {
     if (isNullMove(m)) return;
     const Square from = moveFrom(m);
-    const Bitboard others = pieces[sideToMove][typeOf(movePiece(m))] & ~squareBit(from);
+    const PieceType type = typeOf(movePiece(m));
+    Bitboard others = pieces[sideToMove][type] & ~squareBit(from);
+    // A knight, bishop, rook or queen is a rival only if it reaches the target
+    // as its kind moves; most are left out here, before the generator runs.
+    const Square to = moveTo(m);
+    switch (type) {
+    case Knight: others &= knightAttackTable[to]; break;
+    case Bishop: others &= bishopAttacks(to, occupied[2]); break;
+    case Rook: others &= rookAttacks(to, occupied[2]); break;
+    case Queen: others &= queenAttacks(to, occupied[2]); break;
+    default: break;
+    }
     if (!others) return;
     thread_local std::vector<Move> rivals;
     rivals.clear();
-    legalMoves(rivals, others, squareBit(moveTo(m)), pseudoLegal);
+    legalMoves(rivals, others, squareBit(to), pseudoLegal);
     bool anyRival = false, sameFile = false, sameRank = false;
     for (Move r : rivals) {
         // The generator adds drops whatever the from mask says; a drop is no

@@ -11,6 +11,7 @@
 #include "eval/context.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -108,18 +109,27 @@ void tableGame(EvalContext& context, Game& game) {
 }  // namespace
 
 void appendSnapshot(EvalContext& context, Position& board) {
+    std::vector<Position>& boards = context.boardSnapshots;
+    Position* source = &board;
+    // Room is made first, so that the copy is made straight into place and
+    // `source` stays valid even when it is one of the boards.
+    if (boards.size() == boards.capacity()) {
+        const std::less<const Position*> before;
+        const bool inside = !before(source, boards.data()) && before(source, boards.data() + boards.size());
+        const std::size_t index = inside ? static_cast<std::size_t>(source - boards.data()) : 0;
+        boards.reserve(std::max<std::size_t>(64, 2 * boards.capacity()));
+        if (inside) source = &boards[index];
+    }
     // The stacks are moved aside while the copy is made, so copying them
-    // copies two empty vectors. The copy is made before the append, which
-    // may move the boards and with them `board` when it is one of them.
-    std::vector<UndoRecord> undo = std::move(board.undoStack);
-    std::vector<ExplosionRecord> explosions = std::move(board.explosionStack);
-    board.undoStack.clear();
-    board.explosionStack.clear();
-    Position copy = board;
-    board.undoStack = std::move(undo);
-    board.explosionStack = std::move(explosions);
-    context.boardSnapshots.push_back(std::move(copy));
-    takeSpareStacks(context, context.boardSnapshots.back());
+    // copies two empty vectors.
+    std::vector<UndoRecord> undo = std::move(source->undoStack);
+    std::vector<ExplosionRecord> explosions = std::move(source->explosionStack);
+    source->undoStack.clear();
+    source->explosionStack.clear();
+    boards.push_back(*source);
+    source->undoStack = std::move(undo);
+    source->explosionStack = std::move(explosions);
+    takeSpareStacks(context, boards.back());
 }
 
 void resetForGame(EvalContext& context, ParsedQuery& query) {
@@ -162,6 +172,10 @@ void buildPositionTable(EvalContext& context, Game& game) {
     stack.clear();
     stack.push_back(game.current);
     Position& board = game.position;
+    AnnotatedGameTreeNode* const start = game.current;
+    const std::size_t startBoard = context.boardSnapshots.size();
+    const std::size_t undoDepth = board.undoStack.size();
+    const std::size_t explosionDepth = board.explosionStack.size();
     // The largest next-piece identity seen, given back to the board at every
     // step so that a line never reuses an identity that another line gave out.
     std::uint16_t highest = board.nextPieceId;
@@ -185,7 +199,9 @@ void buildPositionTable(EvalContext& context, Game& game) {
         appendSnapshot(context, board);
         pushChildren(context, stack, *game.current);
     }
-    rewindToRoot(game);
+    // Back to the start, whose board is the first one tabled.
+    rewindToCopy(board, context.boardSnapshots[startBoard], undoDepth, explosionDepth);
+    game.current = start;
     board.nextPieceId = highest;
 }
 

@@ -12,10 +12,23 @@ void Game::reset() {
     position.setStandard();
     root = std::make_unique<AnnotatedGameTreeNode>();
     current = root.get();
+    startSaved = false;
+}
+
+void Game::saveStart() {
+    copyWithoutStacks(startBoard, position);
+    startUndoDepth = position.undoStack.size();
+    startExplosionDepth = position.explosionStack.size();
+    startSaved = true;
 }
 
 void Game::moveBoardTo(AnnotatedGameTreeNode* target) {
     if (current == nullptr || current == target) return;
+    if (startSaved && target == root.get()) {
+        rewindToCopy(position, startBoard, startUndoDepth, startExplosionDepth);
+        current = target;
+        return;
+    }
     const auto stepUp = [this] {
         position.unmakeMove();
         current = current->parent();

@@ -2,6 +2,7 @@
 // owns one and resets it before every game; it is never copied.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,8 +32,14 @@ struct Game {
     // Moves `current` to `target`, a node of this game's tree, and the board
     // with it: unmakes the moves up to the two nodes' common ancestor, then
     // makes those down to `target`. Nothing when `current` is null or is
-    // already `target`.
+    // already `target`. Back to the root after saveStart, it copies the
+    // saved board instead, which comes to the same.
     void moveBoardTo(AnnotatedGameTreeNode* target);
+    // Saves the board, which must be at the root, as the root's: moveBoardTo
+    // then goes back to the root by copying it, so the root's board must not
+    // change afterwards other than by moves made and taken back. reset()
+    // drops it.
+    void saveStart();
 
     std::vector<GameTag> tags;  // in input order; a name may occur more than once
     std::int32_t result = PGN::ResultUnknown;  // 0 "1-0", 1 "0-1", 2 "1/2-1/2", 3 "*"
@@ -41,6 +48,12 @@ struct Game {
     Position position;
     std::unique_ptr<AnnotatedGameTreeNode> root;
     AnnotatedGameTreeNode* current = nullptr;
+
+private:
+    Position startBoard;  // the root's board, without its stacks, once saved
+    std::size_t startUndoDepth = 0;
+    std::size_t startExplosionDepth = 0;
+    bool startSaved = false;
 };
 
 }  // namespace orvanta

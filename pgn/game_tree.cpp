@@ -6,6 +6,8 @@
 #include <cassert>
 #include <utility>
 
+#include "pgn/node_pool.h"
+
 namespace orvanta {
 
 // Frees the subtree from its last leaves up: descend to the last child while
@@ -54,6 +56,10 @@ GameTreeNode* GameTreeNode::correspondingNode(const GameTreeNode* other) {
     }
     return node;
 }
+
+void* AnnotatedGameTreeNode::operator new(std::size_t size) { return allocateNode(size); }
+
+void AnnotatedGameTreeNode::operator delete(void* block, std::size_t size) noexcept { releaseNode(block, size); }
 
 AnnotatedGameTreeNode* AnnotatedGameTreeNode::addChild(Move m) {
     return static_cast<AnnotatedGameTreeNode*>(adopt(std::make_unique<AnnotatedGameTreeNode>(), m));

@@ -11,6 +11,7 @@
 // `childIndex` is the node's place in its parent's `children`.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,6 +64,10 @@ struct NodeComment {
 // is one too (which makes the narrowing overrides below safe).
 class AnnotatedGameTreeNode : public GameTreeNode {
 public:
+    // Nodes come from the thread's pool of freed nodes (pgn/node_pool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+
     AnnotatedGameTreeNode* addChild(Move move) override;
     AnnotatedGameTreeNode* correspondingNode(const GameTreeNode* other) override;
     AnnotatedGameTreeNode* parent() const override;

@@ -8,10 +8,16 @@
 //
 // The board follows the walk: every step down the tree makes a move and
 // every step back unmakes one, and the game's current node moves with it,
-// so both are where they started once the walk is done.
+// so both are where they started once the walk is done. A move is written
+// in the position before it and its check mark read off the position after
+// it, so where the walk goes on into that position at once (a line without
+// variations at that point, the first move of a variation) the move made for
+// the mark is kept as the step. Once the whole movetext is written, the
+// board goes back to where it started by a copy saved at the start.
 
 #include "pgn/movetext_writer.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -44,6 +50,7 @@ private:
         std::uint32_t nextVariation = 1;
         bool variationWritten = false;
         bool numberNext = false;     // a NAG or comment after that move asks for a number
+        bool headMade = false;       // the board is already past that move
     };
 
     void writeHead(Line& line);
@@ -55,10 +62,13 @@ private:
 
     void step(AnnotatedGameTreeNode* child);
     void stepBack();
+    // Whether a variation is written from `node`.
+    bool opensVariation(const AnnotatedGameTreeNode& node) const;
 
     // Writes `node`'s move as played in the current position, with its
     // comments and NAGs; returns whether the next move wants its number.
-    bool writeMove(const AnnotatedGameTreeNode& node, bool force);
+    // With `stay` the board ends in the position after the move.
+    bool writeMove(const AnnotatedGameTreeNode& node, bool force, bool stay);
     bool writeComments(const std::vector<NodeComment>& list);
     void writeCommentText(std::string_view text);
     bool writeNags(const std::vector<std::uint8_t>& nags);
@@ -66,6 +76,10 @@ private:
     WriterTokens& tokens_;
     const PGNWriterOptions& options_;
     Game& game_;
+    AnnotatedGameTreeNode* start_ = nullptr;
+    Position startBoard_;  // the board at start_, without its stacks
+    std::size_t undoDepth_ = 0;
+    std::size_t explosionDepth_ = 0;
     std::vector<Line> lines_;
     std::string number_;
     std::string san_;
@@ -74,6 +88,10 @@ private:
 };
 
 void MovetextWalk::run() {
+    start_ = game_.current;
+    copyWithoutStacks(startBoard_, game_.position);
+    undoDepth_ = game_.position.undoStack.size();
+    explosionDepth_ = game_.position.explosionStack.size();
     lines_.push_back(Line{game_.current, true});
     while (!lines_.empty()) {
         Line& line = lines_.back();
@@ -100,9 +118,19 @@ void MovetextWalk::writeHead(Line& line) {
     line.nextVariation = 1;
     line.variationWritten = false;
     line.numberNext = false;
+    line.headMade = false;
     if (node.children.empty()) return;
     const AnnotatedGameTreeNode& next = *node.child(0);
-    if (!isImagined(next.move)) line.numberNext = writeMove(next, line.force);
+    if (isImagined(next.move)) return;
+    line.headMade = !opensVariation(node);
+    line.numberNext = writeMove(next, line.force, line.headMade);
+}
+
+bool MovetextWalk::opensVariation(const AnnotatedGameTreeNode& node) const {
+    if (!options_.variations) return false;
+    for (std::uint32_t i = 1; i < node.children.size(); ++i)
+        if (!isImagined(node.child(i)->move)) return true;
+    return false;
 }
 
 bool MovetextWalk::openVariation(Line& line) {
@@ -113,10 +141,10 @@ bool MovetextWalk::openVariation(Line& line) {
         if (isImagined(start->move)) continue;
         const std::size_t open = tokens_.size();
         tokens_.add("(", true);
-        const bool force = writeMove(*start, true);
+        const bool force = writeMove(*start, true, true);
         if (options_.compactVariations) tokens_.setSpaceBefore(open + 1, false);
         line.variationWritten = true;
-        step(start);
+        game_.current = start;
         lines_.push_back(Line{start, force});
         return true;
     }
@@ -129,7 +157,10 @@ void MovetextWalk::advance(Line& line) {
         finishLine();
         return;
     }
-    step(next);
+    if (line.headMade)
+        game_.current = next;
+    else
+        step(next);
     ++line.played;
     line.force = line.variationWritten || line.numberNext;
     line.node = next;
@@ -137,11 +168,17 @@ void MovetextWalk::advance(Line& line) {
 }
 
 // Takes back the line's moves; a variation also takes back its first move,
-// which the line it branched from played, and is closed.
+// which the line it branched from played, and is closed. The first line
+// ends the walk, which goes back to the start at once.
 void MovetextWalk::finishLine() {
+    if (lines_.size() == 1) {
+        rewindToCopy(game_.position, startBoard_, undoDepth_, explosionDepth_);
+        game_.current = start_;
+        lines_.pop_back();
+        return;
+    }
     for (std::uint32_t i = lines_.back().played; i > 0; --i) stepBack();
     lines_.pop_back();
-    if (lines_.empty()) return;
     stepBack();
     tokens_.add(")", !options_.compactVariations);
 }
@@ -156,11 +193,16 @@ void MovetextWalk::stepBack() {
     game_.current = game_.current->parent();
 }
 
-bool MovetextWalk::writeMove(const AnnotatedGameTreeNode& node, bool force) {
+bool MovetextWalk::writeMove(const AnnotatedGameTreeNode& node, bool force, bool stay) {
     writeComments(node.commentsBefore);
     const bool numbered = options_.moveNumbers &&
                           !moveNumberText(number_, game_.position, force, isReverse(node.move)).empty();
-    formatSan(san_, game_.position, options_.sanOptions, node.move);
+    if (stay && !isNullMove(node.move) && !isReverse(node.move)) {
+        formatSanAndMake(san_, game_.position, options_.sanOptions, node.move);
+    } else {
+        formatSan(san_, game_.position, options_.sanOptions, node.move);
+        if (stay) game_.position.makeMove(node.move);
+    }
     if (numbered && !options_.splitMoves) {
         tokens_.open(true);
         for (const char c : number_) tokens_.append(c);
@@ -177,7 +219,7 @@ bool MovetextWalk::writeMove(const AnnotatedGameTreeNode& node, bool force) {
 }
 
 bool MovetextWalk::writeComments(const std::vector<NodeComment>& list) {
-    if (!options_.comments) return false;
+    if (!options_.comments || list.empty()) return false;
     selected_.clear();
     for (const NodeComment& comment : list)
         if (comment.kind == BraceComment || (comment.kind == LineComment && options_.semicolonComments))

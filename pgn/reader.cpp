@@ -87,6 +87,7 @@ void PGNReader::setUpBoard() {
     else
         board.setFromFen(fenValue.c_str(), nullptr);
     boardSetUp = true;
+    game->saveStart();
 }
 
 bool PGNReader::onMove(const PGNMove& move) {

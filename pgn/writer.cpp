@@ -20,14 +20,21 @@ void appendTagLine(std::string& out, const GameTag& tag) {
     out += '[';
     out += tag.name;
     out += " \"";
-    for (const char c : tag.value) {
+    const std::string_view value = tag.value;
+    std::size_t plain = 0;  // start of the run of bytes copied as they are
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c != '\n' && c != '\r' && c != '"' && c != '\\') continue;
+        out.append(value.data() + plain, i - plain);
+        plain = i + 1;
         if (c == '\n' || c == '\r') {
             out += ' ';
-            continue;
+        } else {
+            out += '\\';
+            out += c;
         }
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
     }
+    out.append(value.data() + plain, value.size() - plain);
     out += "\"]\n";
 }
 
@@ -39,25 +46,29 @@ bool isResultText(std::string_view text) {
 
 std::string& writeGame(std::string& out, const PGNWriterOptions& options, Game& game) {
     out.clear();
-    const std::string* resultTag = nullptr;
-    bool tagWritten = false;
-    for (const GameTag& tag : game.tags) {
-        if (tag.name == "Result") resultTag = &tag.value;
-        if (options.omitTags) continue;
-        appendTagLine(out, tag);
-        tagWritten = true;
-    }
-    if (tagWritten) out += '\n';
-
     // Kept from call to call, so that a thread writing many games stops
     // allocating for its tokens once they have grown.
     thread_local WriterTokens tokens;
     tokens.clear();
     buildMovetextTokens(tokens, options, game);
+
+    const std::string* resultTag = nullptr;
+    std::size_t tagBytes = 0;
+    for (const GameTag& tag : game.tags) {
+        if (tag.name == "Result") resultTag = &tag.value;
+        tagBytes += tag.name.size() + tag.value.size() + 6;
+    }
     if (options.resultToken)
         tokens.add(resultTag != nullptr && isResultText(*resultTag) ? std::string_view(*resultTag)
                                                                      : resultText(game.result),
                    true);
+    // Room for the whole text at once (escapes in tag values aside).
+    out.reserve(tagBytes + 1 + tokens.filledSizeBound() + 1);
+
+    if (!options.omitTags && !game.tags.empty()) {
+        for (const GameTag& tag : game.tags) appendTagLine(out, tag);
+        out += '\n';
+    }
     tokens.fillLines(out, options.lineWidth);
     out += '\n';
     return out;

@@ -46,6 +46,9 @@ public:
     }
     void setSpaceBefore(std::size_t index, bool spaceBefore) { tokens_[index].spaceBefore = spaceBefore; }
 
+    // The most bytes fillLines appends: every token's text and one blank or
+    // line break before each.
+    std::size_t filledSizeBound() const { return text_.size() + tokens_.size(); }
     // Appends the tokens to `out` as lines of at most `lineWidth` bytes (0: no
     // limit). A line never starts with a blank, and a token longer than the
     // width stands alone on a longer line.

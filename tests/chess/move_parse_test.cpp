@@ -17,6 +17,11 @@ using test::word;
 constexpr const char* Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* TwoKnights = "4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1";
 constexpr const char* PinnedKnight = "4k3/4r3/8/8/8/8/4N3/1N2K3 w - - 0 1";
+// The king in check from a1; the knight on b3 stands off every line through the king.
+constexpr const char* KnightAgainstCheck = "4k3/8/8/8/8/1N6/8/r3K3 w - - 0 1";
+constexpr const char* DropAgainstCheck = "4k3/8/8/8/8/8/8/r3K3[N] w - - 0 1";
+// Two knights that reach d5; the one on c3 is pinned along the diagonal to a1.
+constexpr const char* DiagonalPin = "4k3/8/1N3b2/8/8/2N5/8/K7 w - - 0 1";
 constexpr const char* Promotion = "k7/4P3/8/8/8/8/8/4K3 w - - 0 1";
 constexpr const char* Castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
 constexpr const char* CastlesQueenSideOnly = "r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1";
@@ -67,6 +72,14 @@ TEST(ParseMove, Table) {
         {Standard, TwoKnights, "Nf3d2", MoveParseSuccess, 5, word("f3", "d2", WhiteKnight)},
         {Standard, PinnedKnight, "Nc3", MoveParseSuccess, 3, word("b1", "c3", WhiteKnight)},
         {Standard, PinnedKnight, "Nec3", MoveParseIllegalMove, 0, 0},
+        {Standard, DiagonalPin, "Nd5", MoveParseSuccess, 3, word("b6", "d5", WhiteKnight)},
+        // Moves that leave the king in check, or take it out of check.
+        {Standard, KnightAgainstCheck, "Nd4", MoveParseIllegalMove, 0, 0},
+        {Standard, KnightAgainstCheck, "Nc1", MoveParseSuccess, 3, word("b3", "c1", WhiteKnight)},
+        {Standard, KnightAgainstCheck, "Nxa1", MoveParseSuccess, 4, word("b3", "a1", WhiteKnight, BlackRook)},
+        {Crazyhouse, DropAgainstCheck, "N@h5", MoveParseIllegalMove, 0, 0},
+        {Crazyhouse, DropAgainstCheck, "N@c1", MoveParseSuccess, 4,
+         word("c1", "c1", WhiteKnight, NoPiece, NoPiece, DropFlag)},
         // Promotions.
         {Standard, Promotion, "e8", MoveParseIllegalMove, 0, 0},
         {Standard, Promotion, "e8Q", MoveParseSuccess, 3, word("e7", "e8", WhitePawn, NoPiece, WhiteQueen)},

@@ -1,5 +1,6 @@
 // Writing moves as SAN: qualifiers, capture, promotion, check and mate
-// marks, drops, moves taken back, and the options that change the texts.
+// marks, drops, moves taken back, and the options that change the texts;
+// forward moves also written by formatSanAndMake, which keeps the move made.
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,12 @@ TEST(FormatSan, Table) {
         const Position before = pos;
         EXPECT_EQ(formatSan(out, pos, c.options, c.move), c.text) << c.fen;
         EXPECT_EQ(test::firstDifference(pos, before), "") << std::string(c.text) + " in " + c.fen;
+        if (isNullMove(c.move) || isReverse(c.move)) continue;
+        // The same text, with the board left as makeMove leaves it.
+        Position played = before;
+        played.makeMove(c.move);
+        EXPECT_EQ(formatSanAndMake(out, pos, c.options, c.move), c.text) << c.fen;
+        EXPECT_EQ(test::firstDifference(pos, played), "") << std::string(c.text) + " made in " + c.fen;
     }
 }
 

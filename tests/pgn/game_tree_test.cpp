@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <thread>
 
 #include "chess/fen.h"
 #include "pgn/pgn.h"
+#include "tests/chess/position_compare.h"
 
 namespace orvanta {
 namespace {
@@ -123,6 +126,43 @@ TEST(GameTree, TreeWithVariationsIsFreed) {
     root.reset();
 }
 
+// Freed nodes are handed out again; a reused one is a fresh node.
+TEST(GameTree, ReusedNodesAreFresh) {
+    {
+        AnnotatedGameTreeNode root;
+        AnnotatedGameTreeNode* node = &root;
+        for (int ply = 0; ply < 10; ++ply) {
+            node = node->addChild(e2e4);
+            node->commentsAfter.push_back(NodeComment{1, "a comment long enough to be on the heap"});
+            node->nags.push_back(1);
+            node->positionId = 7;
+            node->addChild(d2d4);
+        }
+    }
+    AnnotatedGameTreeNode root;
+    AnnotatedGameTreeNode* child = root.addChild(e7e5);
+    EXPECT_EQ(child->move, e7e5);
+    EXPECT_TRUE(child->children.empty());
+    EXPECT_TRUE(child->commentsAfter.empty());
+    EXPECT_TRUE(child->nags.empty());
+    EXPECT_EQ(child->positionId, 0u);
+}
+
+// A thread that ends gives back the nodes it kept (the sanitizer build
+// reports them as leaked otherwise), and nodes freed by another thread are
+// kept by that thread.
+TEST(GameTree, NodesKeptByAnEndedThreadAreFreed) {
+    auto tree = std::make_unique<AnnotatedGameTreeNode>();
+    std::thread worker([&tree] {
+        GameTreeNode* node = tree.get();
+        for (int ply = 0; ply < 1000; ++ply) node = node->addChild(ply % 2 ? e7e5 : e2e4);
+        auto own = std::make_unique<AnnotatedGameTreeNode>();
+        own->addChild(d2d4)->addChild(e7e5);
+    });
+    worker.join();
+    tree.reset();
+}
+
 TEST(Game, NewGameIsAtTheStandardStart) {
     const Game game;
     EXPECT_TRUE(game.tags.empty());
@@ -154,6 +194,53 @@ TEST(Game, ResetKeepsTheVariantAndClearsEverythingElse) {
     EXPECT_EQ(game.current, game.root.get());
     EXPECT_TRUE(game.root->children.empty());
     EXPECT_TRUE(game.root->nags.empty());
+}
+
+// Plays `moves` (SAN) from the game's current node, each as a new child;
+// a move starting with "(" is played as a variation of the last move, from
+// the node before it.
+void playMoves(Game& game, std::initializer_list<const char*> moves) {
+    for (const char* text : moves) {
+        const bool variation = text[0] == '(';
+        if (variation) game.moveBoardTo(game.current->parent());
+        Move move = InitialMoveWord;
+        unsigned consumed = variation ? 1 : 0;
+        ASSERT_EQ(game.position.parseMove(SanNotation, text, move, consumed), MoveParseSuccess) << text;
+        game.current = game.current->addChild(move);
+        game.position.makeMove(move);
+    }
+}
+
+// Back to the root from anywhere, a game that saved its start copies the
+// board and one that did not takes back every move: the boards agree field
+// by field, stacks included.
+TEST(Game, BackToASavedStartEqualsTakingBackEveryMove) {
+    const struct {
+        Variant variant;
+        const char* fen;
+        std::initializer_list<const char*> moves;
+    } cases[] = {
+        {Standard, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         {"e4", "d5", "exd5", "Qxd5", "Nc3", "Qa5", "(Qd8", "Bc4", "Nf6", "Nf3", "e6", "O-O"}},
+        {Crazyhouse, "r3k3/8/8/8/8/8/8/4K3[NPn] w - - 0 1", {"N@f3", "N@e4", "Nd4", "Nc3", "P@e2", "Ra2"}},
+        {Atomic, "4k3/8/8/3p4/4P3/2n5/8/R3K3 w Q - 0 1", {"exd5", "Kd7", "Ra7+"}},
+    };
+    for (const auto& c : cases) {
+        Game saved, unsaved;
+        for (Game* game : {&saved, &unsaved}) {
+            game->position.setVariant(c.variant);
+            ASSERT_TRUE(game->position.setFromFen(c.fen, nullptr)) << c.fen;
+        }
+        saved.saveStart();
+        playMoves(saved, c.moves);
+        playMoves(unsaved, c.moves);
+        ASSERT_EQ(test::firstDifference(saved.position, unsaved.position), "") << c.fen;
+        saved.moveBoardTo(saved.root.get());
+        unsaved.moveBoardTo(unsaved.root.get());
+        EXPECT_EQ(saved.current, saved.root.get());
+        EXPECT_EQ(test::firstDifference(saved.position, unsaved.position), "") << c.fen;
+        EXPECT_EQ(fen(saved.position), fen(unsaved.position)) << c.fen;
+    }
 }
 
 }  // namespace
