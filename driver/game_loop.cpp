@@ -245,24 +245,18 @@ Next emitGame(GameLoop& loop) {
     if (perGameOutputNames) loop.name = loop.names.expand(loop.game, number);
     const std::string& name = perGameOutputNames ? loop.name : loop.options.outputFile;
     const auto matches = static_cast<std::uint32_t>(loop.matches.size());
-    RunResults& counts = loop.worker() ? loop.results : runResults;
     const std::lock_guard<std::mutex> lock(resultsMutex);
     if (loop.worker() && stopRun.load(std::memory_order_relaxed)) return Next::Stop;
-    counts.matchingGames += 1;
-    counts.totalMatches += matches;
-    OutputFileCounts& fileCounts = outputStatistics[name];
-    if (loop.worker()) {
-        fileCounts.games += 1;
-        fileCounts.matches += matches;
-    }
     if (!emitMatchingGame(name, matching, perGameOutputNames)) {
         stopRun.store(true, std::memory_order_relaxed);
         return Next::Stop;
     }
-    if (!loop.worker()) {
-        fileCounts.games += 1;
-        fileCounts.matches += matches;
-    }
+    RunResults& counts = loop.worker() ? loop.results : runResults;
+    counts.matchingGames += 1;
+    counts.totalMatches += matches;
+    OutputFileCounts& fileCounts = outputStatistics[name];
+    fileCounts.games += 1;
+    fileCounts.matches += matches;
     return Next::Go;
 }
 
