@@ -17,7 +17,7 @@ namespace {
 using testing::ProgramResult;
 using Args = std::vector<std::string>;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testing::contains;
 
 class DictionaryRuns : public ::testing::Test {
 protected:

@@ -21,7 +21,7 @@ using testing::readFile;
 const std::string banner = "Dravi version 1.0.6\n";
 const std::string peer = DRAVI_PIPE_PEER;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testing::contains;
 
 // The movetext lines of a PGN text: those that start with a comment.
 std::vector<std::string> movetextLines(const std::string& pgn) {

@@ -1,6 +1,6 @@
 // Files for the driver tests: a fresh directory under the system's temporary
-// directory, removed with everything in it when the object goes, and reading
-// a whole file.
+// directory, removed with everything in it when the object goes, reading
+// a whole file, and looking for a text in a program's output.
 #pragma once
 
 #include <cstdlib>
@@ -14,6 +14,8 @@
 namespace orvanta::zol::testing {
 
 using PGN::testing::readFile;  // the file's bytes
+
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class TempDir {
 public:

@@ -47,7 +47,7 @@ std::string summary(int games, int positions) {
            " in S seconds using 1 thread (G g/s, P p/s)\n";
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testing::contains;
 
 class Games : public ::testing::Test {
 protected:

@@ -19,7 +19,7 @@ using testing::ProgramResult;
 using testing::readFile;
 using Args = std::vector<std::string>;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testing::contains;
 
 // The Event tags of a PGN file, in order.
 std::vector<std::string> events(const std::string& pgn) {

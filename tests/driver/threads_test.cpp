@@ -40,7 +40,7 @@ Args operator+(Args first, const Args& second) {
     return first;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testing::contains;
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;

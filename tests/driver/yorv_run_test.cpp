@@ -18,7 +18,7 @@ using testing::ProgramResult;
 using testing::readFile;
 using Args = std::vector<std::string>;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testing::contains;
 
 class YorvRuns : public ::testing::Test {
 protected:
