@@ -57,6 +57,23 @@ inline Bitboard queenAttacks(Square s, Bitboard occupancy) {
     return rookAttacks(s, occupancy) | bishopAttacks(s, occupancy);
 }
 
+// The squares a knight, bishop, rook, queen or king on s attacks; empty for
+// a pawn, whose attacks depend on its colour.
+inline Bitboard pieceAttacks(PieceType type, Square s, Bitboard occupancy) {
+    switch (type) {
+    case Knight: return knightAttackTable[s];
+    case Bishop: return bishopAttacks(s, occupancy);
+    case Rook: return rookAttacks(s, occupancy);
+    case Queen: return queenAttacks(s, occupancy);
+    case King: return kingAttackTable[s];
+    default: return 0;
+    }
+}
+// Whether every move of a piece of `type` goes to a square it attacks, and
+// to each empty or enemy one: knights, bishops, rooks and queens (a king
+// also castles, a pawn pushes).
+inline bool movesAsItAttacks(PieceType type) { return type >= Knight && type <= Queen; }
+
 // The ray from s in direction d (0-7) up to and including its first occupied
 // square, or the whole ray when it is empty.
 inline Bitboard rayToBlocker(Direction d, Square s, Bitboard occupancy) {

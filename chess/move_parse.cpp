@@ -243,22 +243,12 @@ private:
 void appendPieceMoves(std::vector<Move>& list, const Position& pos, PieceType type, Bitboard from, Square target) {
     const Color us = pos.sideToMove;
     if (pos.occupied[us] & squareBit(target)) return;
-    const Bitboard occupancy = pos.occupied[2];
-    Bitboard reach = 0;
-    switch (type) {
-    case Knight: reach = knightAttackTable[target]; break;
-    case Bishop: reach = bishopAttacks(target, occupancy); break;
-    case Rook: reach = rookAttacks(target, occupancy); break;
-    case Queen: reach = queenAttacks(target, occupancy); break;
-    default: return;
-    }
+    const Bitboard reach = pieceAttacks(type, target, pos.occupied[2]);
     for (Bitboard b = pos.pieces[us][type] & from & reach; b; b &= b - 1) {
         const Square s = lowestSquare(b);
         list.push_back(makeMoveWord(s, target, pos.board[s], pos.board[target]));
     }
 }
-
-bool isKnightToQueen(PieceType type) { return type == Knight || type == Bishop || type == Rook || type == Queen; }
 
 // The one generated move that fits an ordinary move's text.
 MoveParseResult findMove(Position& pos, const MoveText& t, bool reverse, Move& move) {
@@ -279,7 +269,7 @@ MoveParseResult findMove(Position& pos, const MoveText& t, bool reverse, Move& m
     std::vector<Move>& candidates = scratchList();
     if (reverse)
         pos.reverseMoves(candidates);
-    else if (pseudoLegal && shortCut.judges() && !t.drop && isKnightToQueen(t.piece))
+    else if (pseudoLegal && shortCut.judges() && !t.drop && movesAsItAttacks(t.piece))
         appendPieceMoves(candidates, pos, t.piece, fromMask, target);
     else
         pos.legalMoves(candidates, pos.pieces[us][t.piece] & fromMask, squareBit(target), pseudoLegal);

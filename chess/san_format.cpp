@@ -148,13 +148,7 @@ void Position::disambiguationNeeded(Move m, bool& file, bool& rank, bool pseudoL
     // A knight, bishop, rook or queen is a rival only if it reaches the target
     // as its kind moves; most are left out here, before the generator runs.
     const Square to = moveTo(m);
-    switch (type) {
-    case Knight: others &= knightAttackTable[to]; break;
-    case Bishop: others &= bishopAttacks(to, occupied[2]); break;
-    case Rook: others &= rookAttacks(to, occupied[2]); break;
-    case Queen: others &= queenAttacks(to, occupied[2]); break;
-    default: break;
-    }
+    if (movesAsItAttacks(type)) others &= pieceAttacks(type, to, occupied[2]);
     if (!others) return;
     thread_local std::vector<Move> rivals;
     rivals.clear();

@@ -22,16 +22,9 @@ namespace {
 // an empty square. The mirror of Position::attackersOf.
 Bitboard attacksFrom(const Position& board, Square square) {
     const PieceCode piece = board.board[square];
-    const Bitboard occupancy = board.occupied[2];
-    switch (piece == NoPiece ? NoPiece : typeOf(piece)) {
-    case Pawn: return pawnAttackTable[colorOf(piece)][square];
-    case Knight: return knightAttackTable[square];
-    case Bishop: return bishopAttacks(square, occupancy);
-    case Rook: return rookAttacks(square, occupancy);
-    case Queen: return queenAttacks(square, occupancy);
-    case King: return kingAttackTable[square];
-    default: return 0;
-    }
+    if (piece == NoPiece) return 0;
+    if (typeOf(piece) == Pawn) return pawnAttackTable[colorOf(piece)][square];
+    return pieceAttacks(typeOf(piece), square, board.occupied[2]);
 }
 
 Bitboard attackersOf(const Position& board, Square square) {
