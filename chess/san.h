@@ -40,5 +40,7 @@ std::string& formatSan(std::string& out, Position& pos, const SanOptions& option
 // formatSan for a forward move that is not a null move, leaving `pos` in the
 // position after m (played with makeMove): for a caller that goes on from there.
 std::string& formatSanAndMake(std::string& out, Position& pos, const SanOptions& options, Move m);
+// formatSanAndMake appending the text to `out` instead of replacing it.
+std::string& appendSanAndMake(std::string& out, Position& pos, const SanOptions& options, Move m);
 
 }  // namespace orvanta

@@ -17,6 +17,7 @@
 
 #include "pgn/movetext_writer.h"
 
+#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -69,9 +70,15 @@ private:
     // comments and NAGs; returns whether the next move wants its number.
     // With `stay` the board ends in the position after the move.
     bool writeMove(const AnnotatedGameTreeNode& node, bool force, bool stay);
-    bool writeComments(const std::vector<NodeComment>& list);
+    bool writeComments(const std::vector<NodeComment>& list) {
+        return options_.comments && !list.empty() && writeCommentList(list);
+    }
+    bool writeCommentList(const std::vector<NodeComment>& list);
     void writeCommentText(std::string_view text);
-    bool writeNags(const std::vector<std::uint8_t>& nags);
+    bool writeNags(const std::vector<std::uint8_t>& nags) {
+        return options_.nags && !nags.empty() && writeNagList(nags);
+    }
+    bool writeNagList(const std::vector<std::uint8_t>& nags);
 
     WriterTokens& tokens_;
     const PGNWriterOptions& options_;
@@ -81,7 +88,6 @@ private:
     std::size_t undoDepth_ = 0;
     std::size_t explosionDepth_ = 0;
     std::vector<Line> lines_;
-    std::string number_;
     std::string san_;
     std::vector<std::string_view> selected_;
     std::string coalesced_;
@@ -195,31 +201,29 @@ void MovetextWalk::stepBack() {
 
 bool MovetextWalk::writeMove(const AnnotatedGameTreeNode& node, bool force, bool stay) {
     writeComments(node.commentsBefore);
-    const bool numbered = options_.moveNumbers &&
-                          !moveNumberText(number_, game_.position, force, isReverse(node.move)).empty();
-    if (stay && !isNullMove(node.move) && !isReverse(node.move)) {
-        formatSanAndMake(san_, game_.position, options_.sanOptions, node.move);
+    const Move m = node.move;
+    Position& pos = game_.position;
+    // The number and the move are written straight into the token text: one
+    // token, or two when numbers stand apart.
+    std::string& text = tokens_.text();
+    tokens_.open(true);
+    const bool numbered = options_.moveNumbers && appendMoveNumber(text, pos, force, isReverse(m));
+    if (numbered && options_.splitMoves)
+        tokens_.open(!options_.compactMoves);
+    else if (numbered && !options_.compactMoves)
+        text.push_back(' ');
+    if (stay && !isNullMove(m) && !isReverse(m)) {
+        appendSanAndMake(text, pos, options_.sanOptions, m);
     } else {
-        formatSan(san_, game_.position, options_.sanOptions, node.move);
-        if (stay) game_.position.makeMove(node.move);
-    }
-    if (numbered && !options_.splitMoves) {
-        tokens_.open(true);
-        for (const char c : number_) tokens_.append(c);
-        if (!options_.compactMoves) tokens_.append(' ');
-        for (const char c : san_) tokens_.append(c);
-        tokens_.close();
-    } else {
-        if (numbered) tokens_.add(number_, true);
-        tokens_.add(san_, !(numbered && options_.compactMoves));
+        text.append(formatSan(san_, pos, options_.sanOptions, m));
+        if (stay) pos.makeMove(m);
     }
     bool numberNext = writeNags(node.nags) && options_.numberAfterNag;
     if (writeComments(node.commentsAfter) && options_.numberAfterComment) numberNext = true;
     return numberNext;
 }
 
-bool MovetextWalk::writeComments(const std::vector<NodeComment>& list) {
-    if (!options_.comments || list.empty()) return false;
+bool MovetextWalk::writeCommentList(const std::vector<NodeComment>& list) {
     selected_.clear();
     for (const NodeComment& comment : list)
         if (comment.kind == BraceComment || (comment.kind == LineComment && options_.semicolonComments))
@@ -253,8 +257,9 @@ bool MovetextWalk::writeComments(const std::vector<NodeComment>& list) {
 
 // One token per word, words cut at white space. Braces would end or nest
 // the comment when read back, so they are replaced (or dropped); a word made
-// only of dropped braces is no word.
+// only of dropped braces is no word. The runs between braces are copied whole.
 void MovetextWalk::writeCommentText(std::string_view text) {
+    std::string& out = tokens_.text();
     bool firstWord = true;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -263,24 +268,24 @@ void MovetextWalk::writeCommentText(std::string_view text) {
             continue;
         }
         tokens_.open(!firstWord || !options_.compactComments);
+        std::size_t run = i;
         for (; i < text.size() && !ascii::isSpace(text[i]); ++i) {
             const char c = text[i];
-            if (c != '{' && c != '}')
-                tokens_.append(c);
-            else if (options_.braceReplacement != 0)
-                tokens_.append(options_.braceReplacement);
+            if (c != '{' && c != '}') continue;
+            out.append(text.data() + run, i - run);
+            run = i + 1;
+            if (options_.braceReplacement != 0) out.push_back(options_.braceReplacement);
         }
+        out.append(text.data() + run, i - run);
         if (tokens_.close()) firstWord = false;
     }
 }
 
-bool MovetextWalk::writeNags(const std::vector<std::uint8_t>& nags) {
-    if (!options_.nags || nags.empty()) return false;
+bool MovetextWalk::writeNagList(const std::vector<std::uint8_t>& nags) {
     for (const std::uint8_t nag : nags) {
-        tokens_.open(true);
-        tokens_.append('$');
-        for (const char c : std::to_string(nag)) tokens_.append(c);
-        tokens_.close();
+        char digits[4] = {'$'};
+        const char* end = std::to_chars(digits + 1, digits + sizeof digits, nag).ptr;
+        tokens_.add(std::string_view(digits, static_cast<std::size_t>(end - digits)), true);
     }
     return true;
 }

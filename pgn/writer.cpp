@@ -76,13 +76,22 @@ std::string& writeGame(std::string& out, const PGNWriterOptions& options, Game& 
 
 std::string& moveNumberText(std::string& out, const Position& pos, bool force, bool reversed) {
     out.clear();
-    const bool whiteNumber = pos.sideToMove == (reversed ? Black : White);
-    if (!whiteNumber && !force) return out;
-    char digits[16];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, pos.fullmoveNumber);
-    out.assign(digits, end);
-    out += whiteNumber ? "." : "...";
+    appendMoveNumber(out, pos, force, reversed);
     return out;
+}
+
+bool appendMoveNumber(std::string& out, const Position& pos, bool force, bool reversed) {
+    const bool whiteNumber = pos.sideToMove == (reversed ? Black : White);
+    if (!whiteNumber && !force) return false;
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits - 3, pos.fullmoveNumber).ptr;
+    *end++ = '.';
+    if (!whiteNumber) {
+        *end++ = '.';
+        *end++ = '.';
+    }
+    out.append(digits, end);
+    return true;
 }
 
 }  // namespace orvanta::PGN

@@ -45,5 +45,7 @@ std::string& writeGame(std::string& out, const PGNWriterOptions& options, Game& 
 // returned): "N." when the side to move is White (Black for a reverse move),
 // else "N..." when `force` is set, else nothing.
 std::string& moveNumberText(std::string& out, const Position& pos, bool force, bool reversed);
+// moveNumberText appending to `out`; whether it appended anything.
+bool appendMoveNumber(std::string& out, const Position& pos, bool force, bool reversed);
 
 }  // namespace orvanta::PGN

@@ -24,17 +24,16 @@ public:
     void add(std::string_view text, bool spaceBefore) {
         open(spaceBefore);
         text_.append(text);
-        tokens_.back().length = text.size();
     }
-    // A token built a byte at a time: open it, append to it, then close it;
-    // closing drops it again when nothing was appended and says whether it stays.
-    void open(bool spaceBefore) { tokens_.push_back({text_.size(), 0, spaceBefore}); }
-    void append(char c) {
-        text_.push_back(c);
-        ++tokens_.back().length;
-    }
+    // A token built piece by piece: open it, append to it (append() or
+    // text()), then close it; closing drops it again when nothing was
+    // appended and says whether it stays.
+    void open(bool spaceBefore) { tokens_.push_back({text_.size(), spaceBefore}); }
+    void append(char c) { text_.push_back(c); }
+    // Every token's text back to back: appending to it extends the last token.
+    std::string& text() { return text_; }
     bool close() {
-        if (tokens_.back().length != 0) return true;
+        if (text_.size() != tokens_.back().begin) return true;
         tokens_.pop_back();
         return false;
     }
@@ -55,12 +54,13 @@ public:
     void fillLines(std::string& out, std::uint32_t lineWidth) const;
 
 private:
+    // A token's text runs from its begin to the next token's (the last one's
+    // to the end of text_).
     struct Token {
         std::size_t begin;
-        std::size_t length;
         bool spaceBefore;
     };
-    std::string text_;  // every token's text, back to back
+    std::string text_;
     std::vector<Token> tokens_;
 };
 
