@@ -41,6 +41,9 @@ bool writeGameText(const std::string& text, bool flush) {
     return written;
 }
 
+// The size from which a block of collected games is written.
+constexpr std::size_t BlockSize = std::size_t{1} << 20;
+
 // Flushes standard output, where games may have gone, and every cached file.
 bool flushOutputFiles() {
     errno = 0;
@@ -102,11 +105,30 @@ bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameN
 
 bool writeCollectedGames() {
     sortMatchingGames(runResults.games);
+    // The games bound for one file go out in blocks, a few writes in all
+    // instead of one for every few games: the texts joined by newlines, and
+    // the last newline added by writeGameText.
+    std::string block;
+    std::size_t pending = 0;  // games in `block`
+    const auto writeBlock = [&] {
+        if (pending == 0) return true;
+        pending = 0;
+        return writeGameText(block, false);
+    };
     for (const MatchingGame& game : runResults.games) {
-        if (perGameOutputNames && !openOutputFile(game.outputName)) return false;
-        if (!outputSettings.dryRun && !writeGameText(game.pgnText, false)) return false;
+        if (perGameOutputNames && (game.outputName.empty() || game.outputName != lastOutputName)) {
+            if (!writeBlock() || !openOutputFile(game.outputName)) return false;
+        }
+        if (outputSettings.dryRun) continue;
+        if (pending == 0)
+            block.clear();
+        else
+            block += '\n';
+        block += game.pgnText;
+        ++pending;
+        if (block.size() >= BlockSize && !writeBlock()) return false;
     }
-    return flushOutputFiles();
+    return writeBlock() && flushOutputFiles();
 }
 
 }  // namespace orvanta::zol

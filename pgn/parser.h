@@ -118,10 +118,7 @@ private:
     PGNParseStatus endBeforeTags();
 
     // Splitter (splitter.cpp).
-    class TextSink;
-    void copyString(TextSink& text, bool inTagPair);
-    void copyThrough(TextSink& text, int last);
-    void copyBraceComment(TextSink& text);
+    class GameTextScanner;
 
     bool nestedCommentsOn_ = false;
     bool escapeAnywhereOn_ = true;

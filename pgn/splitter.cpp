@@ -10,6 +10,10 @@
 // Tokens are never built: words are classified in place in the output text.
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <streambuf>
+#include <string>
 #include <string_view>
 
 #include "pgn/lexical.h"
@@ -44,6 +48,8 @@ class GameLoopMirror {
 public:
     // The lexer reads strings by the tag-value rule while a tag pair is read.
     bool inTagPair() const { return tagStage_ != 0; }
+    // In the movetext only a result, "[" and "<" change the state.
+    bool inMovetext() const { return movetextStarted_ && tagStage_ == 0 && !inReserved_; }
 
     Cut see(Type token) {
         if (inReserved_) {
@@ -88,103 +94,259 @@ private:
     int tagStage_ = 0;  // 0: no tag pair; 1-3: expecting its first, second, third token
 };
 
-constexpr std::size_t NoWord = std::string::npos;
+// What a byte is to the movetext scan (GameTextScanner::skipQuietMovetext).
+enum class InMovetext : std::uint8_t {
+    Quiet,        // a byte that makes no token or one that changes nothing
+    Word,         // the start of a word that cannot be a result
+    ResultStart,  // "0" or "1": the start of a word that may be a result
+    Stop,         // the start of a token that may change the state, or of one read as a whole
+};
+
+constexpr std::array<InMovetext, 256> makeMovetextClasses() {
+    std::array<InMovetext, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        if (bytes::is(c, bytes::WordStart)) table[c] = InMovetext::Word;
+    table['0'] = table['1'] = InMovetext::ResultStart;
+    for (const char c : {'"', '{', ';', '%', '$', '*', '[', '<'}) table[static_cast<unsigned char>(c)] = InMovetext::Stop;
+    return table;
+}
+constexpr std::array<InMovetext, 256> movetextClasses = makeMovetextClasses();
 
 }  // namespace
 
-// Appends to the game text through a cursor into the string's own buffer,
-// so that a byte costs a compare and a store instead of a call; the string
-// is cut to the bytes written when the sink goes. Lengthening the string
-// fills the new room with zeros, so a sink starts with a bounded slice of
-// the capacity, not all of it: after one huge game, every later game would
-// otherwise pay for filling that game's room again.
-class PGNParser::TextSink {
+// Reads the bytes of one game text straight out of the stream buffer's get
+// area, a span at a time, instead of a call per byte: runs of word bytes,
+// strings and comments are stepped over with tight loops, and the bytes
+// taken are appended to the text and counted into `location` a span at a
+// time (when the span runs out, and at the end). A byte is given back by
+// stepping the cursor back, so the bytes a game text does not take stay
+// unread in the stream. Bytes the parser had given back are read first from
+// a span of their own, and any left over go back to it.
+class PGNParser::GameTextScanner {
 public:
-    explicit TextSink(std::string& text) : text_(text) {
+    GameTextScanner(PGNParser& parser, std::string& text) : parser_(parser), text_(text) {
         text_.clear();
-        text_.resize(std::min<std::size_t>(text_.capacity(), InitialRoom));
-        cursor_ = text_.data();
-        end_ = cursor_ + text_.size();
+        // The parser's pushed-back bytes are read last in, first out.
+        std::size_t held = 0;
+        for (unsigned i = parser_.pushedBackCount_; i-- > 0;) held_[held++] = static_cast<char>(parser_.pushedBack_[i]);
+        parser_.pushedBackCount_ = 0;
+        spanStart_ = cursor_ = held_;
+        end_ = held_ + held;
     }
-    ~TextSink() { text_.resize(size()); }
-    TextSink(const TextSink&) = delete;
-    TextSink& operator=(const TextSink&) = delete;
+    GameTextScanner(const GameTextScanner&) = delete;
+    GameTextScanner& operator=(const GameTextScanner&) = delete;
 
-    void put(int c) {
-        if (cursor_ == end_) grow();
-        *cursor_++ = static_cast<char>(c);
+    // True when a byte is there to be read; false at the end of the input.
+    bool more() { return cursor_ != end_ || refill(); }
+    int next() { return more() ? static_cast<unsigned char>(*cursor_++) : EndOfInput; }
+    int peek() { return more() ? static_cast<unsigned char>(*cursor_) : EndOfInput; }
+    void skip() { ++cursor_; }
+    // Gives back the byte next() returned last.
+    void giveBack() { --cursor_; }
+
+    // Steps over the bytes of class `cls`.
+    void skipClass(std::uint8_t cls) {
+        while (more()) {
+            const char* p = cursor_;
+            const char* const end = end_;
+            while (p != end && bytes::is(static_cast<unsigned char>(*p), cls)) ++p;
+            cursor_ = p;
+            if (p != end) return;
+        }
     }
-    void dropLast() { --cursor_; }
-    std::size_t size() const { return static_cast<std::size_t>(cursor_ - text_.data()); }
-    std::string_view view(std::size_t from, std::size_t to) const { return {text_.data() + from, to - from}; }
+    // Steps up to the first byte for which `stops` holds, and returns it
+    // (taken), or EndOfInput.
+    template <typename Stops>
+    int skipTo(Stops stops) {
+        while (more()) {
+            const char* p = cursor_;
+            const char* const end = end_;
+            while (p != end) {
+                const auto c = static_cast<unsigned char>(*p++);
+                if (stops(c)) {
+                    cursor_ = p;
+                    return c;
+                }
+            }
+            cursor_ = p;
+        }
+        return EndOfInput;
+    }
+
+    // Steps over movetext that changes nothing, up to a Stop byte or a
+    // word that may be a result (neither taken). A word is followed to its
+    // end across spans, so that a result is only seen at a word's start.
+    void skipQuietMovetext() {
+        bool inWord = false;
+        while (more()) {
+            const char* p = cursor_;
+            const char* const end = end_;
+            for (; p != end; ++p) {
+                const auto c = static_cast<unsigned char>(*p);
+                if (inWord && bytes::is(c, bytes::WordPart)) continue;
+                inWord = false;
+                const InMovetext kind = movetextClasses[c];
+                if (kind == InMovetext::Quiet) continue;
+                if (kind != InMovetext::Word) {
+                    cursor_ = p;
+                    return;
+                }
+                inWord = true;
+            }
+            cursor_ = p;
+        }
+    }
+
+    // Where the cursor stands in the game text.
+    std::size_t position() const { return text_.size() + static_cast<std::size_t>(cursor_ - spanStart_); }
+    // The bytes taken since `from`, a position.
+    std::string_view takenSince(std::size_t from) {
+        if (from >= text_.size()) {
+            const char* first = spanStart_ + (from - text_.size());
+            return {first, static_cast<std::size_t>(cursor_ - first)};
+        }
+        commit();
+        return std::string_view(text_).substr(from);
+    }
+    // The column of the byte taken last, as `location` counts it.
+    std::uint64_t columnOfLast() const {
+        for (const char* p = cursor_ - 1; p != spanStart_;)
+            if (*--p == '\n') return static_cast<std::uint64_t>(cursor_ - 1 - p);
+        return parser_.location.column + static_cast<std::uint64_t>(cursor_ - spanStart_);
+    }
+
+    // Appends the bytes taken to the text and gives the parser back the
+    // held bytes not taken.
+    void finish() {
+        commit();
+        if (inStream_) return;
+        for (const char* p = end_; p != cursor_;)
+            parser_.pushedBack_[parser_.pushedBackCount_++] = static_cast<unsigned char>(*--p);
+    }
 
 private:
-    static constexpr std::size_t InitialRoom = 16384;  // more than most games need
 
-    void grow() {
-        const std::size_t used = size();
-        text_.resize(std::max<std::size_t>(2 * used, 1024));
-        cursor_ = text_.data() + used;
-        end_ = text_.data() + text_.size();
+    // The bytes of the span taken so far go into the text and the location,
+    // and out of the stream buffer.
+    void commit() {
+        const auto count = static_cast<std::size_t>(cursor_ - spanStart_);
+        if (count == 0) return;
+        text_.append(spanStart_, count);
+        PGNLocation& location = parser_.location;
+        location.offset += count;
+        const char* lineStart = nullptr;  // after the last newline taken
+        for (const char* p = spanStart_; p != cursor_; lineStart = ++p, ++location.line) {
+            p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(cursor_ - p)));
+            if (p == nullptr) break;
+        }
+        if (lineStart == nullptr)
+            location.column += count;
+        else
+            location.column = static_cast<std::uint64_t>(cursor_ - lineStart);
+        if (inStream_) GetArea::advance(*parser_.input_, static_cast<int>(count));
+        spanStart_ = cursor_;
     }
 
+    // The next span: the stream buffer's get area, or one byte taken from a
+    // stream buffer that keeps none.
+    bool refill() {
+        commit();
+        std::streambuf& input = *parser_.input_;
+        if (input.sgetc() == std::char_traits<char>::eof()) return false;
+        inStream_ = GetArea::begin(input) != GetArea::end(input);
+        if (inStream_) {
+            spanStart_ = cursor_ = GetArea::begin(input);
+            end_ = GetArea::end(input);
+        } else {
+            held_[0] = static_cast<char>(input.sbumpc());
+            spanStart_ = cursor_ = held_;
+            end_ = held_ + 1;
+        }
+        return true;
+    }
+
+    // std::streambuf keeps its get area to derived classes; a pointer to
+    // the member, formed in one, reaches that of any stream buffer.
+    struct GetArea : std::streambuf {
+        static char* begin(std::streambuf& buffer) { return (buffer.*&GetArea::gptr)(); }
+        static char* end(std::streambuf& buffer) { return (buffer.*&GetArea::egptr)(); }
+        static void advance(std::streambuf& buffer, int count) { (buffer.*&GetArea::gbump)(count); }
+    };
+
+    PGNParser& parser_;
     std::string& text_;
-    char* cursor_;
-    char* end_;
+    char held_[sizeof PGNParser::pushedBack_ / sizeof(int)];  // bytes not in the stream buffer
+    bool inStream_ = false;   // the span is the stream buffer's get area, not `held_`
+    const char* spanStart_;  // the first byte of the span not yet in the text
+    const char* cursor_;
+    const char* end_;
 };
 
 bool PGNParser::readGameText(std::string& out) {
-    TextSink text(out);
+    GameTextScanner scan(*this, out);
     GameLoopMirror loop;
-    std::size_t wordStart = NoWord;  // where the word being read began in `text`
-    bool inNag = false;
     for (;;) {
-        const int c = readChar();
-        if (c == EndOfInput) return hasNonWhite(text.view(0, text.size()));
-        text.put(c);
-        if (wordStart != NoWord) {
-            if (bytes::is(c, bytes::WordPart)) continue;
-            std::uint32_t value;
-            const std::string_view word = text.view(wordStart, text.size() - 1);
-            wordStart = NoWord;
-            if (loop.see(classifyWord(word, value)) == Cut::AfterToken) {
-                // As the lexer, give back the byte that ended the result,
-                // unless it is white space, which the text keeps.
-                if (!isWhite(c)) {
-                    text.dropLast();
-                    unreadChar(c);
-                }
-                return true;
-            }
-        } else if (inNag) {
-            if (bytes::is(c, bytes::Digit)) continue;
-            inNag = false;
+        if (loop.inMovetext()) scan.skipQuietMovetext();
+        const int c = scan.next();
+        if (c == EndOfInput) {
+            scan.finish();
+            return hasNonWhite(out);
         }
-
         Type token;
         switch (c) {
-        case '"':
-            copyString(text, loop.inTagPair());
+        case '"': {
+            // A backslash takes the next byte with it whatever it is; an
+            // unescaped newline ends the string. In a tag pair a quote ends
+            // the string only when blanks and then "]" follow it, as the
+            // lexer reads tag values.
+            const bool inTagPair = loop.inTagPair();
+            for (;;) {
+                const int s = scan.skipTo([](unsigned char b) { return b == '"' || b == '\\' || b == '\n'; });
+                if (s == '\\') {
+                    if (scan.more()) scan.skip();
+                    continue;
+                }
+                if (s != '"' || !inTagPair) break;
+                int after = scan.peek();
+                while (after != '\n' && isWhite(after)) {
+                    scan.skip();
+                    after = scan.peek();
+                }
+                if (after == EndOfInput || after == ']') break;
+            }
             token = Type::STRING;
             break;
-        case '{':
-            copyBraceComment(text);
+        }
+        case '{': {
+            std::uint64_t depth = 1;
+            const bool nested = nestedCommentsOn_;
+            for (;;) {
+                const int b = scan.skipTo([nested](unsigned char b) { return b == '}' || (nested && b == '{'); });
+                if (b == '{') {
+                    ++depth;
+                } else if (b == EndOfInput || depth == 1) {
+                    break;
+                } else {
+                    --depth;
+                }
+            }
             token = Type::BRCOMMENT;
             break;
+        }
         case ';':
-            copyThrough(text, '\n');
+            scan.skipTo([](unsigned char b) { return b == '\n'; });
             token = Type::COMMENT;
             break;
         case '%':
-            if (escapeAnywhereOn_ || location.column == 1) {
-                copyThrough(text, '\n');
+            if (escapeAnywhereOn_ || scan.columnOfLast() == 1) {
+                scan.skipTo([](unsigned char b) { return b == '\n'; });
                 token = Type::ESCLINE;
             } else {
                 token = Type::INVALID;
             }
             break;
         case '$':
-            inNag = true;
+            scan.skipClass(bytes::Digit);
             token = Type::NAG;
             break;
         case '(': token = Type::LPAREN; break;
@@ -198,82 +360,30 @@ bool PGNParser::readGameText(std::string& out) {
         default:
             if (isWhite(c)) continue;
             if (bytes::is(c, bytes::WordStart)) {
-                wordStart = text.size() - 1;
-                continue;
+                const std::size_t wordStart = scan.position() - 1;
+                scan.skipClass(bytes::WordPart);
+                // The word-start bytes from "A" on are letters, and a word
+                // that starts with a letter (a move, mostly) is a symbol.
+                std::uint32_t value;
+                token = c >= 'A' ? Type::SYMBOL : classifyWord(scan.takenSince(wordStart), value);
+            } else {
+                token = Type::INVALID;
             }
-            token = Type::INVALID;
             break;
         }
 
         switch (loop.see(token)) {
         case Cut::None: break;
-        case Cut::AfterToken: {
-            // Keep one white-space byte after the "*", as after a result word.
-            const int next = readChar();
-            if (next == EndOfInput) return true;
-            if (isWhite(next))
-                text.put(next);
-            else
-                unreadChar(next);
+        case Cut::AfterToken:
+            // As the lexer, leave the byte after the result unread, unless
+            // it is white space, which the text keeps.
+            if (isWhite(scan.peek())) scan.skip();
+            scan.finish();
             return true;
-        }
         case Cut::BeforeToken:
-            text.dropLast();
-            unreadChar(c);
+            scan.giveBack();
+            scan.finish();
             return true;
-        }
-    }
-}
-
-// The opening quote is in the text. A backslash takes the next byte with it
-// whatever it is; an unescaped newline ends the string and stays in the text.
-// In a tag pair a quote ends the string only when blanks and then "]" follow
-// it, as the lexer reads tag values.
-void PGNParser::copyString(TextSink& text, bool inTagPair) {
-    for (;;) {
-        const int c = readChar();
-        if (c == EndOfInput) return;
-        text.put(c);
-        if (c == '\\') {
-            const int escaped = readChar();
-            if (escaped == EndOfInput) return;
-            text.put(escaped);
-            continue;
-        }
-        if (c == '\n') return;
-        if (c != '"') continue;
-        if (!inTagPair) return;
-        int next = readChar();
-        while (next != EndOfInput && next != '\n' && isWhite(next)) {
-            text.put(next);
-            next = readChar();
-        }
-        if (next == EndOfInput) return;
-        unreadChar(next);
-        if (next == ']') return;
-    }
-}
-
-void PGNParser::copyThrough(TextSink& text, int last) {
-    for (;;) {
-        const int c = readChar();
-        if (c == EndOfInput) return;
-        text.put(c);
-        if (c == last) return;
-    }
-}
-
-void PGNParser::copyBraceComment(TextSink& text) {
-    std::uint64_t depth = 1;
-    for (;;) {
-        const int c = readChar();
-        if (c == EndOfInput) return;
-        text.put(c);
-        if (c == '{') {
-            ++depth;
-        } else if (c == '}') {
-            if (depth == 1 || !nestedCommentsOn_) return;
-            --depth;
         }
     }
 }

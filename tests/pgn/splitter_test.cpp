@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pgn/pgn.h"
@@ -145,6 +147,76 @@ TEST(Splitter, AgreesWithParsingOnTheFixture) {
     const std::string input = readFile(DRAVI_TEST_DATA "/pgn/split-cases.pgn");
     ASSERT_FALSE(input.empty());
     expectSplitMatchesDirect("split-cases.pgn", input);
+}
+
+// Serves a text a few bytes at a time, or, with a chunk of 0, one byte per
+// call and without a get area, as an unbuffered stream buffer does.
+class ChunkedBuffer final : public std::streambuf {
+public:
+    ChunkedBuffer(const std::string& text, std::size_t chunk) : text_(text), chunk_(chunk) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (next_ == text_.size()) return traits_type::eof();
+        if (chunk_ == 0) return traits_type::to_int_type(text_[next_]);
+        char* first = text_.data() + next_;
+        next_ = std::min(text_.size(), next_ + chunk_);
+        setg(first, first, text_.data() + next_);
+        return traits_type::to_int_type(*first);
+    }
+    int_type uflow() override {
+        if (chunk_ != 0) return std::streambuf::uflow();
+        if (next_ == text_.size()) return traits_type::eof();
+        return traits_type::to_int_type(text_[next_++]);
+    }
+
+private:
+    std::string text_;
+    std::size_t chunk_;
+    std::size_t next_ = 0;
+};
+
+// Each game text and the location after it, as one string.
+std::string cutsWithLocations(std::istream& in, bool nested) {
+    PGNParser splitter(in);
+    splitter.setNestedComments(nested);
+    splitter.setEscapeAnywhere(false);
+    splitter.skipByteOrderMark();
+    std::string cuts, text;
+    while (splitter.readGameText(text)) {
+        const PGNLocation& at = splitter.location;
+        cuts += text + "|@" + std::to_string(at.line) + ":" + std::to_string(at.column) + ":" +
+                std::to_string(at.offset) + "|";
+    }
+    return cuts + "end " + std::to_string(splitter.location.offset);
+}
+
+TEST(Splitter, CutsTheSameWhateverTheStreamBuffer) {
+    std::vector<std::pair<std::string, std::string>> inputs = {
+        {"partial mark", "\xEF\xBBx 1-0 e4"},
+        {"partial mark and a game at once", "\xEF" "1-0{c} *"},
+        {"results and strings across chunks",
+         "[Event \"a \"1-0\" b\"]\n1. e4 {x {y} z} e5 ; c\n%esc\n 1/2-1/2\t[Event \"b\"] d4 1-0{c}\n* "},
+        {"escape lines only in the first column", "e4 %not\n%yes 1-0\n  %no 0-1 *"},
+        {"results are whole words across chunks", "e4 Nf3 21-0 $1-0 e5 11-0 d4 1-0 c4"},
+        {"split-cases.pgn", readFile(DRAVI_TEST_DATA "/pgn/split-cases.pgn")},
+    };
+    inputs.emplace_back("tcec-fen-setups-144.pgn",
+                        readFile(std::filesystem::path(DRAVI_SHARED_DATA) / "tricky" / "tcec-fen-setups-144.pgn"));
+    for (const auto& [name, input] : inputs) {
+        ASSERT_FALSE(input.empty()) << name;
+        for (const bool nested : {false, true}) {
+            std::istringstream whole(input);
+            const std::string expected = cutsWithLocations(whole, nested);
+            for (const std::size_t chunk : {0, 1, 2, 3, 7, 64}) {
+                ChunkedBuffer buffer(input, chunk);
+                std::istream in(&buffer);
+                EXPECT_EQ(cutsWithLocations(in, nested), expected)
+                    << name << ", chunks of " << chunk << (nested ? ", nested comments" : "");
+            }
+        }
+    }
 }
 
 TEST(Splitter, AgreesWithParsingOnSharedFiles) {
