@@ -1,7 +1,7 @@
 // Move text over every game of the TCEC collection (3.18 M plies): reading
 // SAN and making the move, as the PGN reader does, and writing SAN, as the
 // PGN writer does. Replaying the stored moves alone gives the share of
-// makeMove in the writing figure.
+// makeMove in the writing figures.
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +98,25 @@ void BM_FormatSanAndMake(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_FormatSanAndMake)->Unit(benchmark::kMillisecond);
+
+// As the PGN writer does it: each move's text appended to one buffer, the
+// move made once, by appendSanAndMake itself.
+void BM_AppendSanAndMake(benchmark::State& state) {
+    const test::SanGames& games = tcecGames();
+    const std::vector<Move>& moves = tcecMoves();
+    if (moves.size() != games.tokens.size()) return state.SkipWithError("cannot read the TCEC games");
+    const SanOptions options;
+    std::string text;
+    for (auto _ : state)
+        playGames(games, [&](Position& pos, std::size_t t) {
+            if (text.size() > (1u << 16)) text.clear();  // kept to the size of a long game's text
+            appendSanAndMake(text, pos, options, moves[t]);
+            return true;
+        });
+    benchmark::DoNotOptimize(text.data());
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * moves.size()));
+}
+BENCHMARK(BM_AppendSanAndMake)->Unit(benchmark::kMillisecond);
 
 void BM_MakeOnly(benchmark::State& state) {
     replay(state, [](Position&, Move) {});

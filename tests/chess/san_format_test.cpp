@@ -77,6 +77,12 @@ TEST(FormatSan, Table) {
         // Check and mate marks.
         {Standard, "rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq g3 0 2",
          word("d8", "h4", BlackQueen), defaults, "Qh4#"},
+        // A check the king cannot step out of is no mate while a block, a
+        // capture of the checker or a drop meets it.
+        {Standard, "7k/6pp/8/8/8/8/8/R5K1 w - - 0 1", word("a1", "a8", WhiteRook), defaults, "Ra8#"},
+        {Standard, "7k/6pp/8/8/8/1b6/8/R5K1 w - - 0 1", word("a1", "a8", WhiteRook), defaults, "Ra8+"},
+        {Standard, "7k/6pp/1n6/8/8/8/8/R5K1 w - - 0 1", word("a1", "a8", WhiteRook), defaults, "Ra8+"},
+        {Crazyhouse, "7k/6pp/8/8/8/8/8/R5K1[n] w - - 0 1", word("a1", "a8", WhiteRook), defaults, "Ra8+"},
         {Standard, "4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1", word("e4", "d6", WhiteKnight), defaults, "Nd6+"},
         {Standard, "4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1", word("e4", "d6", WhiteKnight), doubleCheck, "Nd6++"},
         {Standard, "4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1", word("e4", "d6", WhiteKnight), marks, "Nd6+"},
