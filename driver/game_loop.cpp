@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -97,10 +98,24 @@ Next resetGame(GameLoop& loop) {
     return Next::Go;
 }
 
+// Takes gameReaderMutex. It is held for one game's scan at a time, a few
+// microseconds, so a worker that finds it taken tries again a while before
+// it sleeps: putting a thread to sleep and waking it costs more than that.
+std::unique_lock<std::mutex> lockGameReader() {
+    constexpr int tries = 1000;
+    for (int i = 0; i < tries; ++i) {
+        if (gameReaderMutex.try_lock()) return std::unique_lock<std::mutex>(gameReaderMutex, std::adopt_lock);
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();  // eases the loop on the core
+#endif
+    }
+    return std::unique_lock<std::mutex>(gameReaderMutex);
+}
+
 // Worker step 1: the next game text and its number, from the splitter.
 Next takeGameText(GameLoop& loop) {
     loop.game.reset();
-    const std::lock_guard<std::mutex> lock(gameReaderMutex);
+    const std::unique_lock<std::mutex> lock = lockGameReader();
     loop.textStart = sharedReader->location;
     if (!sharedReader->readGameText(loop.text)) return Next::Stop;
     loop.gameNumber = ++gamesRead;
