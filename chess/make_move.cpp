@@ -33,25 +33,6 @@ void Position::setPocketCount(Color c, PieceType t, std::uint8_t count) {
     pockets[c][t] = count;
 }
 
-void Position::pushUndoRecord(Move m) {
-    const Square victim = isEnPassant(m) ? enPassantVictim(moveTo(m), sideToMove) : moveTo(m);
-    const bool captures = isCapture(m);
-    UndoRecord record;
-    record.move = m;
-    record.epSquare = epSquare;
-    record.castlingRights = castlingRights;
-    record.halfmoveClock = halfmoveClock;
-    record.key = key;
-    record.capturedId = captures ? pieceIds[victim] : 0;
-    record.epCapturable = epCapturable;
-    record.capturedPromoted = captures && (promoted & squareBit(victim));
-    record.moverPromoted = (promoted & squareBit(moveFrom(m))) != 0;
-    record.explosionCount = static_cast<std::uint32_t>(explosionStack.size());
-    record.checksRemaining[White] = checksRemaining[White];
-    record.checksRemaining[Black] = checksRemaining[Black];
-    undoStack.push_back(record);
-}
-
 void Position::makeMove(Move m) {
     // Before the null-move test: a null move taken back is made, and so also
     // unmade, as a reverse move.
@@ -62,38 +43,38 @@ void Position::makeMove(Move m) {
         return;
     }
 
+    // An ordinary word or a null move from here on, whose flag bits mean what
+    // they say: they are tested directly.
     const Color us = sideToMove;
     const Color them = us ^ 1;
     const Square from = moveFrom(m), to = moveTo(m);
-    const bool captures = isCapture(m);
+    const bool enPassant = (m & EnPassantFlag) != 0;
+    const bool captures = enPassant || moveCaptured(m) != NoPiece;
 
     if (captures && dropsAllowed) {
         // The captor pockets the piece as it stood; a promoted piece reverts
         // to a pawn.
-        const Square victim = isEnPassant(m) ? enPassantVictim(to, us) : to;
+        const Square victim = enPassant ? enPassantVictim(to, us) : to;
         const PieceType t = undoStack.back().capturedPromoted ? Pawn : typeOf(board[victim]);
         setPocketCount(us, t, static_cast<std::uint8_t>(pockets[us][t] + 1));
     }
 
-    if (!isNullMove(m)) {
-        if (isDrop(m)) {
+    if (!(m & NullFlag)) {
+        if (m & DropFlag) {
             const PieceCode piece = movePiece(m);
             putPiece(to, piece, nextPieceId++, false);
             if (dropsAllowed)
                 setPocketCount(us, typeOf(piece), static_cast<std::uint8_t>(pockets[us][typeOf(piece)] - 1));
-        } else if (isCastling(m)) {
-            const bool kingSide = isCastleKing(m);
+        } else if (m & (CastleKingFlag | CastleQueenFlag)) {
+            const bool kingSide = (m & CastleKingFlag) != 0;
             setCastlingRights(castlingRights & ~(castlingRight(us, true) | castlingRight(us, false)));
             relocatePieces(from, to, castlingRookSquare[castlingBit(us, kingSide)],
                            castledRookSquare(us, kingSide));
         } else {
-            const PieceCode piece = board[from];
-            const std::uint16_t id = pieceIds[from];
-            const bool mark = (promoted & squareBit(from)) != 0;
-            putPiece(from, NoPiece, 0, false);
-            putPiece(to, piece, id, mark);
-            if (isEnPassant(m)) putPiece(enPassantVictim(to, us), NoPiece, 0, false);
-            if (isPromotion(m)) putPiece(to, movePromotion(m), pieceIds[to], true);
+            removePieceAt(to);
+            shiftPiece(from, to);
+            if (enPassant) removePieceAt(enPassantVictim(to, us));
+            if (movePromotion(m) != NoPiece) putPiece(to, movePromotion(m), pieceIds[to], true);
         }
 
         Bitboard exploded = 0;
@@ -109,12 +90,12 @@ void Position::makeMove(Move m) {
             }
         }
 
-        if (castlingRights) {
+        const Bitboard touched = squareBit(from) | squareBit(to) | exploded;
+        if (castlingRights && (touched & castlingAnchors())) {
             // A right goes when its king or rook square is left, entered or
             // blown up. (A right kept after its king exploded could never be
             // used, and a position read from FEN would not hold it: the key
             // would differ for the same position.)
-            const Bitboard touched = squareBit(from) | squareBit(to) | exploded;
             CastlingRights kept = castlingRights;
             for (unsigned bit = 0; bit < 4; ++bit) {
                 if (!(kept & (1u << bit))) continue;
@@ -129,7 +110,7 @@ void Position::makeMove(Move m) {
     }
 
     const int fromRank = rankOf(from);
-    if (isDoublePush(m) && (fromRank == 1 || fromRank == 6)) {
+    if ((m & DoublePushFlag) && (fromRank == 1 || fromRank == 6)) {
         const Square passed = enPassantVictim(to, us);
         setEnPassant(passed, (pawnAttackTable[us][passed] & pieces[them][Pawn]) != 0);
     } else {

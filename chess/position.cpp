@@ -4,8 +4,6 @@
 #include "chess/position.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "chess/zobrist.h"
 
@@ -97,22 +95,7 @@ std::uint64_t Position::stateKey() const {
     return k;
 }
 
-void copyWithoutStacks(Position& to, Position& from) {
-    if (&to == &from) return;
-    // Moved aside, the stacks are empty while the copy is made, so it copies
-    // none of their records.
-    std::vector<UndoRecord> toUndo = std::move(to.undoStack);
-    std::vector<ExplosionRecord> toExplosions = std::move(to.explosionStack);
-    std::vector<UndoRecord> fromUndo = std::move(from.undoStack);
-    std::vector<ExplosionRecord> fromExplosions = std::move(from.explosionStack);
-    to = from;
-    to.undoStack = std::move(toUndo);
-    to.explosionStack = std::move(toExplosions);
-    from.undoStack = std::move(fromUndo);
-    from.explosionStack = std::move(fromExplosions);
-}
-
-void rewindToCopy(Position& board, Position& saved, std::size_t undoDepth, std::size_t explosionDepth) {
+void rewindToCopy(Position& board, const Position& saved, std::size_t undoDepth, std::size_t explosionDepth) {
     copyWithoutStacks(board, saved);
     board.undoStack.resize(undoDepth);
     board.explosionStack.resize(explosionDepth);

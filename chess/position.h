@@ -13,6 +13,7 @@
 // A Position is a plain copyable value; a copy carries its undo stacks with it.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -65,9 +66,51 @@ struct UncaptureTypes {
     const PieceType* end() const { return types + count; }
 };
 
-class Position {
+// Everything of a Position but its undo history: plain data, copied as one
+// block where a board is saved or snapshotted without its stacks.
+struct PositionData {
+    std::uint8_t pockets[2][6];  // [colour][PieceType]
+    Bitboard pieces[3][6];       // [White, Black, both][PieceType]
+    Bitboard occupied[3];        // White, Black, all
+    Bitboard promoted;
+    Color sideToMove;
+    Square epSquare;
+    bool epCapturable;
+    std::uint32_t plyCount;
+    std::uint32_t fullmoveNumber;
+    std::uint32_t halfmoveClock;
+    CastlingRights castlingRights;
+    PieceCode board[64];
+    std::uint16_t pieceIds[64];
+    std::uint64_t key;
+    std::uint16_t nextPieceId;
+    Variant variant = Standard;
+    Square castlingRookSquare[4];  // by bit number of the right
+    Square castlingKingSquare[2];  // White, Black
+    std::uint8_t checksRemaining[2];
+    Bitboard goalSquares = 0;
+
+    bool dropsAllowed = false;
+    bool checkCounting = false;
+    bool losingChess = false;
+    bool kingNotRoyal = false;
+    bool promoteToKing = false;
+    bool noCastling = false;
+    bool stalemateWins = false;
+    bool checkmateWins = false;
+    bool stalemateByPieceCount = false;
+    bool materialEnds = false;
+    bool touchingKingsSafe = false;
+    bool explosions = false;
+    bool checksForbidden = false;
+    bool blackGetsLastMove = false;
+};
+
+class Position : public PositionData {
 public:
     Position() { reset(); }
+    // A board holding `data`, with empty stacks.
+    explicit Position(const PositionData& data) : PositionData(data) {}
 
     // --- Set-up and placement -------------------------------------------------
 
@@ -232,43 +275,8 @@ public:
 
     // --- Data -----------------------------------------------------------------
 
-    std::uint8_t pockets[2][6];  // [colour][PieceType]
-    Bitboard pieces[3][6];       // [White, Black, both][PieceType]
-    Bitboard occupied[3];        // White, Black, all
-    Bitboard promoted;
-    Color sideToMove;
-    Square epSquare;
-    bool epCapturable;
-    std::uint32_t plyCount;
-    std::uint32_t fullmoveNumber;
-    std::uint32_t halfmoveClock;
-    CastlingRights castlingRights;
-    PieceCode board[64];
-    std::uint16_t pieceIds[64];
     std::vector<UndoRecord> undoStack;
     std::vector<ExplosionRecord> explosionStack;
-    std::uint64_t key;
-    std::uint16_t nextPieceId;
-    Variant variant = Standard;
-    Square castlingRookSquare[4];  // by bit number of the right
-    Square castlingKingSquare[2];  // White, Black
-    std::uint8_t checksRemaining[2];
-    Bitboard goalSquares = 0;
-
-    bool dropsAllowed = false;
-    bool checkCounting = false;
-    bool losingChess = false;
-    bool kingNotRoyal = false;
-    bool promoteToKing = false;
-    bool noCastling = false;
-    bool stalemateWins = false;
-    bool checkmateWins = false;
-    bool stalemateByPieceCount = false;
-    bool materialEnds = false;
-    bool touchingKingsSafe = false;
-    bool explosions = false;
-    bool checksForbidden = false;
-    bool blackGetsLastMove = false;
 
 private:
     void removePieceAt(Square s);
@@ -287,6 +295,12 @@ private:
     Move* writeCastling(Move* out, Square king, Bitboard targetMask) const;
     // Pushes the undo record of `m`, noting the piece it captures.
     void pushUndoRecord(Move m);
+    // Moves the piece on `from`, with its identity and mark, to the empty
+    // square `to`: the common step of a move, done in one pass.
+    void shiftPiece(Square from, Square to);
+    // The king and rook squares that castling rights refer to: a move that
+    // touches none of them keeps every right.
+    Bitboard castlingAnchors() const;
     // Sets a pocket count together with its key term (pockets count in the
     // key only where pieces may be dropped).
     void setPocketCount(Color c, PieceType t, std::uint8_t count);
@@ -298,13 +312,33 @@ private:
 
 // Makes `to` a copy of `from` except for the undo and explosion stacks, which
 // both keep as they are.
-void copyWithoutStacks(Position& to, Position& from);
+inline void copyWithoutStacks(Position& to, const Position& from) { static_cast<PositionData&>(to) = from; }
 // Takes `board` back to `saved`, a copy of it made by copyWithoutStacks when
 // its stacks held `undoDepth` and `explosionDepth` records: the same as
 // taking back every move made since, at the cost of one copy.
-void rewindToCopy(Position& board, Position& saved, std::size_t undoDepth, std::size_t explosionDepth);
+void rewindToCopy(Position& board, const Position& saved, std::size_t undoDepth, std::size_t explosionDepth);
 
 // Inline: makeMove and unmakeMove call these on every move.
+inline void Position::pushUndoRecord(Move m) {
+    const bool captures = isCapture(m);
+    // An en-passant capture takes the pawn behind its target.
+    const Square victim = isEnPassant(m) ? static_cast<Square>(sideToMove == White ? moveTo(m) - 8 : moveTo(m) + 8)
+                                         : moveTo(m);
+    UndoRecord& record = undoStack.emplace_back();
+    record.move = m;
+    record.epSquare = epSquare;
+    record.castlingRights = castlingRights;
+    record.halfmoveClock = halfmoveClock;
+    record.key = key;
+    record.capturedId = captures ? pieceIds[victim] : 0;
+    record.epCapturable = epCapturable;
+    record.capturedPromoted = captures && (promoted & squareBit(victim));
+    record.moverPromoted = (promoted & squareBit(moveFrom(m))) != 0;
+    record.explosionCount = static_cast<std::uint32_t>(explosionStack.size());
+    record.checksRemaining[White] = checksRemaining[White];
+    record.checksRemaining[Black] = checksRemaining[Black];
+}
+
 inline void Position::removePieceAt(Square s) {
     const PieceCode old = board[s];
     if (old == NoPiece) return;
@@ -336,6 +370,30 @@ inline void Position::putPiece(Square s, PieceCode piece, std::uint16_t id, bool
         key ^= zobrist::piece(piece, s);
     }
     board[s] = piece;
+}
+
+inline void Position::shiftPiece(Square from, Square to) {
+    const PieceCode piece = board[from];
+    assert(piece != NoPiece && board[to] == NoPiece && from != to);
+    const Bitboard both = squareBit(from) | squareBit(to);
+    const Color c = colorOf(piece);
+    const PieceType t = typeOf(piece);
+    pieces[c][t] ^= both;
+    pieces[2][t] ^= both;
+    occupied[c] ^= both;
+    occupied[2] ^= both;
+    if (promoted & squareBit(from)) promoted ^= both;
+    pieceIds[to] = pieceIds[from];
+    pieceIds[from] = 0;
+    key ^= zobrist::piece(piece, from) ^ zobrist::piece(piece, to);
+    board[to] = piece;
+    board[from] = NoPiece;
+}
+
+inline Bitboard Position::castlingAnchors() const {
+    Bitboard anchors = squareBit(castlingKingSquare[White]) | squareBit(castlingKingSquare[Black]);
+    for (const Square rook : castlingRookSquare) anchors |= squareBit(rook);
+    return anchors;
 }
 
 inline void Position::setCastlingRights(CastlingRights rights) {

@@ -1,12 +1,12 @@
 // The per-game run.
 //
 // The table is built in one walk over the game tree with an explicit stack
-// (deep games and many variations need no recursion). Each position is made
-// on the game's board once and copied into the context's boards without its
-// undo history, so that any filter reaches any position by its id without
-// replaying moves. The context's vectors keep their capacity from game to
-// game: once a context has seen a game as long as the next one, building its
-// table allocates nothing.
+// (deep games and many variations need no recursion). Each position's board
+// is its parent's board, copied without undo history, with the node's move
+// made on it, so that any filter reaches any position by its id without
+// replaying moves, and building the table unmakes no move. The context's
+// vectors keep their capacity from game to game: once a context has seen a
+// game as long as the next one, building its table allocates nothing.
 
 #include "eval/context.h"
 
@@ -63,22 +63,36 @@ void rewindToRoot(Game& game) {
     while (game.current->parent() != nullptr) stepToParent(game);
 }
 
-// The table entry of the game's current node, whose parent (if any) is
-// already in the table.
-PositionEntry entryOfCurrent(const EvalContext& context, const Game& game) {
-    PositionEntry entry{game.current, context.currentPositionId, 0, 1};
-    const AnnotatedGameTreeNode* parent = game.current->parent();
+// The table entry of `node`, whose board is `board` and whose parent (if
+// any) is already in the table.
+PositionEntry entryOf(const EvalContext& context, AnnotatedGameTreeNode& node, const Position& board) {
+    PositionEntry entry{&node, context.currentPositionId, 0, 1};
+    const AnnotatedGameTreeNode* parent = node.parent();
     if (parent == nullptr) return entry;
     const PositionEntry& above = context.positions[parent->positionId];
-    const bool firstChild = game.current->childIndex == 0;
+    const bool firstChild = node.childIndex == 0;
     // The depth stops at its largest value rather than wrap back to the main line.
     entry.variationDepth = static_cast<std::uint16_t>(
         std::min<std::uint32_t>(above.variationDepth + (firstChild ? 0u : 1u), maxVariationDepth));
     // A variation that starts with a Black move stays on the virtual main line.
     entry.virtualMainLine = above.virtualMainLine == 0 ? 0
                             : firstChild                ? 1
-                                                        : (game.position.sideToMove == White ? 1 : 0);
+                                                        : (board.sideToMove == White ? 1 : 0);
     return entry;
+}
+
+// Makes `move` on a snapshot, whose stacks stay empty: its records go to
+// scratch stacks lent for the move, so no snapshot needs stacks of its own.
+void makeOnSnapshot(Position& snapshot, Move move) {
+    thread_local std::vector<UndoRecord> undo;
+    thread_local std::vector<ExplosionRecord> explosions;
+    snapshot.undoStack.swap(undo);
+    snapshot.explosionStack.swap(explosions);
+    snapshot.makeMove(move);
+    snapshot.undoStack.swap(undo);
+    snapshot.explosionStack.swap(explosions);
+    undo.clear();
+    explosions.clear();
 }
 
 void pushChildren(EvalContext& context, std::vector<AnnotatedGameTreeNode*>& stack,
@@ -108,9 +122,9 @@ void tableGame(EvalContext& context, Game& game) {
 
 }  // namespace
 
-void appendSnapshot(EvalContext& context, Position& board) {
+void appendSnapshot(EvalContext& context, const Position& board) {
     std::vector<Position>& boards = context.boardSnapshots;
-    Position* source = &board;
+    const Position* source = &board;
     // Room is made first, so that the copy is made straight into place and
     // `source` stays valid even when it is one of the boards.
     if (boards.size() == boards.capacity()) {
@@ -120,15 +134,7 @@ void appendSnapshot(EvalContext& context, Position& board) {
         boards.reserve(std::max<std::size_t>(64, 2 * boards.capacity()));
         if (inside) source = &boards[index];
     }
-    // The stacks are moved aside while the copy is made, so copying them
-    // copies two empty vectors.
-    std::vector<UndoRecord> undo = std::move(source->undoStack);
-    std::vector<ExplosionRecord> explosions = std::move(source->explosionStack);
-    source->undoStack.clear();
-    source->explosionStack.clear();
-    boards.push_back(*source);
-    source->undoStack = std::move(undo);
-    source->explosionStack = std::move(explosions);
+    boards.emplace_back(static_cast<const PositionData&>(*source));
     takeSpareStacks(context, boards.back());
 }
 
@@ -170,39 +176,30 @@ void resetForGame(EvalContext& context, ParsedQuery& query) {
 void buildPositionTable(EvalContext& context, Game& game) {
     thread_local std::vector<AnnotatedGameTreeNode*> stack;
     stack.clear();
-    stack.push_back(game.current);
-    Position& board = game.position;
     AnnotatedGameTreeNode* const start = game.current;
-    const std::size_t startBoard = context.boardSnapshots.size();
-    const std::size_t undoDepth = board.undoStack.size();
-    const std::size_t explosionDepth = board.explosionStack.size();
-    // The largest next-piece identity seen, given back to the board at every
-    // step so that a line never reuses an identity that another line gave out.
-    std::uint16_t highest = board.nextPieceId;
+    stack.push_back(start);
+    // The largest next-piece identity seen, given to every board before its
+    // move so that a line never reuses an identity that another line gave out.
+    std::uint16_t highest = game.position.nextPieceId;
     while (!stack.empty()) {
-        AnnotatedGameTreeNode* target = stack.back();
+        AnnotatedGameTreeNode* node = stack.back();
         stack.pop_back();
-        while (game.current->depth >= target->depth && game.current->parent() != nullptr) {
-            stepToParent(game);
-            highest = std::max(highest, board.nextPieceId);
-        }
-        board.nextPieceId = highest;
-        if (target->parent() != nullptr && target->childIndex < game.current->children.size()) {
-            game.current = game.current->child(target->childIndex);
-            board.makeMove(game.current->move);
+        if (node == start) {
+            appendSnapshot(context, game.position);
+        } else {
+            // The parent is tabled already: its board plus the node's move.
+            appendSnapshot(context, context.boardSnapshots[node->parent()->positionId]);
+            Position& board = context.boardSnapshots.back();
+            board.nextPieceId = highest;
+            makeOnSnapshot(board, node->move);
             highest = std::max(highest, board.nextPieceId);
             board.nextPieceId = highest;
         }
-        const PositionEntry entry = entryOfCurrent(context, game);
-        context.positions.push_back(entry);
-        game.current->positionId = context.currentPositionId++;
-        appendSnapshot(context, board);
-        pushChildren(context, stack, *game.current);
+        context.positions.push_back(entryOf(context, *node, context.boardSnapshots.back()));
+        node->positionId = context.currentPositionId++;
+        pushChildren(context, stack, *node);
     }
-    // Back to the start, whose board is the first one tabled.
-    rewindToCopy(board, context.boardSnapshots[startBoard], undoDepth, explosionDepth);
-    game.current = start;
-    board.nextPieceId = highest;
+    game.position.nextPieceId = highest;
 }
 
 void prepareGame(EvalContext& context, Game& game, ParsedQuery& query) {

@@ -22,14 +22,16 @@ void resetForGame(EvalContext& context, ParsedQuery& query);
 
 // Fills the position table and the boards for `game`, whose current node
 // must be its root: preorder, main line first, variations only with
-// searchVariations. Leaves the game's board and current node at the root.
+// searchVariations. Each board is its parent's with the node's move made on
+// it; the game's board is only read. Leaves the game's board and current
+// node at the root.
 void buildPositionTable(EvalContext& context, Game& game);
 
 // Appends to the context's boards a copy of `board` without its undo and
 // explosion stacks (it gets emptied stacks kept from an earlier game's boards
 // when there are some), which allocates nothing while the boards have room.
 // `board` may be one of the context's boards.
-void appendSnapshot(EvalContext& context, Position& board);
+void appendSnapshot(EvalContext& context, const Position& board);
 
 // resetForGame, then the table of the whole game from its root, with
 // maxPieceId and lastPositionId set; the game's board and current node end

@@ -1,4 +1,4 @@
-// Names of value types and the truth of values.
+// Names of value types, and the abort of a wrong payload read.
 
 #include "values/value.h"
 
@@ -18,20 +18,6 @@ std::string valueTypeName(ValueType type) {
     case ValueType::Dictionary: return "Dictionary";
     }
     return "???";
-}
-
-bool Value::isTruthy() const {
-    switch (type()) {
-    case ValueType::Empty: return false;
-    case ValueType::Boolean: return asBoolean();
-    case ValueType::Set: return asSet() != 0;
-    case ValueType::Piece: return asPiece() != 0;
-    case ValueType::Numeric:
-    case ValueType::Position:
-    case ValueType::String:
-    case ValueType::Dictionary: return true;
-    }
-    return false;
 }
 
 void Value::wrongType() { std::abort(); }

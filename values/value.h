@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -34,19 +36,28 @@ public:
 
     // A fresh value is Empty.
     Value() = default;
+    Value(const Value&) = default;
+    Value(Value&&) = default;
+    Value& operator=(const Value&) = default;
+    // Between two values of the kinds held in place (Empty up to Piece),
+    // which own nothing, the payload is rebuilt without visiting the variant:
+    // the evaluator assigns such values at every node of every position.
+    Value& operator=(Value&& other) noexcept(std::is_nothrow_move_assignable_v<Payload>) {
+        if (holdsPlainData() && other.holdsPlainData())
+            assignPlain(other.payload_);
+        else
+            payload_ = std::move(other.payload_);
+        return *this;
+    }
 
-    static Value makeBoolean(bool b) { return Value(Payload(std::in_place_index<1>, b)); }
-    static Value makeNumeric(std::int64_t n) { return Value(Payload(std::in_place_index<2>, n)); }
-    static Value makeSet(Bitboard set) { return Value(Payload(std::in_place_index<3>, set)); }
-    static Value makePosition(const PositionEntry& entry) {
-        return Value(Payload(std::in_place_index<4>, entry));
-    }
-    static Value makePiece(std::uint16_t id) { return Value(Payload(std::in_place_index<5>, id)); }
-    static Value makeString(ZolString text) {
-        return Value(Payload(std::in_place_index<6>, std::move(text)));
-    }
+    static Value makeBoolean(bool b) { return Value(std::in_place_index<1>, b); }
+    static Value makeNumeric(std::int64_t n) { return Value(std::in_place_index<2>, n); }
+    static Value makeSet(Bitboard set) { return Value(std::in_place_index<3>, set); }
+    static Value makePosition(const PositionEntry& entry) { return Value(std::in_place_index<4>, entry); }
+    static Value makePiece(std::uint16_t id) { return Value(std::in_place_index<5>, id); }
+    static Value makeString(ZolString text) { return Value(std::in_place_index<6>, std::move(text)); }
     static Value makeDictionary(Dictionary dictionary) {
-        return Value(Payload(std::in_place_index<7>, std::move(dictionary)));
+        return Value(std::in_place_index<7>, std::move(dictionary));
     }
 
     ValueType type() const { return static_cast<ValueType>(payload_.index()); }
@@ -55,7 +66,19 @@ public:
     // Empty never; Boolean its truth value; a Set when not empty; a Piece when
     // its identity is not 0; Numeric (also 0), Position, String and Dictionary
     // always.
-    bool isTruthy() const;
+    bool isTruthy() const {
+        switch (type()) {
+        case ValueType::Empty: return false;
+        case ValueType::Boolean: return *std::get_if<1>(&payload_);
+        case ValueType::Set: return *std::get_if<3>(&payload_) != 0;
+        case ValueType::Piece: return *std::get_if<5>(&payload_) != 0;
+        case ValueType::Numeric:
+        case ValueType::Position:
+        case ValueType::String:
+        case ValueType::Dictionary: return true;
+        }
+        return false;
+    }
 
     // Payload readers; each aborts when the value holds another type.
     bool asBoolean() const { return read<1>(); }
@@ -69,7 +92,28 @@ public:
     Dictionary& asDictionary() { return write<7>(); }
 
 private:
-    explicit Value(Payload&& payload) : payload_(std::move(payload)) {}
+    template <std::size_t I, typename Content>
+    Value(std::in_place_index_t<I> index, Content&& content) : payload_(index, std::forward<Content>(content)) {}
+
+    // Empty, Boolean, Numeric, Set, Position and Piece: trivially copyable
+    // and destructible.
+    bool holdsPlainData() const { return payload_.index() < 6; }
+    // Precondition: both payloads hold plain data. The current payload needs
+    // no destruction, so a new one is made in its place.
+    void assignPlain(const Payload& from) {
+        switch (from.index()) {
+        case 0: rebuild<0>(from); break;
+        case 1: rebuild<1>(from); break;
+        case 2: rebuild<2>(from); break;
+        case 3: rebuild<3>(from); break;
+        case 4: rebuild<4>(from); break;
+        default: rebuild<5>(from); break;
+        }
+    }
+    template <std::size_t I>
+    void rebuild(const Payload& from) {
+        std::construct_at(&payload_, std::in_place_index<I>, *std::get_if<I>(&from));
+    }
 
     template <std::size_t I>
     const std::variant_alternative_t<I, Payload>& read() const {
