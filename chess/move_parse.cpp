@@ -206,48 +206,113 @@ bool reverseFits(const Position& pos, Move m, const MoveText& t, Bitboard fromMa
     return restores == makePiece(us, static_cast<PieceType>(t.restored));
 }
 
-// The way around isLegalMove for most forward moves, in the variants where a
-// move is legal when it leaves its side's one royal king unattacked: with
-// the king not in check, a move by another piece that starts off every line
-// through the king (or a drop) opens no line to it, so it is legal.
-class LegalityShortCut {
+// The way around isLegalMove for forward moves, in the variants where a move
+// is legal when it leaves its side's one royal king unattacked: the king's
+// safety after the move read from the bitboards, without making it.
+class KingSafety {
 public:
-    explicit LegalityShortCut(const Position& pos)
+    explicit KingSafety(Position& pos)
         : pos_(pos),
           king_(pos.royalKing(pos.sideToMove)),
           usable_(king_ != NoSquare && !pos.kingNotRoyal && !pos.explosions && !pos.checksForbidden) {}
 
-    // Whether plainlyLegal and the isLegalMove test after it judge every
-    // pseudo-legal forward move by the king's safety alone.
+    // Whether legal() judges every pseudo-legal forward move by the king's
+    // safety alone.
     bool judges() const { return usable_; }
 
-    // For m, a pseudo-legal forward move of the side to move other than castling.
-    bool plainlyLegal(Move m) {
-        if (!usable_ || isEnPassant(m) || typeOf(movePiece(m)) == King) return false;
-        if (!isDrop(m) && (queenAttacks(king_, 0) & squareBit(moveFrom(m)))) return false;
-        if (kingAttacked_ < 0) kingAttacked_ = pos_.attackersOf(king_, pos_.sideToMove ^ 1) != 0 ? 1 : 0;
-        return kingAttacked_ == 0;
+    // For m, a pseudo-legal forward move of the side to move other than
+    // castling: the answer of isLegalMove. A dropped king (a second king, so
+    // no royal one) is left to isLegalMove.
+    bool legal(Move m) const {
+        if (!usable_ || (isDrop(m) && typeOf(movePiece(m)) == King)) return pos_.isLegalMove(m);
+        const Color them = pos_.sideToMove ^ 1;
+        const Square from = moveFrom(m), to = moveTo(m);
+        const Bitboard occupancy = pos_.occupied[2];
+        if (from == king_ && !isDrop(m))
+            return !(pos_.attackersOf(to, them, occupancy & ~squareBit(from)) & ~squareBit(to));
+        // The mover leaves its square (a drop's from square is its target)
+        // and the piece taken leaves the board.
+        Bitboard after = (occupancy & ~squareBit(from)) | squareBit(to);
+        Bitboard taken = squareBit(to);
+        if (isEnPassant(m)) {
+            taken = squareBit(makeSquare(fileOf(to), rankOf(from)));
+            after &= ~taken;
+        }
+        return !(pos_.attackersOf(king_, them, after) & ~taken);
     }
 
 private:
-    const Position& pos_;
+    Position& pos_;
     Square king_;
     bool usable_;
-    int kingAttacked_ = -1;  // found when first needed
 };
 
-// Appends the moves of the side to move's pieces of `type` (knight to queen)
+// Room for the moves listed straight from the board: at most one slider per
+// direction, eight knights or kings around the target, or two pawns with
+// five promotions each.
+constexpr int MaxListed = 16;
+
+// Writes the moves of the side to move's pieces of `type` (knight to king)
 // on `from` to `target`, worded as the generator words them, without its
-// check evasion and pin filters: a superset of the legal ones, for a caller
-// that judges each.
-void appendPieceMoves(std::vector<Move>& list, const Position& pos, PieceType type, Bitboard from, Square target) {
+// king-safety filters and without castling: a superset of the legal ones,
+// for a caller that judges each. Returns the end of what it wrote.
+Move* writePieceMoves(Move* out, const Position& pos, PieceType type, Bitboard from, Square target) {
     const Color us = pos.sideToMove;
-    if (pos.occupied[us] & squareBit(target)) return;
+    if (pos.occupied[us] & squareBit(target)) return out;
     const Bitboard reach = pieceAttacks(type, target, pos.occupied[2]);
     for (Bitboard b = pos.pieces[us][type] & from & reach; b; b &= b - 1) {
         const Square s = lowestSquare(b);
-        list.push_back(makeMoveWord(s, target, pos.board[s], pos.board[target]));
+        *out++ = makeMoveWord(s, target, pos.board[s], pos.board[target]);
     }
+    return out;
+}
+
+// The same for the pawns, as the pseudo-legal generator words and filters
+// their moves (the variants with compulsory captures or explosions
+// excepted): pushes, double pushes from the first two ranks, captures, en
+// passant, and the four or five promotions of each move onto the last rank.
+Move* writePawnMoves(Move* out, const Position& pos, Bitboard from, Square target) {
+    const Color us = pos.sideToMove, them = us ^ 1;
+    const PieceCode pawn = makePiece(us, Pawn);
+    const int forward = us == White ? 8 : -8;
+    const int lastRank = us == White ? 7 : 0;
+    const Bitboard firstRanks = us == White ? rankBits(0) | rankBits(1) : rankBits(6) | rankBits(7);
+    const Bitboard pawns = pos.pieces[us][Pawn] & from;
+    const PieceCode captured = pos.board[target];
+    auto write = [&](Square s) {
+        if (rankOf(target) != lastRank) {
+            *out++ = makeMoveWord(s, target, pawn, captured);
+            return;
+        }
+        for (PieceType t : {Queen, Rook, Bishop, Knight})
+            *out++ = makeMoveWord(s, target, pawn, captured, makePiece(us, t));
+        if (pos.promoteToKing) *out++ = makeMoveWord(s, target, pawn, captured, makePiece(us, King));
+    };
+    if (captured != NoPiece) {
+        if (colorOf(captured) == us) return out;
+        for (Bitboard b = pawns & pawnAttackTable[them][target]; b; b &= b - 1) write(lowestSquare(b));
+        return out;
+    }
+    // A push comes from the square behind the target, a double push from
+    // two behind over an empty square; a pawn on its last rank never moves.
+    const int behind = target - forward;
+    if (behind >= 0 && behind < 64 && rankOf(static_cast<Square>(behind)) != lastRank) {
+        const Square one = static_cast<Square>(behind);
+        if (pawns & squareBit(one)) {
+            write(one);
+        } else if (pos.board[one] == NoPiece && behind - forward >= 0 && behind - forward < 64) {
+            const Square two = static_cast<Square>(behind - forward);
+            if (pawns & squareBit(two) & firstRanks)
+                *out++ = makeMoveWord(two, target, pawn, NoPiece, NoPiece, DoublePushFlag);
+        }
+    }
+    // En passant: the square passed over and the pawn that passed it.
+    const Square ep = pos.epSquare;
+    if (target == ep && rankOf(ep) == (us == White ? 5 : 2) &&
+        pos.board[static_cast<Square>(ep - forward)] == makePiece(them, Pawn))
+        for (Bitboard b = pawns & pawnAttackTable[them][ep]; b; b &= b - 1)
+            *out++ = makeMoveWord(lowestSquare(b), ep, pawn, NoPiece, NoPiece, EnPassantFlag);
+    return out;
 }
 
 // The one generated move that fits an ordinary move's text.
@@ -263,24 +328,37 @@ MoveParseResult findMove(Position& pos, const MoveText& t, bool reverse, Move& m
 
     // Pseudo-legal candidates, judged one by one below; in the losing
     // variants they must obey the capture rule, which only the legal
-    // generator applies, so those come already judged.
+    // generator applies, so those come already judged. Where the king's
+    // safety judges every move, the candidates are listed straight from the
+    // board, as the generator would list them: nothing once the game has
+    // ended by a rule of its variant.
     const bool pseudoLegal = reverse || !pos.losingChess;
-    LegalityShortCut shortCut(pos);
-    std::vector<Move>& candidates = scratchList();
-    if (reverse)
-        pos.reverseMoves(candidates);
-    else if (pseudoLegal && shortCut.judges() && !t.drop && movesAsItAttacks(t.piece))
-        appendPieceMoves(candidates, pos, t.piece, fromMask, target);
-    else
-        pos.legalMoves(candidates, pos.pieces[us][t.piece] & fromMask, squareBit(target), pseudoLegal);
+    const KingSafety safety(pos);
+    Move listed[MaxListed];
+    const Move* first = listed;
+    const Move* last;
+    if (!reverse && pseudoLegal && safety.judges() && !t.drop) {
+        if (pos.isVariantEnd()) return MoveParseIllegalMove;
+        last = t.piece == Pawn ? writePawnMoves(listed, pos, fromMask, target)
+                               : writePieceMoves(listed, pos, t.piece, fromMask, target);
+        assert(last - listed <= MaxListed);
+    } else {
+        std::vector<Move>& candidates = scratchList();
+        if (reverse)
+            pos.reverseMoves(candidates);
+        else
+            pos.legalMoves(candidates, pos.pieces[us][t.piece] & fromMask, squareBit(target), pseudoLegal);
+        first = candidates.data();
+        last = first + candidates.size();
+    }
 
     bool found = false;
     Move fit = 0;
-    for (Move m : candidates) {
+    for (const Move* candidate = first; candidate != last; ++candidate) {
+        const Move m = *candidate;
         if (isCastling(m) || movePiece(m) != piece || movePromotion(m) != promotion) continue;
         if (reverse ? !reverseFits(pos, m, t, fromMask) : isDrop(m) != t.drop) continue;
-        // The costly test last: it makes and unmakes the move.
-        if (pseudoLegal && (reverse || !shortCut.plainlyLegal(m)) && !pos.isLegalMove(m)) continue;
+        if (pseudoLegal && !(reverse ? pos.isLegalMove(m) : safety.legal(m))) continue;
         if (found) return MoveParseAmbiguous;
         found = true;
         fit = m;

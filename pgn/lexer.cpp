@@ -4,6 +4,8 @@
 // the game loop to report. Tokens are built in one pass with one byte of
 // look-ahead (more only for the blanks after a quote in a tag value).
 
+#include <algorithm>
+
 #include "pgn/lexical.h"
 #include "pgn/parser.h"
 
@@ -28,6 +30,13 @@ public:
         pendingBlank_ = false;
         text_.push_back(static_cast<char>(c));
     }
+    // A run of bytes none of which is white space.
+    void addRun(std::string_view run) {
+        if (run.empty()) return;
+        if (pendingBlank_) text_.push_back(' ');
+        pendingBlank_ = false;
+        text_.append(run);
+    }
 
 private:
     std::string& text_;
@@ -35,6 +44,33 @@ private:
 };
 
 }  // namespace
+
+// The stream's own buffer is taken as it stands (in_avail), so reading never
+// waits for more than the stream would hand out byte by byte.
+bool PGNParser::refill() {
+    assert(next_ == end_);
+    char* const start = buffer_.get() + Headroom;
+    std::streamsize got = 0;
+    std::streamsize available = input_->in_avail();
+    if (available <= 0) {
+        const int c = input_->sbumpc();
+        if (c == std::char_traits<char>::eof()) return false;
+        *start = static_cast<char>(c);
+        got = 1;
+        available = input_->in_avail();
+    }
+    if (available > 0)
+        got += input_->sgetn(start + got, std::min<std::streamsize>(available, BufferSize - got));
+    if (got <= 0) return false;
+    next_ = start;
+    end_ = start + got;
+    return true;
+}
+
+void PGNParser::readRun(std::string& text, std::uint8_t cls) {
+    do text.append(takeRun(cls));
+    while (next_ == end_ && refill());
+}
 
 const PGNToken& PGNParser::nextToken() {
     PGNToken& t = token_;
@@ -68,22 +104,19 @@ const PGNToken& PGNParser::nextToken() {
     return t;
 }
 
+// The first byte is still in the buffer, just before next_: the word is
+// copied in one piece unless it runs on past the bytes at hand.
 void PGNParser::scanWord(int first) {
     PGNToken& t = token_;
-    t.text.push_back(static_cast<char>(first));
     if (!bytes::is(first, bytes::WordStart)) {
+        t.text.push_back(static_cast<char>(first));
         t.type = Type::INVALID;
         return;
     }
-    for (;;) {
-        const int c = readChar();
-        if (c == EndOfInput) break;
-        if (!bytes::is(c, bytes::WordPart)) {
-            unreadChar(c);
-            break;
-        }
-        t.text.push_back(static_cast<char>(c));
-    }
+    const char* const start = next_ - 1;
+    takeRun(bytes::WordPart);
+    t.text.assign(start, static_cast<std::size_t>(next_ - start));
+    if (next_ == end_) readRun(t.text, bytes::WordPart);
     t.type = classifyWord(t.text, t.value);
 }
 
@@ -122,6 +155,7 @@ void PGNParser::scanLineComment() {
     token_.type = Type::COMMENT;
     CommentText text(token_.text);
     for (;;) {
+        text.addRun(takeRun(bytes::CommentPart));
         const int c = readChar();
         if (c == EndOfInput) return;
         if (c == '\n') {
@@ -139,6 +173,7 @@ void PGNParser::scanBraceComment() {
     CommentText text(token_.text);
     std::uint64_t depth = 1;
     for (;;) {
+        text.addRun(takeRun(bytes::CommentPart));
         const int c = readChar();
         if (c == EndOfInput) return;
         if (c == '{') {
@@ -160,6 +195,7 @@ void PGNParser::scanString() {
     bool escaped = false;
     PGNLocation backslash;
     for (;;) {
+        if (!escaped) readRun(t.text, bytes::StringPart);
         const int c = readChar();
         if (c == EndOfInput) return;
         if (escaped) {

@@ -1,6 +1,7 @@
 // The lexical rules of PGN that the lexer and the splitter share, so that
 // both see the same white space and the same words: byte classes, and the
-// classification of a word. Only ASCII bytes belong to any class.
+// classification of a word. Only ASCII bytes belong to any class but
+// StringPart and CommentPart.
 #pragma once
 
 #include <array>
@@ -16,6 +17,8 @@ constexpr std::uint8_t White = 1;      // blank, tab, newline, vertical tab, for
 constexpr std::uint8_t WordStart = 2;  // letters, digits, "!", "+", "-", "=", "?", "@"
 constexpr std::uint8_t WordPart = 4;   // letters, digits, "@", "!", "#", "+", ":", "=", "?", "_", "-", "/"
 constexpr std::uint8_t Digit = 8;
+constexpr std::uint8_t StringPart = 16;   // every byte but a quote, a backslash and a newline
+constexpr std::uint8_t CommentPart = 32;  // every byte but white space and braces
 
 namespace detail {
 constexpr std::array<std::uint8_t, 256> makeClasses() {
@@ -26,6 +29,10 @@ constexpr std::array<std::uint8_t, 256> makeClasses() {
     for (int c = 'A'; c <= 'Z'; ++c) table[c] |= WordStart | WordPart;
     for (int c : {'!', '+', '-', '=', '?', '@'}) table[c] |= WordStart;
     for (int c : {'@', '!', '#', '+', ':', '=', '?', '_', '-', '/'}) table[c] |= WordPart;
+    for (int c = 0; c < 256; ++c)
+        if (c != '"' && c != '\\' && c != '\n') table[c] |= StringPart;
+    for (int c = 0; c < 256; ++c)
+        if (!(table[c] & White) && c != '{' && c != '}') table[c] |= CommentPart;
     return table;
 }
 }  // namespace detail

@@ -21,13 +21,19 @@ std::int32_t resultCode(const std::string& text) {
 
 }  // namespace
 
-PGNParser::PGNParser(std::istream& input) : input_(input.rdbuf()) { assert(input_ != nullptr); }
+PGNParser::PGNParser(std::istream& input)
+    : input_(input.rdbuf()),
+      buffer_(new char[Headroom + BufferSize]),
+      next_(buffer_.get() + Headroom),
+      end_(next_) {
+    assert(input_ != nullptr);
+}
 
 void PGNParser::restart(std::streambuf& input, const PGNLocation& at) {
     input_ = &input;
     location = at;
     savedLocation_ = at;
-    pushedBackCount_ = 0;
+    next_ = end_ = buffer_.get() + Headroom;
     inTagPair_ = false;
     movetextStarted_ = false;
 }

@@ -9,12 +9,15 @@
 #include <iterator>
 #include <istream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chess/types.h"
 #include "pgn/events.h"
+#include "pgn/lexical.h"
 #include "pgn/location.h"
 #include "pgn/token.h"
 
@@ -126,10 +129,26 @@ private:
     bool movetextStarted_ = false;
     std::streambuf* input_;
     PGNLocation savedLocation_;
-    // Bytes given back by unreadChar, read again last in, first out. The
-    // byte-order-mark check gives back up to three.
-    int pushedBack_[4];
-    unsigned pushedBackCount_ = 0;
+    // The bytes taken from input_ and not yet read are [next_, end_), inside
+    // buffer_ after its headroom. unreadChar gives a byte back by writing it
+    // just before next_, which the headroom makes room for even right after
+    // a refill; the byte-order-mark check gives back up to three.
+    static constexpr std::size_t Headroom = 4;
+    static constexpr std::size_t BufferSize = std::size_t{1} << 16;
+    std::unique_ptr<char[]> buffer_;
+    char* next_;
+    char* end_;
+
+    // Takes what input_ has at hand (waiting for one byte at least) into the
+    // buffer when every byte taken before has been read. False at the end of
+    // the input, with nothing changed.
+    bool refill();
+    // Reads the bytes from next_ on, up to the end of the bytes at hand,
+    // while `cls` holds for them; the class holds for no newline. The run
+    // stays valid until the next refill.
+    std::string_view takeRun(std::uint8_t cls);
+    // Reads such bytes, refilling as needed, and appends them to `text`.
+    void readRun(std::string& text, std::uint8_t cls);
 
     // Reused for every token and event, so that reading allocates nothing
     // once the buffers have grown.
@@ -144,13 +163,8 @@ private:
 // of input moves nothing, so a game text cut out of a larger input ends at
 // the same location as the same bytes read in place.
 inline int PGNParser::readChar() {
-    int c;
-    if (pushedBackCount_ != 0) {
-        c = pushedBack_[--pushedBackCount_];
-    } else {
-        c = input_->sbumpc();
-        if (c == std::char_traits<char>::eof()) return EndOfInput;
-    }
+    if (next_ == end_ && !refill()) return EndOfInput;
+    const int c = static_cast<unsigned char>(*next_++);
     if (c == '\n') {
         savedLocation_ = location;
         ++location.line;
@@ -165,14 +179,25 @@ inline int PGNParser::readChar() {
 // Only one newline can be given back, which is all the lexer and the
 // splitter ever need.
 inline void PGNParser::unreadChar(int c) {
-    assert(pushedBackCount_ < std::size(pushedBack_));
-    pushedBack_[pushedBackCount_++] = c;
+    assert(next_ > buffer_.get());
+    *--next_ = static_cast<char>(c);
     if (location.column > 0) {
         --location.column;
         --location.offset;
     } else {
         location = savedLocation_;
     }
+}
+
+// Inline: the lexer calls it for every word.
+inline std::string_view PGNParser::takeRun(std::uint8_t cls) {
+    char* p = next_;
+    while (p != end_ && bytes::is(static_cast<unsigned char>(*p), cls)) ++p;
+    const std::string_view run(next_, static_cast<std::size_t>(p - next_));
+    location.column += run.size();
+    location.offset += run.size();
+    next_ = p;
+    return run;
 }
 
 }  // namespace orvanta::PGN

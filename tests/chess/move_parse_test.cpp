@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chess/chess.h"
 #include "tests/chess/move_text.h"
@@ -30,6 +31,7 @@ constexpr const char* AfterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b
 constexpr const char* KnightOnF3 = "4k3/8/8/8/8/5N2/8/4K3 b - - 0 1";
 constexpr const char* PawnOnD6 = "4k3/8/3P4/8/8/8/8/4K3 b - - 0 1";
 constexpr const char* House = "r3k3/8/8/8/8/8/8/4K3[NPn] w - - 0 1";
+constexpr const char* KingOnTheHill = "4k2n/p7/8/8/3K4/8/8/8 b - - 0 1";
 constexpr const char* HordeStart = "rnbqkbnr/pppppppp/8/1PP2PP1/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP w kq - 0 1";
 
 const Move WhiteNull = word("e1", "e1", WhiteKing, NoPiece, NoPiece, NullFlag);
@@ -113,6 +115,10 @@ TEST(ParseMove, Table) {
         {Standard, Castles, "nul", MoveParseMalformed, 0, 0},
         {Standard, Castles, "~--", MoveParseSuccess, 3, WhiteNull | ReverseFlag},
         {Horde, HordeStart, "--", MoveParseIllegalMove, 0, 0},
+        // No move once the game has ended by a rule of its variant.
+        {KingOfTheHill, KingOnTheHill, "Nf7", MoveParseIllegalMove, 0, 0},
+        {KingOfTheHill, KingOnTheHill, "a6", MoveParseIllegalMove, 0, 0},
+        {KingOfTheHill, KingOnTheHill, "Kd7", MoveParseIllegalMove, 0, 0},
         // En passant and its suffix.
         {Standard, EnPassant, "exd6", MoveParseSuccess, 4, word("e5", "d6", WhitePawn, NoPiece, NoPiece, EnPassantFlag)},
         {Standard, EnPassant, "exd6ep", MoveParseSuccess, 6, word("e5", "d6", WhitePawn, NoPiece, NoPiece, EnPassantFlag)},
@@ -163,6 +169,126 @@ TEST(ParseMove, Table) {
         }
         EXPECT_EQ(pos.key, key) << what;
         EXPECT_TRUE(pos.undoStack.empty()) << what;
+    }
+}
+
+// The reader lists and judges some candidates without the generator; its
+// answer must be the generator's: success with the one legal move that fits
+// the text, ambiguous with several, illegal with none. Asked for every piece
+// type and target (with each promotion on the last ranks, and as a drop where
+// drops are allowed), and for every pseudo-legal move written with its from
+// square, along random games from positions with pins, checks, en passant,
+// promotions and variant rules.
+struct MoveQuery {
+    PieceType piece;
+    Square target;
+    Square from = NoSquare;        // none: not written
+    PieceCode promotion = NoPiece;  // of the side to move
+    bool drop = false;
+
+    std::string text() const {
+        std::string t;
+        if (piece != Pawn || drop) t += pieceLetters[makePiece(White, piece)];
+        if (drop) t += '@';
+        if (from != NoSquare) t += squareName(from);
+        t += squareName(target);
+        if (promotion != NoPiece) t += std::string("=") + pieceLetters[makePiece(White, typeOf(promotion))];
+        return t;
+    }
+    bool fits(Move m) const {
+        return !isCastling(m) && typeOf(movePiece(m)) == piece && moveTo(m) == target &&
+               movePromotion(m) == promotion && isDrop(m) == drop && (from == NoSquare || moveFrom(m) == from);
+    }
+};
+
+void expectGeneratorAnswers(Position& pos, const std::string& where) {
+    std::vector<MoveQuery> queries;
+    const Color us = pos.sideToMove;
+    for (Square to = 0; to < 64; ++to) {
+        for (const PieceType type : {Pawn, Knight, Bishop, Rook, Queen, King}) {
+            queries.push_back({type, to});
+            if (pos.dropsAllowed) queries.push_back({type, to, NoSquare, NoPiece, true});
+        }
+        if (rankOf(to) == 0 || rankOf(to) == 7)
+            for (const PieceType type : {Knight, Bishop, Rook, Queen, King})
+                queries.push_back({Pawn, to, NoSquare, makePiece(us, type)});
+    }
+    std::vector<Move> pseudo;
+    pos.legalMoves(pseudo, AllSquares, AllSquares, true);
+    for (const Move m : pseudo)
+        if (!isCastling(m) && !isDrop(m))
+            queries.push_back({typeOf(movePiece(m)), moveTo(m), moveFrom(m), movePromotion(m)});
+
+    std::vector<Move> legal;
+    pos.legalMoves(legal);
+    for (const MoveQuery& q : queries) {
+        const std::string text = q.text();
+        Move only = 0;
+        int fits = 0;
+        for (const Move l : legal)
+            if (q.fits(l)) {
+                only = l;
+                ++fits;
+            }
+        const MoveParseResult want =
+            fits == 0 ? MoveParseIllegalMove : fits == 1 ? MoveParseSuccess : MoveParseAmbiguous;
+        Move got = 0;
+        unsigned consumed = 0;
+        ASSERT_EQ(pos.parseMove(SanNotation, text.c_str(), got, consumed), want) << text << " in " << where;
+        if (want == MoveParseSuccess) {
+            ASSERT_EQ(got, only) << text << " in " << where;
+        }
+    }
+}
+
+TEST(ParseMove, AgreesWithTheGenerator) {
+    struct Case {
+        Variant variant;
+        const char* fen;
+    };
+    const Case cases[] = {
+        {Standard, Start},
+        // A pawn pinned on a file, a pawn pinned on a diagonal that may take its pinner, a
+        // pinned knight, en passant that would bare the king along the rank.
+        {Standard, "4r3/8/1q6/8/K1Pp3r/8/2P1P3/4K3 b - c3 0 1"},
+        {Standard, "8/8/8/KPp4r/8/8/8/4k3 w - c6 0 1"},
+        {Standard, "4k3/8/8/2b5/8/4P3/5P2/4K2R w K - 0 1"},
+        // En passant that takes the checking pawn, and checks by sliders to block or flee along.
+        {Standard, "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1"},
+        {Standard, "4k3/8/8/8/8/8/3r4/R3K2R w KQ - 0 1"},
+        {Standard, "3qk3/8/8/8/1b6/8/3P4/R3K2R w KQ - 0 1"},
+        // Promotions, with captures and checks, for both sides; a double check.
+        {Standard, "1r1qk3/2P3P1/8/8/8/8/1p3p2/R3K1N1 w Q - 0 1"},
+        {Standard, "1r1qk3/2P3P1/8/8/8/8/1p3p2/R3K1N1 b - - 0 1"},
+        {Standard, "4k3/8/8/8/8/5n2/8/r3K3 w - - 0 1"},
+        {Chess960, "nrkbbqrn/pppppppp/8/8/8/8/PPPPPPPP/NRKBBQRN w GBgb - 0 1"},
+        {Crazyhouse, "r3k2r/ppp2ppp/8/3pP3/8/8/PPP2PPP/R3K2R[QNPpbk] w KQkq d6 0 1"},
+        {Crazyhouse, "4k3/8/8/8/8/8/8/r3K3[NPn] w - - 0 1"},
+        {Horde, HordeStart},
+        {KingOfTheHill, "4k3/pp6/8/8/8/8/3PP3/3K4 w - - 0 1"},
+        {ThreeCheck, "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1 +0+0"},
+        {ThreeCheck, "4k3/8/8/8/8/8/3PP3/3QK3 b - - 0 1 +3+0"},
+        {Suicide, Start},
+        {Giveaway, "8/8/8/3p4/4P3/8/8/8 w - - 0 1"},
+        {Losers, "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1"},
+        {Atomic, "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1"},
+        {Atomic, "8/8/8/3kp3/3P4/8/8/4K3 w - - 0 1"},
+        {RacingKings, "8/8/8/8/8/8/krbnNBRK/qrbnNBRQ w - - 0 1"},
+    };
+    std::uint64_t seed = 12345;
+    for (const Case& c : cases) {
+        bool fenOk = false;
+        Position pos = positionFromFen(c.variant, c.fen, &fenOk);
+        EXPECT_TRUE(fenOk) << c.fen;
+        for (int ply = 0; ply < 40; ++ply) {
+            expectGeneratorAnswers(pos, std::string(c.fen) + " after " + std::to_string(ply) + " plies");
+            if (HasFatalFailure()) return;
+            std::vector<Move> legal;
+            pos.legalMoves(legal);
+            if (legal.empty()) break;
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            pos.makeMove(legal[(seed >> 33) % legal.size()]);
+        }
     }
 }
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pgn/pgn.h"
+#include "tests/pgn/files.h"
 #include "tests/pgn/recording_parser.h"
 
 namespace orvanta::PGN {
@@ -164,6 +166,63 @@ TEST(Lexer, OffsetsCountEveryByte) {
     for (const PGNToken* t = &parser.nextToken(); t->type != PGNTokenType::EndOfFile; t = &parser.nextToken())
         offsets.insert(offsets.end(), {t->begin.offset, t->end.offset});
     EXPECT_EQ(offsets, (std::vector<std::uint64_t>{1, 1, 3, 4, 6, 10, 12, 12}));
+}
+
+// A stream buffer that hands out its text `chunk` bytes at a time, as a pipe
+// or a file read in pieces would.
+class ChunkedBuffer final : public std::streambuf {
+public:
+    ChunkedBuffer(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (handed_ == text_.size()) return traits_type::eof();
+        char* start = text_.data() + handed_;
+        handed_ = std::min(text_.size(), handed_ + chunk_);
+        setg(start, start, text_.data() + handed_);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::string text_;
+    std::size_t chunk_;
+    std::size_t handed_ = 0;
+};
+
+// Every event with all its locations, offsets included: games, tags, moves,
+// comments, strings and their oddities, and the byte-order mark.
+std::vector<std::string> parseLog(std::istream& in) {
+    RecordingParser parser(in, RecordingParser::Detail::Full);
+    parser.setNestedComments(true);
+    parser.log.push_back(parser.skipByteOrderMark() ? "mark" : "no mark");
+    parser.parseAll();
+    return parser.log;
+}
+
+// The lexer reads the input through a buffer of its own: the tokens and their
+// locations must not depend on where the stream's pieces end, nor on where
+// that buffer is refilled (every 64 KiB of a long input).
+TEST(Lexer, ReadingDoesNotDependOnHowTheInputComesInPieces) {
+    const std::string snippets =
+        "[Event \"The \"Best\" Game\" ]\n[Site \"a\\qb\"]\n[Date \"x\ny\"]\n[]\n[Round]\n"
+        "{a  {b}\n c} 1. e4!? $12 e5 ; line  comment\n% escape\n2. Nf3 (2. Bc4 Nc6) Nc6 <x> 1-0)\n"
+        "12...Nf6 !! +/= \"loose \\\" string\" 1/2-1/2\r\n\f\v * ";
+    std::string fixture = testing::readFile(DRAVI_TEST_DATA "/pgn/split-cases.pgn");
+    ASSERT_FALSE(fixture.empty());
+    std::string longInput;
+    while (longInput.size() < 3 * 65536) longInput += snippets + fixture + snippets.substr(0, longInput.size() % 97);
+    const std::string inputs[] = {snippets, "\xEF\xBB\xBF" + snippets, "\xEF\xBB" + snippets, fixture, longInput};
+    for (const std::string& input : inputs) {
+        std::istringstream whole(input);
+        const std::vector<std::string> want = parseLog(whole);
+        for (const std::size_t chunk : {1u, 2u, 3u, 7u, 4096u}) {
+            ChunkedBuffer pieces(input, chunk);
+            std::istream in(&pieces);
+            const std::vector<std::string> got = parseLog(in);
+            ASSERT_EQ(joined(got), joined(want)) << "chunks of " << chunk << " bytes, input of " << input.size();
+        }
+    }
 }
 
 }  // namespace
