@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -114,24 +113,18 @@ constexpr std::array<InMovetext, 256> movetextClasses = makeMovetextClasses();
 
 }  // namespace
 
-// Reads the bytes of one game text straight out of the stream buffer's get
-// area, a span at a time, instead of a call per byte: runs of word bytes,
+// Reads the bytes of one game text straight out of the parser's input
+// buffer, a span at a time, instead of a call per byte: runs of word bytes,
 // strings and comments are stepped over with tight loops, and the bytes
 // taken are appended to the text and counted into `location` a span at a
 // time (when the span runs out, and at the end). A byte is given back by
 // stepping the cursor back, so the bytes a game text does not take stay
-// unread in the stream. Bytes the parser had given back are read first from
-// a span of their own, and any left over go back to it.
+// unread in the buffer for the next game.
 class PGNParser::GameTextScanner {
 public:
-    GameTextScanner(PGNParser& parser, std::string& text) : parser_(parser), text_(text) {
+    GameTextScanner(PGNParser& parser, std::string& text)
+        : parser_(parser), text_(text), spanStart_(parser.next_), cursor_(parser.next_), end_(parser.end_) {
         text_.clear();
-        // The parser's pushed-back bytes are read last in, first out.
-        std::size_t held = 0;
-        for (unsigned i = parser_.pushedBackCount_; i-- > 0;) held_[held++] = static_cast<char>(parser_.pushedBack_[i]);
-        parser_.pushedBackCount_ = 0;
-        spanStart_ = cursor_ = held_;
-        end_ = held_ + held;
     }
     GameTextScanner(const GameTextScanner&) = delete;
     GameTextScanner& operator=(const GameTextScanner&) = delete;
@@ -215,19 +208,12 @@ public:
         return parser_.location.column + static_cast<std::uint64_t>(cursor_ - spanStart_);
     }
 
-    // Appends the bytes taken to the text and gives the parser back the
-    // held bytes not taken.
-    void finish() {
-        commit();
-        if (inStream_) return;
-        for (const char* p = end_; p != cursor_;)
-            parser_.pushedBack_[parser_.pushedBackCount_++] = static_cast<unsigned char>(*--p);
-    }
+    // Appends the bytes taken to the text; the rest stay in the buffer.
+    void finish() { commit(); }
 
 private:
-
     // The bytes of the span taken so far go into the text and the location,
-    // and out of the stream buffer.
+    // and out of the parser's buffer.
     void commit() {
         const auto count = static_cast<std::size_t>(cursor_ - spanStart_);
         if (count == 0) return;
@@ -243,40 +229,21 @@ private:
             location.column += count;
         else
             location.column = static_cast<std::uint64_t>(cursor_ - lineStart);
-        if (inStream_) GetArea::advance(*parser_.input_, static_cast<int>(count));
+        parser_.next_ = const_cast<char*>(cursor_);
         spanStart_ = cursor_;
     }
 
-    // The next span: the stream buffer's get area, or one byte taken from a
-    // stream buffer that keeps none.
+    // The next span, once every byte of this one is taken.
     bool refill() {
         commit();
-        std::streambuf& input = *parser_.input_;
-        if (input.sgetc() == std::char_traits<char>::eof()) return false;
-        inStream_ = GetArea::begin(input) != GetArea::end(input);
-        if (inStream_) {
-            spanStart_ = cursor_ = GetArea::begin(input);
-            end_ = GetArea::end(input);
-        } else {
-            held_[0] = static_cast<char>(input.sbumpc());
-            spanStart_ = cursor_ = held_;
-            end_ = held_ + 1;
-        }
+        if (!parser_.refill()) return false;
+        spanStart_ = cursor_ = parser_.next_;
+        end_ = parser_.end_;
         return true;
     }
 
-    // std::streambuf keeps its get area to derived classes; a pointer to
-    // the member, formed in one, reaches that of any stream buffer.
-    struct GetArea : std::streambuf {
-        static char* begin(std::streambuf& buffer) { return (buffer.*&GetArea::gptr)(); }
-        static char* end(std::streambuf& buffer) { return (buffer.*&GetArea::egptr)(); }
-        static void advance(std::streambuf& buffer, int count) { (buffer.*&GetArea::gbump)(count); }
-    };
-
     PGNParser& parser_;
     std::string& text_;
-    char held_[sizeof PGNParser::pushedBack_ / sizeof(int)];  // bytes not in the stream buffer
-    bool inStream_ = false;   // the span is the stream buffer's get area, not `held_`
     const char* spanStart_;  // the first byte of the span not yet in the text
     const char* cursor_;
     const char* end_;
