@@ -96,41 +96,6 @@ const std::string* checkSuffix(Position& pos, const SanOptions& options) {
     return &options.checkMark;
 }
 
-// The other pieces of the mover's kind that might also reach m's target:
-// for a knight, bishop, rook or queen only those that attack it.
-Bitboard rivalCandidates(const Position& pos, Move m) {
-    const PieceType type = typeOf(movePiece(m));
-    const Bitboard others = pos.pieces[pos.sideToMove][type] & ~squareBit(moveFrom(m));
-    if (!others || !movesAsItAttacks(type)) return others;
-    return others & pieceAttacks(type, moveTo(m), pos.occupied[2]);
-}
-
-// disambiguationNeeded once the candidates are known and not empty: asks the
-// generator which of them can make the move.
-void qualifiersAmong(Position& pos, Move m, Bitboard candidates, bool& file, bool& rank, bool pseudoLegal) {
-    thread_local std::vector<Move> rivals;
-    rivals.clear();
-    const Square from = moveFrom(m);
-    pos.legalMoves(rivals, candidates, squareBit(moveTo(m)), pseudoLegal);
-    bool anyRival = false, sameFile = false, sameRank = false;
-    for (Move r : rivals) {
-        // The generator adds drops whatever the from mask says; a drop is no
-        // other piece that could go there.
-        if (isDrop(r)) continue;
-        anyRival = true;
-        sameFile |= fileOf(moveFrom(r)) == fileOf(from);
-        sameRank |= rankOf(moveFrom(r)) == rankOf(from);
-    }
-    if (!anyRival) return;
-    if (sameFile && sameRank) {
-        file = rank = true;
-    } else if (sameFile) {
-        rank = true;
-    } else {
-        file = true;
-    }
-}
-
 // The from file and/or rank a forward move that is not a drop needs.
 void putQualifier(TextCursor& out, Position& pos, const SanOptions& options, Move m) {
     const Square from = moveFrom(m);
@@ -139,10 +104,8 @@ void putQualifier(TextCursor& out, Position& pos, const SanOptions& options, Mov
     } else if (options.disambiguation == 3) {
         out.putSquare(from);
     } else if (options.disambiguation == 1 || options.disambiguation == 2) {
-        const Bitboard candidates = rivalCandidates(pos, m);
-        if (!candidates) return;
         bool file = false, rank = false;
-        qualifiersAmong(pos, m, candidates, file, rank, options.disambiguation == 2);
+        pos.disambiguationNeeded(m, file, rank, options.disambiguation == 2);
         if (file) out.putFile(from);
         if (rank) out.putRank(from);
     }
@@ -233,8 +196,34 @@ std::string& appendSanAndMake(std::string& out, Position& pos, const SanOptions&
 
 void Position::disambiguationNeeded(Move m, bool& file, bool& rank, bool pseudoLegal) {
     if (isNullMove(m)) return;
-    if (const Bitboard candidates = rivalCandidates(*this, m))
-        qualifiersAmong(*this, m, candidates, file, rank, pseudoLegal);
+    const Square from = moveFrom(m);
+    const PieceType type = typeOf(movePiece(m));
+    Bitboard others = pieces[sideToMove][type] & ~squareBit(from);
+    // A knight, bishop, rook or queen is a rival only if it reaches the target
+    // as its kind moves; most are left out here, before the generator runs.
+    const Square to = moveTo(m);
+    if (movesAsItAttacks(type)) others &= pieceAttacks(type, to, occupied[2]);
+    if (!others) return;
+    thread_local std::vector<Move> rivals;
+    rivals.clear();
+    legalMoves(rivals, others, squareBit(to), pseudoLegal);
+    bool anyRival = false, sameFile = false, sameRank = false;
+    for (Move r : rivals) {
+        // The generator adds drops whatever the from mask says; a drop is no
+        // other piece that could go there.
+        if (isDrop(r)) continue;
+        anyRival = true;
+        sameFile |= fileOf(moveFrom(r)) == fileOf(from);
+        sameRank |= rankOf(moveFrom(r)) == rankOf(from);
+    }
+    if (!anyRival) return;
+    if (sameFile && sameRank) {
+        file = rank = true;
+    } else if (sameFile) {
+        rank = true;
+    } else {
+        file = true;
+    }
 }
 
 }  // namespace orvanta
