@@ -53,7 +53,7 @@ FreeBlock* pop(FreeList& list) {
 
 struct FreeListCloser {
     ~FreeListCloser() {
-        while (freeList.head != nullptr) ::operator delete(pop(freeList), pooledSize);
+        while (freeList.head != nullptr) ::operator delete(pop(freeList));
         freeList.closed = true;
     }
 };
@@ -74,7 +74,7 @@ void* allocateNode(std::size_t size) {
 
 void releaseNode(void* block, std::size_t size) noexcept {
     if (size != pooledSize || freeList.closed || freeList.count >= maxKept) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     if (freeList.count == 0) closeAtThreadExit();
