@@ -12,8 +12,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pgn/lexical.h"
 #include "pgn/parser.h"
@@ -101,15 +107,76 @@ enum class InMovetext : std::uint8_t {
     Stop,         // the start of a token that may change the state, or of one read as a whole
 };
 
+// The bytes that can end a stretch of quiet movetext: the two that can
+// start a result, then the Stop bytes.
+constexpr char movetextEnds[] = {'0', '1', '"', '{', ';', '%', '$', '*', '[', '<'};
+
 constexpr std::array<InMovetext, 256> makeMovetextClasses() {
     std::array<InMovetext, 256> table{};
     for (int c = 0; c < 256; ++c)
         if (bytes::is(c, bytes::WordStart)) table[c] = InMovetext::Word;
-    table['0'] = table['1'] = InMovetext::ResultStart;
-    for (const char c : {'"', '{', ';', '%', '$', '*', '[', '<'}) table[static_cast<unsigned char>(c)] = InMovetext::Stop;
+    for (const char c : movetextEnds)
+        table[static_cast<unsigned char>(c)] = c == '0' || c == '1' ? InMovetext::ResultStart : InMovetext::Stop;
     return table;
 }
 constexpr std::array<InMovetext, 256> movetextClasses = makeMovetextClasses();
+
+// The bytes that end the stretches stepped over in one go.
+constexpr char stringEnds[] = {'"', '\\', '\n'};
+constexpr char commentEnds[] = {'}'};
+constexpr char nestedCommentEnds[] = {'}', '{'};
+constexpr char lineEnds[] = {'\n'};
+
+// The first byte from `p` on that is one of `List`, or `end`. Where the
+// processor allows, sixteen bytes at a time are compared with each of them.
+template <const auto& List>
+const char* findFirstOf(const char* p, const char* const end) {
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i found = [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return (_mm_cmpeq_epi8(block, _mm_set1_epi8(List[I])) | ...);
+        }(std::make_index_sequence<std::size(List)>());
+        if (const int mask = _mm_movemask_epi8(found); mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; p != end; ++p)
+        if (std::find(std::begin(List), std::end(List), *p) != std::end(List)) return p;
+    return end;
+}
+
+// The newlines in [p, end).
+std::uint64_t countNewlines(const char* p, const char* const end) {
+    std::uint64_t count = 0;
+#if defined(__SSE2__)
+    // Each block's matches (-1 a byte) are added up bytewise in `sums`, at
+    // most 255 blocks before the byte sums are folded into `count`.
+    while (end - p >= 16) {
+        __m128i sums = _mm_setzero_si128();
+        for (int blocks = 0; blocks < 255 && end - p >= 16; ++blocks, p += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+        }
+        // Two sums of eight bytes each, in the low 16 bits of each half.
+        const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+        count += static_cast<std::uint64_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4));
+    }
+#endif
+    return count + static_cast<std::uint64_t>(std::count(p, end, '\n'));
+}
+
+// Whether a word goes on at `p` in a scan from `from`: the word bytes just
+// before `p` include the first byte of a word, or reach back to `from`,
+// where `atFrom` tells. A run of word bytes holds a word from the first of
+// its bytes that can start one.
+bool wordGoesOn(const char* from, const char* p, bool atFrom) {
+    while (p != from) {
+        const auto c = static_cast<unsigned char>(*--p);
+        if (!bytes::is(c, bytes::WordPart)) return false;
+        if (bytes::is(c, bytes::WordStart)) return true;
+    }
+    return atFrom;
+}
 
 }  // namespace
 
@@ -147,19 +214,15 @@ public:
             if (p != end) return;
         }
     }
-    // Steps up to the first byte for which `stops` holds, and returns it
-    // (taken), or EndOfInput.
-    template <typename Stops>
-    int skipTo(Stops stops) {
+    // Steps up to the first byte of `List` and returns it (taken), or
+    // EndOfInput.
+    template <const auto& List>
+    int skipToFirstOf() {
         while (more()) {
-            const char* p = cursor_;
-            const char* const end = end_;
-            while (p != end) {
-                const auto c = static_cast<unsigned char>(*p++);
-                if (stops(c)) {
-                    cursor_ = p;
-                    return c;
-                }
+            const char* const p = findFirstOf<List>(cursor_, end_);
+            if (p != end_) {
+                cursor_ = p + 1;
+                return static_cast<unsigned char>(*p);
             }
             cursor_ = p;
         }
@@ -167,26 +230,27 @@ public:
     }
 
     // Steps over movetext that changes nothing, up to a Stop byte or a
-    // word that may be a result (neither taken). A word is followed to its
-    // end across spans, so that a result is only seen at a word's start.
+    // word that may be a result (neither taken). Only Stop bytes and "0" and
+    // "1" can end the scan, so it looks for those alone; a "0" or "1" ends it
+    // when it starts a word, which is decided by looking back over the word
+    // bytes before it. A word is followed across spans, so that a result is
+    // only seen at a word's start.
     void skipQuietMovetext() {
-        bool inWord = false;
+        bool inWord = false;  // whether a word goes on at the span's first byte
         while (more()) {
-            const char* p = cursor_;
+            const char* const from = cursor_;
             const char* const end = end_;
-            for (; p != end; ++p) {
-                const auto c = static_cast<unsigned char>(*p);
-                if (inWord && bytes::is(c, bytes::WordPart)) continue;
-                inWord = false;
-                const InMovetext kind = movetextClasses[c];
-                if (kind == InMovetext::Quiet) continue;
-                if (kind != InMovetext::Word) {
+            for (const char* p = from;; ++p) {
+                p = findFirstOf<movetextEnds>(p, end);
+                if (p == end) break;
+                if (movetextClasses[static_cast<unsigned char>(*p)] == InMovetext::Stop ||
+                    !wordGoesOn(from, p, inWord)) {
                     cursor_ = p;
                     return;
                 }
-                inWord = true;
             }
-            cursor_ = p;
+            inWord = wordGoesOn(from, end, inWord);
+            cursor_ = end;
         }
     }
 
@@ -220,15 +284,14 @@ private:
         text_.append(spanStart_, count);
         PGNLocation& location = parser_.location;
         location.offset += count;
-        const char* lineStart = nullptr;  // after the last newline taken
-        for (const char* p = spanStart_; p != cursor_; lineStart = ++p, ++location.line) {
-            p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(cursor_ - p)));
-            if (p == nullptr) break;
-        }
-        if (lineStart == nullptr)
+        const std::uint64_t lines = countNewlines(spanStart_, cursor_);
+        if (lines == 0) {
             location.column += count;
-        else
-            location.column = static_cast<std::uint64_t>(cursor_ - lineStart);
+        } else {
+            location.line += lines;
+            const auto* lastNewline = static_cast<const char*>(::memrchr(spanStart_, '\n', count));
+            location.column = static_cast<std::uint64_t>(cursor_ - lastNewline - 1);
+        }
         parser_.next_ = const_cast<char*>(cursor_);
         spanStart_ = cursor_;
     }
@@ -268,7 +331,7 @@ bool PGNParser::readGameText(std::string& out) {
             // lexer reads tag values.
             const bool inTagPair = loop.inTagPair();
             for (;;) {
-                const int s = scan.skipTo([](unsigned char b) { return b == '"' || b == '\\' || b == '\n'; });
+                const int s = scan.skipToFirstOf<stringEnds>();
                 if (s == '\\') {
                     if (scan.more()) scan.skip();
                     continue;
@@ -288,7 +351,7 @@ bool PGNParser::readGameText(std::string& out) {
             std::uint64_t depth = 1;
             const bool nested = nestedCommentsOn_;
             for (;;) {
-                const int b = scan.skipTo([nested](unsigned char b) { return b == '}' || (nested && b == '{'); });
+                const int b = nested ? scan.skipToFirstOf<nestedCommentEnds>() : scan.skipToFirstOf<commentEnds>();
                 if (b == '{') {
                     ++depth;
                 } else if (b == EndOfInput || depth == 1) {
@@ -301,12 +364,12 @@ bool PGNParser::readGameText(std::string& out) {
             break;
         }
         case ';':
-            scan.skipTo([](unsigned char b) { return b == '\n'; });
+            scan.skipToFirstOf<lineEnds>();
             token = Type::COMMENT;
             break;
         case '%':
             if (escapeAnywhereOn_ || scan.columnOfLast() == 1) {
-                scan.skipTo([](unsigned char b) { return b == '\n'; });
+                scan.skipToFirstOf<lineEnds>();
                 token = Type::ESCLINE;
             } else {
                 token = Type::INVALID;
