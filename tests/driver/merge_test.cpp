@@ -3,7 +3,6 @@
 // left unbound, and the abort on a kind mismatch.
 
 #include <gtest/gtest.h>
-#include <unicode/locid.h>
 
 #include <cstdint>
 #include <limits>
@@ -69,15 +68,7 @@ std::string describe(const Value& value) {
     }
 }
 
-class MergeTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale("en_US"), status);
-    }
-};
-
-TEST_F(MergeTest, FirstWorkerIsCopiedWhateverItsStrategy) {
+TEST(MergeTest, FirstWorkerIsCopiedWhateverItsStrategy) {
     RunResults run;
     RunResults worker = withVariable(Value::makeBoolean(true), MergeStrategy::None);
     worker.totalMatches = 5;
@@ -92,7 +83,7 @@ TEST_F(MergeTest, FirstWorkerIsCopiedWhateverItsStrategy) {
     EXPECT_EQ(variable.slot, 3u);
 }
 
-TEST_F(MergeTest, VariablesMergeByStrategy) {
+TEST(MergeTest, VariablesMergeByStrategy) {
     constexpr auto Min = MergeStrategy::Min;
     constexpr auto Max = MergeStrategy::Max;
     constexpr auto Sum = MergeStrategy::Sum;
@@ -129,7 +120,7 @@ TEST_F(MergeTest, VariablesMergeByStrategy) {
     }
 }
 
-TEST_F(MergeTest, DictionariesMergeEntryByEntry) {
+TEST(MergeTest, DictionariesMergeEntryByEntry) {
     struct Case {
         Value run, worker;
         MergeStrategy strategy;
@@ -160,7 +151,7 @@ TEST_F(MergeTest, DictionariesMergeEntryByEntry) {
     }
 }
 
-TEST_F(MergeTest, WorkerDictionaryIsNotChangedByTheMerge) {
+TEST(MergeTest, WorkerDictionaryIsNotChangedByTheMerge) {
     Value worker = dictionary({{"k", std::int64_t{4}}});
     Value run = dictionary({{"k", std::int64_t{3}}});
     Value result = merged(run, worker, MergeStrategy::Sum);
@@ -169,7 +160,7 @@ TEST_F(MergeTest, WorkerDictionaryIsNotChangedByTheMerge) {
     EXPECT_EQ(describe(run), "\"k\" -> 3; ");
 }
 
-TEST_F(MergeTest, KindMismatchAborts) {
+TEST(MergeTest, KindMismatchAborts) {
     EXPECT_DEATH(merged(number(1), text("a"), MergeStrategy::Min), "");
     EXPECT_DEATH(merged(number(1), dictionary({{"a", std::int64_t{1}}}), MergeStrategy::Sum), "");
     EXPECT_DEATH(merged(dictionary({{"a", std::int64_t{1}}}), dictionary({{"a", scalarText("1")}}),

@@ -63,7 +63,7 @@ TEST_F(Output, Order) {
         {"absent after present (ascending)", {absent(), number(1)}, {number(9), number(2)}, false, true},
         {"absent after present (descending)", {absent(false), number(1)}, {number(9, false), number(2)}, false, true},
         {"both absent: next key", {absent(), number(2)}, {absent(), number(1)}, false, true},
-        {"strings by collation", {text("b"), number(1)}, {text("B"), number(2)}, false, true},
+        {"strings by collation, not by bytes", {text("b"), number(1)}, {text("B"), number(2)}, true, false},
         {"all equal", {number(4), number(7)}, {number(4), number(7)}, false, false},
     };
     for (const Case& c : cases) {

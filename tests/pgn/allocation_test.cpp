@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "pgn/pgn.h"
 #include "tests/support/counting_new.h"
@@ -22,22 +23,26 @@ struct Readings {
     std::size_t second = 0;  // ... and of the second
 };
 
-// Reads the game in `text` twice; the first reading grows the reader's and
-// the board's buffers and, once reset, leaves its nodes for reuse.
+// Reads the game in `text` twice on a thread of its own, whose list of
+// freed nodes starts empty whatever the tests before left on theirs. The
+// first reading grows the reader's and the board's buffers and, once reset,
+// leaves its nodes for reuse.
 Readings readTwice(const std::string& text) {
-    std::istringstream in(text + "\n" + text);
-    PGNReader reader(in);
-    Game game;
     Readings readings;
-    std::size_t before = allocationCount;
-    EXPECT_EQ(reader.readGame(game), PGNParseStatus::Ok) << text;
-    readings.first = allocationCount - before;
-    game.reset();
-    before = allocationCount;
-    EXPECT_EQ(reader.readGame(game), PGNParseStatus::Ok) << text;
-    readings.second = allocationCount - before;
-    for (const GameTreeNode* node = game.root.get(); !node->children.empty(); node = node->child(0))
-        ++readings.moves;
+    std::thread([&] {
+        std::istringstream in(text + "\n" + text);
+        PGNReader reader(in);
+        Game game;
+        std::size_t before = allocationCount;
+        EXPECT_EQ(reader.readGame(game), PGNParseStatus::Ok) << text;
+        readings.first = allocationCount - before;
+        game.reset();
+        before = allocationCount;
+        EXPECT_EQ(reader.readGame(game), PGNParseStatus::Ok) << text;
+        readings.second = allocationCount - before;
+        for (const GameTreeNode* node = game.root.get(); !node->children.empty(); node = node->child(0))
+            ++readings.moves;
+    }).join();
     return readings;
 }
 
