@@ -17,8 +17,11 @@ constexpr std::uint8_t White = 1;      // blank, tab, newline, vertical tab, for
 constexpr std::uint8_t WordStart = 2;  // letters, digits, "!", "+", "-", "=", "?", "@"
 constexpr std::uint8_t WordPart = 4;   // letters, digits, "@", "!", "#", "+", ":", "=", "?", "_", "-", "/"
 constexpr std::uint8_t Digit = 8;
-constexpr std::uint8_t StringPart = 16;   // every byte but a quote, a backslash and a newline
+constexpr std::uint8_t StringPart = 16;   // every byte but those of stringEnds (a quote, a backslash, a newline)
 constexpr std::uint8_t CommentPart = 32;  // every byte but white space and braces
+
+// The bytes that end a run of string bytes.
+inline constexpr char stringEnds[] = {'"', '\\', '\n'};
 
 namespace detail {
 constexpr std::array<std::uint8_t, 256> makeClasses() {
@@ -29,8 +32,8 @@ constexpr std::array<std::uint8_t, 256> makeClasses() {
     for (int c = 'A'; c <= 'Z'; ++c) table[c] |= WordStart | WordPart;
     for (int c : {'!', '+', '-', '=', '?', '@'}) table[c] |= WordStart;
     for (int c : {'@', '!', '#', '+', ':', '=', '?', '_', '-', '/'}) table[c] |= WordPart;
-    for (int c = 0; c < 256; ++c)
-        if (c != '"' && c != '\\' && c != '\n') table[c] |= StringPart;
+    for (int c = 0; c < 256; ++c) table[c] |= StringPart;
+    for (const char c : stringEnds) table[static_cast<unsigned char>(c)] &= static_cast<std::uint8_t>(~StringPart);
     for (int c = 0; c < 256; ++c)
         if (!(table[c] & White) && c != '{' && c != '}') table[c] |= CommentPart;
     return table;

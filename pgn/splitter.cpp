@@ -10,7 +10,6 @@
 // Tokens are never built: words are classified in place in the output text.
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -99,30 +98,14 @@ private:
     int tagStage_ = 0;  // 0: no tag pair; 1-3: expecting its first, second, third token
 };
 
-// What a byte is to the movetext scan (GameTextScanner::skipQuietMovetext).
-enum class InMovetext : std::uint8_t {
-    Quiet,        // a byte that makes no token or one that changes nothing
-    Word,         // the start of a word that cannot be a result
-    ResultStart,  // "0" or "1": the start of a word that may be a result
-    Stop,         // the start of a token that may change the state, or of one read as a whole
-};
-
-// The bytes that can end a stretch of quiet movetext: the two that can
-// start a result, then the Stop bytes.
+// The bytes that can end a stretch of quiet movetext: "0" and "1", which
+// may start a result, and the bytes that start a token that may change the
+// game loop's state or is read as a whole.
 constexpr char movetextEnds[] = {'0', '1', '"', '{', ';', '%', '$', '*', '[', '<'};
 
-constexpr std::array<InMovetext, 256> makeMovetextClasses() {
-    std::array<InMovetext, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        if (bytes::is(c, bytes::WordStart)) table[c] = InMovetext::Word;
-    for (const char c : movetextEnds)
-        table[static_cast<unsigned char>(c)] = c == '0' || c == '1' ? InMovetext::ResultStart : InMovetext::Stop;
-    return table;
-}
-constexpr std::array<InMovetext, 256> movetextClasses = makeMovetextClasses();
+constexpr bool isResultStart(char c) { return c == '0' || c == '1'; }
 
-// The bytes that end the stretches stepped over in one go.
-constexpr char stringEnds[] = {'"', '\\', '\n'};
+// The bytes that end the other stretches stepped over in one go.
 constexpr char commentEnds[] = {'}'};
 constexpr char nestedCommentEnds[] = {'}', '{'};
 constexpr char lineEnds[] = {'\n'};
@@ -229,9 +212,10 @@ public:
         return EndOfInput;
     }
 
-    // Steps over movetext that changes nothing, up to a Stop byte or a
-    // word that may be a result (neither taken). Only Stop bytes and "0" and
-    // "1" can end the scan, so it looks for those alone; a "0" or "1" ends it
+    // Steps over movetext that changes nothing, up to the start of a token
+    // that may change the state or of a word that may be a result (neither
+    // taken). Only the bytes of movetextEnds can end the scan, so it looks
+    // for those alone; a "0" or "1" ends it
     // when it starts a word, which is decided by looking back over the word
     // bytes before it. A word is followed across spans, so that a result is
     // only seen at a word's start.
@@ -243,8 +227,7 @@ public:
             for (const char* p = from;; ++p) {
                 p = findFirstOf<movetextEnds>(p, end);
                 if (p == end) break;
-                if (movetextClasses[static_cast<unsigned char>(*p)] == InMovetext::Stop ||
-                    !wordGoesOn(from, p, inWord)) {
+                if (!isResultStart(*p) || !wordGoesOn(from, p, inWord)) {
                     cursor_ = p;
                     return;
                 }
@@ -331,7 +314,7 @@ bool PGNParser::readGameText(std::string& out) {
             // lexer reads tag values.
             const bool inTagPair = loop.inTagPair();
             for (;;) {
-                const int s = scan.skipToFirstOf<stringEnds>();
+                const int s = scan.skipToFirstOf<bytes::stringEnds>();
                 if (s == '\\') {
                     if (scan.more()) scan.skip();
                     continue;
