@@ -153,12 +153,20 @@ bool PGNParser::readTagPair(const PGNLocation& bracket) {
 // variation belongs to, without calling any hook. The end of the game inside
 // the group still ends it. Returns the game's status when it ended, nothing
 // when reading goes on after the ")".
+//
+// A "<" opens a reserved block here as everywhere else in the movetext: the
+// splitter cannot know that a move was rejected, so the tokens that decide
+// where a game ends must mean the same in this state as in the game loop.
 std::optional<PGNParseStatus> PGNParser::skipGroup(bool closeVariation) {
     std::uint64_t depth = 1;
     for (;;) {
         const PGNToken& t = nextToken();
         switch (t.type) {
         case Type::LBRACKET: return endBeforeTags();
+        case Type::LANGLE:
+            skipReservedBlock();
+            if (t.type == Type::EndOfFile) return endUnterminated();
+            break;
         case Type::LPAREN: ++depth; break;
         case Type::RPAREN:
             if (--depth == 0) {

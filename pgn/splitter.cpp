@@ -44,10 +44,9 @@ enum class Cut {
 
 // The states of parseGame that decide where a game ends, driven by tokens.
 // The hooks' answers cannot be known here, so every move and variation is
-// taken as accepted. The one place where that matters: while the game loop
-// drops the rest of a rejected line it does not treat "<" as a reserved
-// block, so a result or "[" inside such a block ends a game read directly
-// but not a game cut here.
+// taken as accepted. That is sound because the game loop, while it drops a
+// rejected line or variation, reads results, "[" and reserved blocks as it
+// does in the movetext, and nothing else there can end a game.
 class GameLoopMirror {
 public:
     // The lexer reads strings by the tag-value rule while a tag pair is read.

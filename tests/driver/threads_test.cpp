@@ -199,6 +199,48 @@ TEST_F(Threads, OutputIsTheSameForEveryThreadCount) {
     }
 }
 
+// A "<" after a rejected move opens a reserved block that runs to its ">" or
+// the end of input whether the game is read directly or cut out for a
+// worker first, so every mode reads the same games and reports the same
+// errors: one game in each file here.
+TEST_F(Threads, ReservedBlockAfterARejectedMove) {
+    const std::vector<std::pair<std::string, std::string>> inputs = {
+        {"skip.pgn",
+         "[Event \"a\"]\n[Result \"*\"]\n\n1. e4 e5 2. Ke3 <oops *\n\n[Event \"b\"]\n[Result \"*\"]\n\n1. d4 *\n\n"
+         "[Event \"c\"]\n[Result \"*\"]\n\n1. c4 *\n"},
+        {"three.pgn", "d<["},
+    };
+    const std::vector<Args> modes = {{"-s"}, {"--threads", "2"}, {}};
+    for (const auto& [name, pgn] : inputs) {
+        dir.write(name, pgn);
+        std::string firstOutput, firstFileLine, firstGames;
+        std::vector<std::string> firstReports;
+        for (const Args& mode : modes) {
+            const ProgramResult result = run(mode + Args{"-i", name, "-o", "out.pgn", "--zol", "true"});
+            const std::string label = name + " " + ::testing::PrintToString(mode);
+            ASSERT_EQ(result.status, 0) << label << result.out << result.err;
+            const std::string output = file("out.pgn");
+            const std::string fileLine = lineMatching(result.out, "written to out\\.pgn$");
+            const std::string summary = lineMatching(result.out, "^Analyzed ");
+            const std::string games = summary.substr(0, summary.find(" in S seconds"));
+            const std::vector<std::string> reports = errorReports(result.out);
+            if (mode == modes[0]) {
+                EXPECT_EQ(games.rfind("Analyzed 1 game with ", 0), 0u) << label << result.out;
+                EXPECT_EQ(reports.size(), 1u) << label << result.out;
+                firstOutput = output;
+                firstFileLine = fileLine;
+                firstGames = games;
+                firstReports = reports;
+                continue;
+            }
+            EXPECT_EQ(output, firstOutput) << label;
+            EXPECT_EQ(fileLine, firstFileLine) << label;
+            EXPECT_EQ(games, firstGames) << label;
+            EXPECT_EQ(reports, firstReports) << label;
+        }
+    }
+}
+
 // Merged persistent values equal the single-threaded ones, also when most
 // workers get no game.
 TEST_F(Threads, PersistentValuesMerge) {

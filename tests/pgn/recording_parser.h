@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,6 +28,11 @@ public:
     std::set<std::string> rejectMoves;
     // Every variation start is rejected.
     bool rejectVariations = false;
+    // Besides those, every move whose text hashes to an odd number is
+    // rejected, and every variation whose "(" lies at an odd offset: about
+    // half of each, chosen by the bytes and their place alone, so that any
+    // two parsers reading the same input reject the same ones.
+    bool rejectOddHashes = false;
     std::vector<std::string> log;
 
     // Reads games until the end of input, logging each status. Errors are
@@ -59,11 +65,12 @@ protected:
     }
     bool onVariationStart(const PGNLocation& at) override {
         record("(", at);
-        return !rejectVariations;
+        return !rejectVariations && !(rejectOddHashes && at.offset % 2 == 1);
     }
     bool onVariationEnd(const PGNLocation& at) override { return record(")", at); }
     bool onMove(const PGNMove& m) override {
-        const bool rejected = rejectMoves.count(m.text) != 0;
+        const bool rejected =
+            rejectMoves.count(m.text) != 0 || (rejectOddHashes && std::hash<std::string>{}(m.text) % 2 == 1);
         if (rejected) errors.push_back({m.begin, "rejected"});
         record((rejected ? "rejected " : "move ") + m.text, m.begin, m.end);
         return !rejected;

@@ -26,6 +26,7 @@ using testing::loadPgn;
 using testing::readFile;
 using testing::sharedFiles;
 using testing::ReadingFlags;
+using testing::Rejections;
 using testing::RecordingParser;
 using testing::splitLog;
 
@@ -135,11 +136,15 @@ TEST(Splitter, ByteOrderMarkShiftsFirstLineColumns) {
 
 // --- Cutting agrees with parsing --------------------------------------------
 
+// With parsers that accept everything, and with parsers that reject about
+// half of the moves and variations.
 void expectSplitMatchesDirect(const std::string& name, const std::string& input) {
+    const std::pair<const char*, Rejections> parses[] = {{"accepting", {}}, {"rejecting", {{}, false, true}}};
     for (const bool nested : {false, true}) {
         const ReadingFlags flags{nested, true};
-        EXPECT_EQ(firstDifference(directLog(input, flags), splitLog(input, flags)), "")
-            << name << (nested ? " with nested comments" : "");
+        for (const auto& [parse, rejections] : parses)
+            EXPECT_EQ(firstDifference(directLog(input, flags, rejections), splitLog(input, flags, rejections)), "")
+                << name << ", " << parse << (nested ? ", nested comments" : "");
     }
 }
 
@@ -147,6 +152,48 @@ TEST(Splitter, AgreesWithParsingOnTheFixture) {
     const std::string input = readFile(DRAVI_TEST_DATA "/pgn/split-cases.pgn");
     ASSERT_FALSE(input.empty());
     expectSplitMatchesDirect("split-cases.pgn", input);
+}
+
+// Whatever a parse rejects, the tokens that end a game mean the same in the
+// rest of the line or variation it drops, so the splitter, which cannot know
+// what is rejected, cuts where the parse ends the game.
+TEST(Splitter, AgreesWithParsingThatRejects) {
+    struct Case {
+        const char* name;
+        std::string input;
+        Rejections rejections;
+    };
+    const Case cases[] = {
+        {"a reserved block after a rejected move holds the next games",
+         "[Event \"a\"]\n[Result \"*\"]\n\n1. e4 e5 2. Ke3 <oops *\n\n[Event \"b\"]\n[Result \"*\"]\n\n1. d4 *\n\n"
+         "[Event \"c\"]\n[Result \"*\"]\n\n1. c4 *\n",
+         {{"Ke3"}}},
+        {"a tag bracket in a reserved block after a rejected move", "d<[", {{"d"}}},
+        {"a result in a closed reserved block after a rejected move",
+         "e4 Nf9 <1-0 [x> e5 *\n[Event \"b\"] d4 *",
+         {{"Nf9"}}},
+        {"a reserved block in a rejected line inside a variation",
+         "e4 (Nf9 <a ) 1-0 [b> c4) e5 *\n[Event \"b\"] d4 *",
+         {{"Nf9"}}},
+        {"a reserved block in a rejected variation",
+         "e4 (d4 <) 0-1 [x> d5) e5 *\n[Event \"b\"] d4 *",
+         {{}, true}},
+        {"strings, comments and escape lines after a rejected move",
+         "Nf9 \"1-0 \" {1-0 } ; 1-0 \n%1-0 \n e5 *\n[Event \"b\"] *",
+         {{"Nf9"}}},
+        {"a result and tags after a rejected move", "e4 Nf9 (e5) 1-0 e4 Nf9 ) e5\n[Event \"b\"] *", {{"Nf9"}}},
+        {"nested variations and a result in a rejected variation",
+         "e4 (d4 (c4) 1-0 d5) e5 *",
+         {{}, true}},
+    };
+    for (const Case& c : cases)
+        for (const bool nested : {false, true}) {
+            const ReadingFlags flags{nested, true};
+            EXPECT_EQ(firstDifference(directLog(c.input, flags, c.rejections),
+                                      splitLog(c.input, flags, c.rejections)),
+                      "")
+                << c.name << (nested ? ", nested comments" : "");
+        }
 }
 
 // Serves a text a few bytes at a time, or, with a chunk of 0, one byte per
