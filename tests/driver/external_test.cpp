@@ -1,7 +1,8 @@
 // Whole runs whose query reaches outside the program: one command-pipe
 // program serving the run, writefile streams kept for the run, and the
-// run-time errors of a program that cannot start or does not answer. Every
-// run is `dravi -s -i mini.pgn -o out.pgn q.zol` in a fresh directory.
+// run-time errors of a program that cannot start, does not answer or does
+// not read. Every run is `dravi -s -i mini.pgn -o out.pgn q.zol` in a fresh
+// directory.
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,20 @@ TEST_F(ExternalRuns, ASilentProgramTimesOut) {
     EXPECT_FALSE(contains(result.out, "Analyzed"));
     const std::regex message("q\\.zol:1:1 error: commandpipe failure: command-pipe program '" + peer +
                              " silent' \\(pid [1-9][0-9]*\\) failed to respond within allotted time \\(300 "
+                             "milliseconds\\)\n");
+    EXPECT_TRUE(std::regex_search(result.out, message)) << result.out;
+}
+
+// A program that answers every request but never reads one fills the pipe
+// to it; the run does not wait for room for ever: the request that no longer
+// fits times out like a response.
+TEST_F(ExternalRuns, AProgramThatDoesNotReadTimesOut) {
+    const std::string request = "commandpipe(\"" + peer + "\" \"deaf\" \"" + std::string(4000, 'r') + "\")";
+    const ProgramResult result = run(request + " " + request, {"--noconsoleunicode", "--pipetimeout", "2000"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(contains(result.out, "Analyzed"));
+    const std::regex message("q\\.zol:1:1 error: commandpipe failure: command-pipe program '" + peer +
+                             " deaf' \\(pid [1-9][0-9]*\\) failed to respond within allotted time \\(2000 "
                              "milliseconds\\)\n");
     EXPECT_TRUE(std::regex_search(result.out, message)) << result.out;
 }
