@@ -319,7 +319,14 @@ bool pipeExchange(CommandPipe& pipe, std::string request, std::string& out, std:
 bool startProgram(CommandPipe& pipe, std::string& error) {
     assert(!pipe.argv.empty());
     pipe.started = true;
-    if (spawn(pipe, error)) return true;
+    // execvp takes C strings, which a NUL byte would end early: another
+    // program, or other arguments, than the query names.
+    const bool nul = std::any_of(pipe.argv.begin(), pipe.argv.end(),
+                                 [](const std::string& argument) { return argument.find('\0') != std::string::npos; });
+    if (nul)
+        error = "failed to start program '" + pipe.argv.front() + "': argument contains a NUL byte";
+    else if (spawn(pipe, error))
+        return true;
     pipe.active = false;
     return false;
 }

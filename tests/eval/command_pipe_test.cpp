@@ -224,8 +224,9 @@ TEST(CommandPipe, ARequestThatCannotBeWrittenInTimeTimesOut) {
     EXPECT_FALSE(registry.programs.at(argv)->active);
 }
 
-// What the line protocol cannot carry is refused before anything is sent: a
-// line break in a request (the program is not even started).
+// What the line protocol and C strings cannot carry is refused before
+// anything is sent: a line break in a request (the program is not even
+// started), a NUL byte in the program's name or arguments (the start fails).
 TEST(CommandPipe, LineBreaksAndNulBytesAreRefused) {
     const std::string program = DRAVI_PIPE_PEER;
     struct Case {
@@ -239,6 +240,10 @@ TEST(CommandPipe, LineBreaksAndNulBytesAreRefused) {
          false},
         {{program, "count"}, "a\r", "request to command-pipe program '" + program + " count' contains a line break",
          false},
+        {{program, std::string("count\0x", 7)}, "a",
+         "failed to start program '" + program + "': argument contains a NUL byte", true},
+        {{program + std::string("\0x", 2), "count"}, "a",
+         "failed to start program '" + program + std::string("\0x", 2) + "': argument contains a NUL byte", true},
     };
     for (const Case& test : cases) {
         CommandPipeRegistry registry = registryWith();
