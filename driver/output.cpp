@@ -72,6 +72,12 @@ bool openOutputFile(const std::string& name) {
     }
     currentOutputFile = nullptr;
     lastOutputName.clear();
+    // The name goes to C-string calls, which a NUL byte would cut short:
+    // another file than the one named would be opened.
+    if (name.find('\0') != std::string::npos) {
+        printOutputFailure("open", name, "file name contains a NUL byte");
+        return false;
+    }
     // Checked before the open, which could truncate the input being read.
     if (isInputFile(name)) {
         printOutputFailure("open", name, "same file as the PGN input");

@@ -250,6 +250,12 @@ bool openInput(const ZOLDriverOptions& options, InputFile& input) {
         print("No input PGN file provided\nRun with --help for usage information\n");
         return false;
     }
+    // The query header can name the input with a string holding a NUL byte,
+    // which would end the name early in the lookup and the open.
+    if (options.inputFile.find('\0') != std::string::npos) {
+        print("Failed to open file '" + options.inputFile + "': file name contains a NUL byte\n");
+        return false;
+    }
     errno = 0;
     if (!input.open(findInSearchPath(options.inputFile, searchPath))) {
         print("Failed to open file '" + options.inputFile + "': " + std::strerror(errno) + "\n");

@@ -12,6 +12,11 @@
 //   - Waits use poll, which takes descriptors of any number (select would
 //     write past its fd_set from 1024 on). A signal that interrupts a wait
 //     or a read is not a time-out: the wait goes on for the rest of its time.
+//   - The time-out bounds the writing of a request as well as each wait for
+//     a response: a program that answers without reading its input fills
+//     the pipe, and a blocking write would then wait for ever. The pipe to
+//     the program is non-blocking on this side; the whole request must go
+//     within one time-out.
 
 #include "eval/command_pipes.h"
 
@@ -20,13 +25,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <utility>
 #include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "eval/system_error.h"
 
@@ -59,6 +65,11 @@ struct PipeEnds {
     }
     static int release(int& end) { return std::exchange(end, -1); }
 };
+
+bool setNonBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
 
 // The first descriptor number the child closes: all below are standard streams.
 constexpr int firstClosable = 3;
@@ -132,7 +143,9 @@ bool execFailed(int confirmRead, int& code) {
 
 bool spawn(CommandPipe& pipe, std::string& error) {
     PipeEnds input, output, confirm;
-    if (!input.open()) {
+    // This process writes the program's input without blocking, so that a
+    // program that stops reading cannot hold a request up beyond its time-out.
+    if (!input.open() || !setNonBlocking(input.write)) {
         error = "failed to create pipe for child stdin: " + systemErrorText(errno);
         return false;
     }
@@ -174,27 +187,54 @@ bool spawn(CommandPipe& pipe, std::string& error) {
     return true;
 }
 
-// Waits until `fd` is readable (or has hung up, or failed: the read tells).
-// False when the time-out passed or poll failed. Every wait gets the whole
-// time-out; an interrupted poll waits again for the rest of it, and a time-out
+using Clock = std::chrono::steady_clock;
+
+// The end of a wait of `timeoutMs`; none for 0, which waits without limit.
+std::optional<Clock::time_point> deadlineAfter(std::uint32_t timeoutMs) {
+    if (timeoutMs == 0) return std::nullopt;
+    return Clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
+// Waits until `fd` is ready for `events` (or has hung up, or failed: the
+// read or write tells). False when the deadline passed or poll failed. An
+// interrupted poll waits again for the rest of the time, and a time-out
 // larger than one poll call takes is spread over several.
-bool waitReadable(int fd, std::uint32_t timeoutMs) {
-    pollfd entry{fd, POLLIN, 0};
-    if (timeoutMs == 0) {
-        for (;;) {
-            if (::poll(&entry, 1, -1) > 0) return true;
-            if (errno != EINTR) return false;
-        }
-    }
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+bool waitReady(int fd, short events, std::optional<Clock::time_point> deadline) {
+    pollfd entry{fd, events, 0};
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<std::int64_t>(left, INT_MAX)));
+        int wait = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            wait = static_cast<int>(std::min<std::int64_t>(left, INT_MAX));
+        }
+        const int ready = ::poll(&entry, 1, wait);
         if (ready > 0) return true;
         if (ready < 0 && errno != EINTR) return false;
     }
+}
+
+enum class SendOutcome : std::uint8_t { Sent, Failed, TimedOut };
+
+// Writes all of `request` to the program's input, which does not block, for
+// at most `timeoutMs` in all: a program that stops reading fills the pipe,
+// and the run must not wait for it for ever. Normally the first write takes
+// the whole request; only a full pipe makes it wait. On Failed errno tells
+// why.
+SendOutcome sendRequest(int fd, std::string_view request, std::uint32_t timeoutMs) {
+    const std::optional<Clock::time_point> deadline = deadlineAfter(timeoutMs);
+    while (!request.empty()) {
+        errno = 0;
+        const ssize_t n = ::write(fd, request.data(), request.size());
+        if (n > 0) {
+            request.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EAGAIN) {
+            if (!waitReady(fd, POLLOUT, deadline)) return SendOutcome::TimedOut;
+        } else if (n == 0 || errno != EINTR) {
+            return SendOutcome::Failed;
+        }
+    }
+    return SendOutcome::Sent;
 }
 
 std::string failureText(ResponseOutcome outcome, const CommandPipe& pipe, std::uint32_t timeoutMs) {
@@ -219,6 +259,12 @@ std::string failureText(ResponseOutcome outcome, const CommandPipe& pipe, std::u
 
 bool pipeRequest(CommandPipeRegistry& registry, const std::vector<std::string>& argv,
                  std::string_view request, std::string& out) {
+    // The protocol is one line each way: a line break inside the request
+    // would draw two answers and put every later one out of step.
+    if (request.find_first_of("\r\n") != std::string_view::npos) {
+        out = "request to command-pipe program '" + programText(argv) + "' contains a line break";
+        return false;
+    }
     auto found = registry.programs.find(argv);
     if (found == registry.programs.end()) {
         if (registry.programs.size() >= CommandPipeRegistry::maxPrograms) {
@@ -247,13 +293,16 @@ bool pipeExchange(CommandPipe& pipe, std::string request, std::string& out, std:
               std::to_string(maxPipeMessage) + ")";
         return false;
     }
-    errno = 0;
-    ssize_t written;
-    do written = ::write(pipe.writeFd, request.data(), request.size());
-    while (written < 0 && errno == EINTR);
-    if (written != static_cast<ssize_t>(request.size())) {
+    switch (sendRequest(pipe.writeFd, request, timeoutMs)) {
+    case SendOutcome::Sent: break;
+    case SendOutcome::Failed:
         out = "io error attempting to send request to command-pipe program " + describeProgram(pipe.argv, pipe.pid) +
               ": " + systemErrorText(errno);
+        return false;
+    case SendOutcome::TimedOut:
+        // Part of the request may have gone: the program is out of step.
+        out = failureText(ResponseOutcome::TimedOut, pipe, timeoutMs);
+        pipe.active = false;
         return false;
     }
     thread_local char responseBuffer[maxPipeMessage];
@@ -270,7 +319,14 @@ bool pipeExchange(CommandPipe& pipe, std::string request, std::string& out, std:
 bool startProgram(CommandPipe& pipe, std::string& error) {
     assert(!pipe.argv.empty());
     pipe.started = true;
-    if (spawn(pipe, error)) return true;
+    // execvp takes C strings, which a NUL byte would end early: another
+    // program, or other arguments, than the query names.
+    const bool nul = std::any_of(pipe.argv.begin(), pipe.argv.end(),
+                                 [](const std::string& argument) { return argument.find('\0') != std::string::npos; });
+    if (nul)
+        error = "failed to start program '" + pipe.argv.front() + "': argument contains a NUL byte";
+    else if (spawn(pipe, error))
+        return true;
     pipe.active = false;
     return false;
 }
@@ -278,7 +334,8 @@ bool startProgram(CommandPipe& pipe, std::string& error) {
 ResponseOutcome readResponseLine(int fd, char* buffer, std::size_t capacity, std::uint32_t timeoutMs) {
     std::size_t received = 0;
     for (;;) {
-        if (!waitReadable(fd, timeoutMs)) return ResponseOutcome::TimedOut;
+        // Every wait for more of the response gets the whole time-out.
+        if (!waitReady(fd, POLLIN, deadlineAfter(timeoutMs))) return ResponseOutcome::TimedOut;
         ssize_t n;
         do n = ::read(fd, buffer + received, capacity - received);
         while (n < 0 && errno == EINTR);
@@ -295,11 +352,15 @@ ResponseOutcome readResponseLine(int fd, char* buffer, std::size_t capacity, std
     }
 }
 
+std::string programText(const std::vector<std::string>& argv) {
+    std::string text;
+    for (std::size_t i = 0; i < argv.size(); ++i) text += (i == 0 ? "" : " ") + argv[i];
+    return text;
+}
+
 std::string describeProgram(const std::vector<std::string>& argv, std::int32_t pid) {
     if (argv.empty()) return "'?'";
-    std::string text = "'" + argv.front();
-    for (std::size_t i = 1; i < argv.size(); ++i) text += " " + argv[i];
-    return text + "' (pid " + std::to_string(pid) + ")";
+    return "'" + programText(argv) + "' (pid " + std::to_string(pid) + ")";
 }
 
 }  // namespace orvanta::zol

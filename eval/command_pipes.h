@@ -31,13 +31,16 @@ enum class ResponseOutcome : std::uint8_t {
 };
 
 // Sends `request` to the program of `argv` (started on its first request)
-// and reads its answer. A new argument list makes a new entry, up to
+// and reads its answer. A request holding a line break is refused before
+// anything is started or sent. A new argument list makes a new entry, up to
 // CommandPipeRegistry::maxPrograms.
 bool pipeRequest(CommandPipeRegistry& registry, const std::vector<std::string>& argv,
                  std::string_view request, std::string& out);
 
-// One exchange with `pipe`, waiting at most `timeoutMs` for each piece of
-// the response (0: without limit). A failed read makes the program inactive.
+// One exchange with `pipe`, waiting at most `timeoutMs` for the whole
+// request to be written and then for each piece of the response (0: without
+// limit). A failed read, or a request that could not be written in time,
+// makes the program inactive.
 bool pipeExchange(CommandPipe& pipe, std::string request, std::string& out, std::uint32_t timeoutMs);
 
 // Starts the program of `pipe.argv` with pipes on its standard input and
@@ -48,6 +51,9 @@ bool startProgram(CommandPipe& pipe, std::string& error);
 
 // Reads one response line from `fd` into `buffer`.
 ResponseOutcome readResponseLine(int fd, char* buffer, std::size_t capacity, std::uint32_t timeoutMs);
+
+// The argument list joined by blanks: sort -n.
+std::string programText(const std::vector<std::string>& argv);
 
 // The program as failure texts name it: 'sort -n' (pid 4711); '?' for an
 // empty argument list.

@@ -45,10 +45,20 @@ std::optional<std::string> stringOf(EvalContext& context, const ZOLNode& node, G
     return value.asString().toUtf8();
 }
 
+// The open calls take C strings, which a NUL byte would end early: the name
+// would open another file than the query names.
+constexpr const char* nulInName = "file name contains a NUL byte";
+
+bool holdsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
+
 // The whole content of the file `name`; false with the failure text in
 // `error`. A read that fails after the open (a directory) fails like the open.
 bool readWholeFile(const std::string& name, std::string& content, std::string& error) {
     const std::string failure = "failed to open file '" + name + "' for reading while evaluating 'readfile' filter: ";
+    if (holdsNul(name)) {
+        error = failure + nulInName;
+        return false;
+    }
     errno = 0;
     int fd;
     do fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -77,11 +87,15 @@ bool readWholeFile(const std::string& name, std::string& content, std::string& e
 WritefileStream* streamOf(WritefileStreams& streams, const std::string& name, bool noclobber, std::string& error) {
     auto found = streams.find(name);
     if (found != streams.end()) return &found->second;
+    const std::string failure = "failed to open file '" + name + "' for writing while evaluating 'writefile' filter: ";
+    if (holdsNul(name)) {
+        error = failure + nulInName;
+        return nullptr;
+    }
     errno = 0;
     std::FILE* file = std::fopen(name.c_str(), noclobber ? "ae" : "we");
     if (file == nullptr) {
-        error = "failed to open file '" + name + "' for writing while evaluating 'writefile' filter: " +
-                systemErrorText(errno);
+        error = failure + systemErrorText(errno);
         return nullptr;
     }
     return &streams.emplace(name, WritefileStream(file)).first->second;

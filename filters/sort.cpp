@@ -33,11 +33,16 @@ public:
         if (!node->body || !takeBody(keyword, *node)) return nullptr;
 
         const bool stringValued = node->valueType == ValueType::String;
+        const std::size_t rowCount = parser->sortTable.rows.size();
         SortTableRow& row =
             parser->sortTable.rows[parser->sortTable.findOrAdd(node->documentation, keyword.begin,
                                                                node->quiet)];
-        const bool sameFilter = row.location && keyword.begin && *row.location == *keyword.begin;
-        if (!sameFilter && !agrees(keyword, row, node->min, stringValued)) return nullptr;
+        // Only a row made just now is taken as it is. A row met again is
+        // checked even when this keyword made it: every call of a user
+        // function parses the same body tokens again, typed by other
+        // arguments, and must not turn a numeric row into a string one.
+        const bool newRow = parser->sortTable.rows.size() > rowCount;
+        if (!newRow && !agrees(keyword, row, node->min, stringValued)) return nullptr;
         row.best.ascending = node->min;
         row.stringValued = stringValued;
         node->tableId = row.id;

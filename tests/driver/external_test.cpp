@@ -1,10 +1,13 @@
 // Whole runs whose query reaches outside the program: one command-pipe
-// program serving the run, writefile streams kept for the run, and the
-// run-time errors of a program that cannot start or does not answer. Every
-// run is `dravi -s -i mini.pgn -o out.pgn q.zol` in a fresh directory.
+// program serving the run, writefile streams kept for the run, the run-time
+// errors of a program that cannot start, does not answer or does not read,
+// and names from the query header that hold a NUL byte. Runs are
+// `dravi -s -i mini.pgn -o out.pgn q.zol` in a fresh directory, unless the
+// header is to name the input or output.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -102,6 +105,39 @@ TEST_F(ExternalRuns, ASilentProgramTimesOut) {
                              " silent' \\(pid [1-9][0-9]*\\) failed to respond within allotted time \\(300 "
                              "milliseconds\\)\n");
     EXPECT_TRUE(std::regex_search(result.out, message)) << result.out;
+}
+
+// A program that answers every request but never reads one fills the pipe
+// to it; the run does not wait for room for ever: the request that no longer
+// fits times out like a response.
+TEST_F(ExternalRuns, AProgramThatDoesNotReadTimesOut) {
+    const std::string request = "commandpipe(\"" + peer + "\" \"deaf\" \"" + std::string(4000, 'r') + "\")";
+    const ProgramResult result = run(request + " " + request, {"--noconsoleunicode", "--pipetimeout", "2000"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(contains(result.out, "Analyzed"));
+    const std::regex message("q\\.zol:1:1 error: commandpipe failure: command-pipe program '" + peer +
+                             " deaf' \\(pid [1-9][0-9]*\\) failed to respond within allotted time \\(2000 "
+                             "milliseconds\\)\n");
+    EXPECT_TRUE(std::regex_search(result.out, message)) << result.out;
+}
+
+// File names from the query header that hold a NUL byte open nothing: the
+// name cut short at the byte names another file.
+TEST_F(ExternalRuns, HeaderNamesWithANulByteOpenNothing) {
+    dir.write("q.zol", std::string("zol(output \"o") + '\0' + "x.pgn\") true");
+    const ProgramResult output =
+        testing::runProgram({"-s", "-i", "mini.pgn", "q.zol"}, {"LC_ALL=C"}, dir.path().string());
+    EXPECT_EQ(output.status, 1);
+    EXPECT_TRUE(contains(output.out, "Failed to open output file 'o")) << output.out;
+    EXPECT_TRUE(contains(output.out, "': file name contains a NUL byte\n")) << output.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "o"));
+
+    dir.write("q.zol", std::string("zol(input \"mini.pgn") + '\0' + "x\") true");
+    const ProgramResult input =
+        testing::runProgram({"-s", "-o", "out.pgn", "q.zol"}, {"LC_ALL=C"}, dir.path().string());
+    EXPECT_EQ(input.status, 1);
+    EXPECT_TRUE(contains(input.out, "Failed to open file 'mini.pgn")) << input.out;
+    EXPECT_FALSE(contains(input.out, "Analyzed")) << input.out;
 }
 
 }  // namespace

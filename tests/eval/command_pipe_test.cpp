@@ -207,6 +207,62 @@ TEST(CommandPipe, AFailedWriteLeavesTheProgramActive) {
     EXPECT_TRUE(registry.programs.at(argv)->active);
 }
 
+// A program that answers but never reads fills the pipe to it: the request
+// that no longer fits fails when the time-out has passed, instead of
+// blocking for ever, and leaves the program inactive.
+TEST(CommandPipe, ARequestThatCannotBeWrittenInTimeTimesOut) {
+    CommandPipeRegistry registry = registryWith(5000, 300);
+    const auto argv = peer({"deaf"});
+    const std::string request(4000, 'r');
+    Reply reply;
+    int answered = 0;
+    while (answered < 100 && (reply = ask(registry, argv, request)).ok) ++answered;
+    EXPECT_GT(answered, 0);
+    EXPECT_LT(answered, 100);
+    EXPECT_EQ(reply.text, "command-pipe program " + described(registry, argv) +
+                              " failed to respond within allotted time (300 milliseconds)");
+    EXPECT_FALSE(registry.programs.at(argv)->active);
+}
+
+// What the line protocol and C strings cannot carry is refused before
+// anything is sent: a line break in a request (the program is not even
+// started), a NUL byte in the program's name or arguments (the start fails).
+TEST(CommandPipe, LineBreaksAndNulBytesAreRefused) {
+    const std::string program = DRAVI_PIPE_PEER;
+    struct Case {
+        std::vector<std::string> argv;
+        std::string request;
+        std::string failure;
+        bool registered;  // whether the program has an entry afterwards
+    };
+    const std::vector<Case> cases = {
+        {{program, "count"}, "a\nb", "request to command-pipe program '" + program + " count' contains a line break",
+         false},
+        {{program, "count"}, "a\r", "request to command-pipe program '" + program + " count' contains a line break",
+         false},
+        {{program, std::string("count\0x", 7)}, "a",
+         "failed to start program '" + program + "': argument contains a NUL byte", true},
+        {{program + std::string("\0x", 2), "count"}, "a",
+         "failed to start program '" + program + std::string("\0x", 2) + "': argument contains a NUL byte", true},
+    };
+    for (const Case& test : cases) {
+        CommandPipeRegistry registry = registryWith();
+        const Reply refused = ask(registry, test.argv, test.request);
+        EXPECT_FALSE(refused.ok) << test.failure;
+        EXPECT_EQ(refused.text, test.failure);
+        ASSERT_EQ(registry.programs.count(test.argv), test.registered ? 1u : 0u) << test.failure;
+        if (test.registered) {
+            EXPECT_EQ(registry.programs.at(test.argv)->pid, 0) << test.failure;
+            EXPECT_FALSE(registry.programs.at(test.argv)->active) << test.failure;
+            continue;
+        }
+        // Nothing was sent: the next request is the program's first.
+        const Reply next = ask(registry, test.argv, "x");
+        EXPECT_TRUE(next.ok) << next.text;
+        EXPECT_EQ(next.text, "1");
+    }
+}
+
 TEST(CommandPipe, AtMostAHundredPrograms) {
     CommandPipeRegistry registry = registryWith();
     for (int i = 1; i <= 100; ++i) ASSERT_TRUE(ask(registry, peer({"echo", std::to_string(i)}), "x").ok) << i;

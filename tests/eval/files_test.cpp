@@ -160,6 +160,33 @@ TEST_F(Files, WritefileOpenFailures) {
     }
 }
 
+// A name that holds a NUL byte would reach the open call cut short, naming
+// another file: it fails like an open, and nothing is opened. The names come
+// from files, as a query's string literals cannot hold the byte.
+TEST_F(Files, ANulByteInANameOpensNothing) {
+    const std::string name("in.txt\0.txt", 11);
+    write("name.txt", name);
+    write("in.txt", "ab");
+    const std::string reading = "readfile readfile \"name.txt\"";
+    const std::string writing = "writefile(readfile \"name.txt\" \"data\")";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {reading, "failed to open file '" + name + "' for reading while evaluating 'readfile' filter: "},
+        {writing, "failed to open file '" + name + "' for writing while evaluating 'writefile' filter: "},
+    };
+    for (const auto& [query, failure] : cases) {
+        PreparedQuery prepared;
+        prepareQuery(prepared, query);
+        ASSERT_EQ(prepared.diagnostics, "") << query;
+        const QueryRun run = runPrepared(prepared, gameThree);
+        const GameRun& game = run.games.at(0);
+        EXPECT_TRUE(game.matches.empty()) << query;
+        ASSERT_EQ(game.messages.size(), 1u) << query;
+        EXPECT_EQ(game.messages[0].text, failure + "file name contains a NUL byte");
+        EXPECT_TRUE(prepared.streams.empty()) << query;
+        EXPECT_EQ(read("in.txt"), "ab") << query;
+    }
+}
+
 // A name that failed to open is not entered: a later writefile tries again.
 TEST_F(Files, AFailedOpenIsTriedAgain) {
     PreparedQuery prepared;

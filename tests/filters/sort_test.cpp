@@ -175,5 +175,45 @@ TEST(SortRows, AStretchParsedAgainKeepsItsRows) {
     registerPrefixHandler(twiceTestKind, nullptr);
 }
 
+// A sort that meets a row again must agree with it, even at the keyword that
+// made the row: every call of a user function parses the same body tokens,
+// typed by that call's arguments. The copies of a transform body agree with
+// the rows of their quiet parse; unlabelled sorts and consecutivemoves get a
+// row per call.
+TEST(SortRows, ASortMetAgainMustAgreeWithItsRow) {
+    const std::string typeConflict =
+        "error: Inconsistent types (string vs numeric) between 'sort' filters with the same description";
+    struct Case {
+        const char* query;
+        std::string error;  // in the first diagnostic line; empty: no error
+        std::size_t sortRows = 0;
+        std::size_t consecutivemovesRows = 0;
+    };
+    const Case cases[] = {
+        {"function s(x) { sort \"a\" x } s(ply) s(currentfen)", typeConflict},
+        {"function s(x) { sort \"a\" x } s(currentfen) s(ply)", typeConflict},
+        {"function s(x) { flipcolor { sort \"a\" x Ka1 } } s(ply) s(currentfen)", typeConflict},
+        {"function s(x) { sort \"a\" x } flipcolor { s(ply) Ka1 } s(currentfen)", typeConflict},
+        {"function s(x) { sort \"a\" x } s(ply) s(ply + 1)", "", 1},
+        {"function s(x) { sort min \"a\" x } s(currentfen) s(currentfen)", "", 1},
+        {"function s(x) { sort x } s(ply) s(currentfen)", "", 2},
+        {"function s(x) { sort \"a\" x } rotate90 { s(currentfen) Ka1 }", "", 1},
+        {"flipcolor { sort \"a\" currentfen Ka1 }", "", 1},
+        {"shift { sort min \"a\" Ka1 sort \"b\" currentfen }", "", 2},
+        {"function c(x) { consecutivemoves (x curpos) } c(parent) flipcolor { c(parent) Ka1 }", "", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const ParseRun run = parseQuery(c.query);
+        EXPECT_EQ(run.parser->errorSeen, !c.error.empty());
+        if (!c.error.empty()) {
+            EXPECT_NE(run.firstLine().find(c.error), std::string::npos) << run.firstLine();
+            continue;
+        }
+        EXPECT_EQ(run.query.sortRows.size(), c.sortRows);
+        EXPECT_EQ(run.query.consecutivemovesRows.size(), c.consecutivemovesRows);
+    }
+}
+
 }  // namespace
 }  // namespace orvanta::zol::testing

@@ -11,8 +11,14 @@
 //   crlf, nul          "abc\r\n" and "ab\0cd\n"
 //   fds                its open descriptors, "0 1 2"
 //   signals            the actions of SIGPIPE and SIGCHLD
+//   deaf               "ok" to every request, which it never reads: it sees
+//                      each arrive as a rise in the bytes waiting on its
+//                      input, so its input pipe fills up; it ends when the
+//                      other end has gone, or after a minute
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -66,11 +72,28 @@ std::string answer(std::string_view mode, long argument, const std::string& line
     return line + "\n";
 }
 
+void answerWithoutReading() {
+    int seen = 0;
+    for (int tick = 0; tick < 60000; ++tick) {
+        // Waits a millisecond, or less when the writer has gone.
+        pollfd input{0, 0, 0};
+        if (::poll(&input, 1, 1) > 0) return;
+        int waiting = 0;
+        if (::ioctl(0, FIONREAD, &waiting) != 0) return;
+        if (waiting > seen) send("ok\n");
+        seen = waiting;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "echo";
     const long argument = argc > 2 ? std::atol(argv[2]) : 0;
+    if (mode == "deaf") {
+        answerWithoutReading();
+        return 0;
+    }
     std::string line;
     for (long count = 1; std::getline(std::cin, line); ++count) {
         if (mode == "silent") continue;
