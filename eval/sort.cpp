@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "ast/ast.h"
@@ -108,15 +107,6 @@ void addRunComments(const ConsecutivemovesNode& node, const std::vector<LineMove
     }
 }
 
-// Whether the key is of the kind its sort row orders by. Numbers and strings
-// do not compare, and the rows' values are compared again across games and
-// threads when the output is ordered, so a row never takes the other kind.
-// The parser gives every sort of a row the row's type; this keeps a tree
-// that breaks that rule from mixing the kinds.
-bool ofRowKind(const SortKey& key, const SortTableRow& row) {
-    return key.value && std::holds_alternative<ZolString>(*key.value) == row.stringValued;
-}
-
 }  // namespace
 
 void evaluateSort(Value& out, EvalContext& context, const SortNode& node, Game& game) {
@@ -172,7 +162,7 @@ void evaluateConsecutivemoves(Value& out, EvalContext& context, const Consecutiv
 void mergeSortCandidates(EvalContext& context, ParsedQuery& query) {
     for (const SortCandidate& candidate : context.sortCandidates) {
         if (candidate.table == SortCandidateRow) {
-            if (candidate.row < query.sortRows.size() && ofRowKind(candidate.key, query.sortRows[candidate.row]))
+            if (candidate.row < query.sortRows.size())
                 mergeInto(query.sortRows[candidate.row], candidate, context.keepAllBest);
         } else if (candidate.row < query.consecutivemovesRows.size()) {
             mergeInto(query.consecutivemovesRows[candidate.row], candidate, context.keepAllBest);

@@ -82,30 +82,6 @@ TEST(Sort, TheBestCandidateOfTheGameAndItsComments) {
     }
 }
 
-// A row orders by one kind of value. Two sorts of one row that propose a
-// number and a string (a tree the parser never makes) leave the row with the
-// values of its kind; the others are never compared with them.
-TEST(Sort, ARowTakesOnlyValuesOfItsKind) {
-    for (const bool stringRow : {false, true}) {
-        PreparedQuery prepared;
-        prepareQuery(prepared, "ply str(ply + 10)");
-        ASSERT_EQ(prepared.diagnostics, "");
-        for (auto& filter : prepared.query.root->filters) {
-            auto sort = std::make_unique<SortNode>();
-            sort->tableId = 0;
-            sort->valueType = filter->valueType;
-            sort->body = std::move(filter);
-            filter = std::move(sort);
-        }
-        SortTableRow row;
-        row.stringValued = stringRow;
-        prepared.query.sortRows.push_back(row);
-        const QueryRun run = runPrepared(prepared, gameA, {});
-        ASSERT_EQ(run.games.size(), 1u);
-        EXPECT_EQ(run.games[0].sortRows, (std::vector<SortRow>{{stringRow ? "17" : "7", {}}})) << stringRow;
-    }
-}
-
 // consecutivemoves(x y) for variables x and y holding positions.
 void prepareConsecutivemoves(PreparedQuery& prepared, const char* range) {
     prepareQuery(prepared, std::string("x = parent y = parent ") + range);
