@@ -85,9 +85,15 @@ extern std::int32_t runningWorkers;
 extern std::uint32_t gamesSkipped;  // outside the requested game-number range
 extern std::uint64_t positionsExamined;
 extern std::uint32_t limitCount;  // matching games counted against --limit
-// Read without a lock before a thread takes its next game.
-extern std::atomic<bool> stopAfterLimit;  // --limit reached: take no further game
-extern std::atomic<bool> stopRun;         // the run failed: stop, report nothing more
+// A stop flag, alone on its cache line: every worker reads it at every game,
+// so no counter that threads write may share the line with it.
+struct alignas(64) StopFlag : std::atomic<bool> {
+    using std::atomic<bool>::atomic;
+};
+// Read without a lock: stopRun before each game, stopAfterLimit before a
+// worker takes its next batch of games.
+extern StopFlag stopAfterLimit;  // --limit reached: take no further game
+extern StopFlag stopRun;         // the run failed: stop, report nothing more
 extern PGN::PGNReader* sharedReader;      // the splitter of threaded runs
 extern RunResults runResults;
 // The open files of writefile, shared by every query of the process; none
