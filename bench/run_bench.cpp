@@ -82,8 +82,11 @@ BENCHMARK_CAPTURE(runQuery, false, "false")->Unit(benchmark::kMillisecond)->MinT
 // file under -s, one, two and four workers and the default count; the
 // splitter alone, which is the serial part of a threaded run; and, once, the
 // output of four workers compared with that of -s, with the speed-up. With
-// at least five hardware threads four workers are to reach three times the
-// games per second of -s; below that the ratio is shown and not judged.
+// eight hardware threads the default count (seven workers) is to reach six
+// times the games per second of -s for `check` and five and a half times for
+// `false`, and four workers three and a half times for both; the check below
+// judges four workers from five hardware threads on, and shows the ratio
+// without judging it on fewer.
 
 // One whole run of dravi with `args`, its console output dropped; adds the
 // games and positions it analysed. False when the run failed.
@@ -141,6 +144,7 @@ BENCHMARK_CAPTURE(runThreads, check_threads1, "check", "1")->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(runThreads, check_threads2, "check", "2")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK_CAPTURE(runThreads, check_threads4, "check", "4")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK_CAPTURE(runThreads, check_default, "check", "")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK_CAPTURE(runThreads, false_s, "false", "-s")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK_CAPTURE(runThreads, false_threads4, "false", "4")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK_CAPTURE(runThreads, false_default, "false", "")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
@@ -183,7 +187,7 @@ void compareThreadedOutput(benchmark::State& state) {
     if (hardware < 5)
         state.SetLabel("fewer than 5 hardware threads: speed-up not judged");
     else
-        state.SetLabel(speedup >= 3 ? "speed-up target of 3 met" : "SPEED-UP BELOW THE TARGET OF 3");
+        state.SetLabel(speedup >= 3.5 ? "speed-up target of 3.5 met" : "SPEED-UP BELOW THE TARGET OF 3.5");
     std::filesystem::remove(single);
     std::filesystem::remove(threaded);
 }

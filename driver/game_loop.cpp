@@ -7,12 +7,14 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "driver/annotate.h"
+#include "driver/game_batch.h"
 #include "driver/output.h"
 #include "driver/output_names.h"
 #include "driver/run_state.h"
@@ -49,7 +51,7 @@ struct GameLoop {
     ParsedQuery& query;
     EvalContext& context;
     const DraviErrorRenderer& renderer;
-    GameTextBuffer* texts;  // a worker's: where its reader reads `text`; null in the single-threaded loop
+    GameTextBuffer* texts;  // a worker's: where its reader reads the game text; null in the single-threaded loop
     Game game;
     PGN::PGNReader reader;
     std::vector<MatchRecord> matches;
@@ -65,12 +67,14 @@ struct GameLoop {
     PGN::PGNParseStatus status = PGN::PGNParseStatus::Ok;
     bool unknownVariantSkip = false;
 
-    // A worker's own: the game's text as the splitter cut it and where it
-    // began in the input, its totals and persistent variables, and whether
-    // it evaluated a game.
-    std::string text;
-    PGN::PGNLocation textStart;
+    // A worker's own: the game texts it took from the splitter and the one
+    // at hand, its totals, persistent variables and (when they are collected
+    // for the final sort) games with their counts per output file, and
+    // whether it evaluated a game.
+    GameTextBatch batch;
+    BatchGame taken;
     RunResults results;
+    std::map<std::string, OutputFileCounts> fileCounts;
     bool evaluatedGame = false;
 };
 
@@ -98,8 +102,8 @@ Next resetGame(GameLoop& loop) {
     return Next::Go;
 }
 
-// Takes gameReaderMutex. It is held for one game's scan at a time, a few
-// microseconds, so a worker that finds it taken tries again a while before
+// Takes gameReaderMutex. It is held for one batch's scan at a time, some
+// tens of microseconds, so a worker that finds it taken tries again a while before
 // it sleeps: putting a thread to sleep and waking it costs more than that.
 std::unique_lock<std::mutex> lockGameReader() {
     constexpr int tries = 1000;
@@ -112,13 +116,20 @@ std::unique_lock<std::mutex> lockGameReader() {
     return std::unique_lock<std::mutex>(gameReaderMutex);
 }
 
-// Worker step 1: the next game text and its number, from the splitter.
+// Worker step 1: the next game text of the batch and its number; once the
+// batch is used up, a new batch from the splitter. A used-up --limit is
+// looked at only here, so a batch once taken is finished.
 Next takeGameText(GameLoop& loop) {
     loop.game.reset();
-    const std::unique_lock<std::mutex> lock = lockGameReader();
-    loop.textStart = sharedReader->location;
-    if (!sharedReader->readGameText(loop.text)) return Next::Stop;
-    loop.gameNumber = ++gamesRead;
+    if (!loop.batch.next(loop.taken)) {
+        if (stopAfterLimit.load(std::memory_order_relaxed)) return Next::Stop;
+        {
+            const std::unique_lock<std::mutex> lock = lockGameReader();
+            if (!loop.batch.take(*sharedReader, gamesRead)) return Next::Stop;
+        }
+        loop.batch.next(loop.taken);
+    }
+    loop.gameNumber = loop.taken.number;
     return Next::Go;
 }
 
@@ -131,8 +142,8 @@ Next readNextGame(GameLoop& loop) {
 // Worker step 2: the game's text, read where it stood in the input so that
 // errors name the input's lines and columns.
 Next parseGameText(GameLoop& loop) {
-    loop.texts->show(loop.text);
-    loop.reader.restart(*loop.texts, loop.textStart);
+    loop.texts->show(*loop.taken.text);
+    loop.reader.restart(*loop.texts, *loop.taken.start);
     loop.status = loop.reader.readGame(loop.game);
     return Next::Go;
 }
@@ -168,7 +179,8 @@ Next numberGame(GameLoop& loop) {
     return Next::Go;
 }
 
-// Step 6: games outside the requested range are skipped and counted.
+// Step 6: games outside the requested range are skipped and counted; so are
+// the games of a worker's batch after the first one above the range.
 Next checkRange(GameLoop& loop) {
     const ZOLDriverOptions& options = loop.options;
     if (options.firstGame == 0) return Next::Go;
@@ -177,7 +189,7 @@ Next checkRange(GameLoop& loop) {
         return Next::NextGame;
     }
     if (loop.gameNumber > options.lastGame) {
-        ++loop.skipped;
+        loop.skipped += 1 + static_cast<std::uint32_t>(loop.batch.remaining());
         return Next::Stop;
     }
     return Next::Go;
@@ -235,19 +247,31 @@ Next checkMatchCount(GameLoop& loop) {
 }
 
 // Worker step 12: a matching game counts against --limit before it is
-// emitted; once the limit is used up, the game is dropped.
+// emitted; once the limit is used up, the game is dropped and the worker
+// goes on only to the end of its batch.
 Next countAgainstLimit(GameLoop& loop) {
     const std::uint32_t limit = loop.options.matchLimit;
     if (limit == 0) return Next::Go;
     const std::lock_guard<std::mutex> lock(limitMutex);
-    if (limitCount >= limit) return Next::Stop;
+    if (limitCount >= limit) return Next::NextGame;
     if (++limitCount == limit) stopAfterLimit.store(true, std::memory_order_relaxed);
     return Next::Go;
 }
 
+void countEmittedGame(RunResults& counts, std::map<std::string, OutputFileCounts>& files, const std::string& name,
+                      std::uint32_t matches) {
+    counts.matchingGames += 1;
+    counts.totalMatches += matches;
+    OutputFileCounts& fileCounts = files[name];
+    fileCounts.games += 1;
+    fileCounts.matches += matches;
+}
+
 // Step 13: the matching game annotated and emitted. A worker counts it in
-// its own results, and drops it when the run failed meanwhile, so that a
-// failed output is reported once.
+// its own results. It keeps a game collected for the final sort until its
+// end, which takes no lock; it writes any other game under resultsMutex, and
+// drops it when the run failed meanwhile, so that a failed output is
+// reported once.
 Next emitGame(GameLoop& loop) {
     const std::uint32_t number = loop.gameNumber;
     if (loop.options.showMatches) {
@@ -260,18 +284,18 @@ Next emitGame(GameLoop& loop) {
     if (perGameOutputNames) loop.name = loop.names.expand(loop.game, number);
     const std::string& name = perGameOutputNames ? loop.name : loop.options.outputFile;
     const auto matches = static_cast<std::uint32_t>(loop.matches.size());
+    if (loop.worker() && gamesCollectedForSort()) {
+        collectMatchingGame(name, matching, perGameOutputNames, loop.results.games);
+        countEmittedGame(loop.results, loop.fileCounts, name, matches);
+        return Next::Go;
+    }
     const std::lock_guard<std::mutex> lock(resultsMutex);
     if (loop.worker() && stopRun.load(std::memory_order_relaxed)) return Next::Stop;
     if (!emitMatchingGame(name, matching, perGameOutputNames)) {
         stopRun.store(true, std::memory_order_relaxed);
         return Next::Stop;
     }
-    RunResults& counts = loop.worker() ? loop.results : runResults;
-    counts.matchingGames += 1;
-    counts.totalMatches += matches;
-    OutputFileCounts& fileCounts = outputStatistics[name];
-    fileCounts.games += 1;
-    fileCounts.matches += matches;
+    countEmittedGame(loop.worker() ? loop.results : runResults, outputStatistics, name, matches);
     return Next::Go;
 }
 
@@ -313,9 +337,11 @@ constexpr Step workerSteps[] = {
     emitGame,             // 13
 };
 
-// Runs the games until a step ends the loop or a stop flag is set.
+// Runs the games until a step ends the loop or the run fails. (A worker
+// looks at stopAfterLimit when it takes a batch; the single-threaded loop
+// counts its limit itself.)
 void runGames(GameLoop& loop, std::span<const Step> steps) {
-    while (!stopRun.load(std::memory_order_relaxed) && !stopAfterLimit.load(std::memory_order_relaxed)) {
+    while (!stopRun.load(std::memory_order_relaxed)) {
         for (const Step step : steps) {
             const Next next = step(loop);
             if (next == Next::Stop) return;
@@ -388,9 +414,18 @@ void runWorkerLoop(const ZOLDriverOptions& options, ParsedQuery& query, EvalCont
     setUpReader(loop.reader, options);
     if (startLoop(loop, &consoleMutex)) runGames(loop, workerSteps);
     recordPersistentVariables(query, loop.results);
+    // Put in order here, beside the other workers, the games need only be
+    // merged into the run's under the lock, and are in order for the final sort.
+    sortMatchingGames(loop.results.games);
     const std::lock_guard<std::mutex> lock(resultsMutex);
     positionsExamined += context.positionsEvaluated;
     gamesSkipped += loop.skipped;
+    for (const auto& [name, counts] : loop.fileCounts) {
+        OutputFileCounts& total = outputStatistics[name];
+        total.games += counts.games;
+        total.matches += counts.matches;
+    }
+    mergeSortedGames(runResults.games, loop.results.games);
     // A worker that evaluated no game would bring only its zolbegin values.
     if (loop.evaluatedGame) runResults.mergeWorkerResults(loop.results);
 }

@@ -1,8 +1,9 @@
 // The game loop in its two forms. The single-threaded loop runs on the main
-// thread and reads the PGN input itself; a worker's loop takes one game text
-// at a time from the shared splitter and parses it with its own reader. Both
-// evaluate the query at every position of each game, and annotate and emit
-// the games that match, taking the run-wide locks at the same places.
+// thread and reads the PGN input itself; a worker's loop takes a batch of
+// game texts at a time from the shared splitter and parses each with its own
+// reader. Both evaluate the query at every position of each game, and
+// annotate and emit the games that match, taking the run-wide locks at the
+// same places.
 #pragma once
 
 #include <istream>
@@ -32,7 +33,9 @@ void runSingleThreadedLoop(std::istream& input, const ZOLDriverOptions& options,
 
 // A worker's zolbegin bodies, its loop over the games of sharedReader, and
 // its end: under resultsMutex it adds its counts of positions and skipped
-// games and, when it evaluated a game, merges its results into runResults.
+// games, hands over the games it collected for the final sort with their
+// counts per output file and, when it evaluated a game, merges its results
+// into runResults.
 void runWorkerLoop(const ZOLDriverOptions& options, ParsedQuery& query, EvalContext& context,
                    const DraviErrorRenderer& renderer);
 

@@ -28,4 +28,9 @@ bool compareMatchingGames(const MatchingGame& a, const MatchingGame& b);
 // The final order: a stable sort under compareMatchingGames.
 void sortMatchingGames(std::vector<MatchingGame>& games);
 
+// Moves the games of `run` into `games`, both in the final order, so that
+// `games` is in that order too; among equal games those of `games` stay first.
+// `run` is left empty.
+void mergeSortedGames(std::vector<MatchingGame>& games, std::vector<MatchingGame>& run);
+
 }  // namespace orvanta::zol

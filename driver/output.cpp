@@ -98,6 +98,15 @@ bool openOutputFile(const std::string& name) {
 bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames) {
     if (outputSettings.dryRun) return true;
     if (outputSettings.noSort) return openOutputFile(name) && writeGameText(game.pgnText, true);
+    collectMatchingGame(name, game, perGameNames, runResults.games);
+    return true;
+}
+
+bool gamesCollectedForSort() { return outputSettings.dryRun || !outputSettings.noSort; }
+
+void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames,
+                         std::vector<MatchingGame>& games) {
+    if (outputSettings.dryRun) return;
     if (perGameNames) {
         SortKey key;
         key.value = ZolString::fromUtf8(name);
@@ -105,8 +114,7 @@ bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameN
         game.keys.insert(game.keys.begin(), std::move(key));
         game.outputName = name;
     }
-    runResults.games.push_back(std::move(game));
-    return true;
+    games.push_back(std::move(game));
 }
 
 bool writeCollectedGames() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "driver/game_order.h"
 
@@ -23,6 +24,16 @@ bool openOutputFile(const std::string& name);
 // Drops, writes or collects one game. With per-game names the name becomes
 // the game's first sort key. False after a failed open or write.
 bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames);
+
+// Whether games are collected for the final sort (or dropped): then the
+// order in which they are emitted changes nothing, and a worker may keep its
+// games until its end. Read while games are emitted; set before.
+bool gamesCollectedForSort();
+
+// Collects one game into `games` as emitMatchingGame collects it into the
+// run's list; nothing in a dry run. Needs no lock for a list of one thread's.
+void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames,
+                         std::vector<MatchingGame>& games);
 
 // The end of the run's writing: sorts the collected games and writes them
 // in order (each one's file made current first when names are per game),

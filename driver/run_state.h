@@ -4,7 +4,8 @@
 //
 // The single-threaded loop takes the mutexes where a worker does, so the
 // same steps serve both. The stop flags are written under a mutex and read
-// without one before a thread takes its next game.
+// without one: stopRun before each game, stopAfterLimit before a worker
+// takes its next batch of games.
 #pragma once
 
 #include <atomic>
@@ -85,10 +86,14 @@ extern std::int32_t runningWorkers;
 extern std::uint32_t gamesSkipped;  // outside the requested game-number range
 extern std::uint64_t positionsExamined;
 extern std::uint32_t limitCount;  // matching games counted against --limit
-// Read without a lock before a thread takes its next game.
-extern std::atomic<bool> stopAfterLimit;  // --limit reached: take no further game
-extern std::atomic<bool> stopRun;         // the run failed: stop, report nothing more
-extern PGN::PGNReader* sharedReader;      // the splitter of threaded runs
+// A stop flag, alone on its cache line: the workers read the flags all
+// through the run, so no counter that threads write may share their line.
+struct alignas(64) StopFlag : std::atomic<bool> {
+    using std::atomic<bool>::atomic;
+};
+extern StopFlag stopAfterLimit;  // --limit reached: take no further game
+extern StopFlag stopRun;         // the run failed: stop, report nothing more
+extern PGN::PGNReader* sharedReader;  // the splitter of threaded runs
 extern RunResults runResults;
 // The open files of writefile, shared by every query of the process; none
 // is handed out in secure mode.

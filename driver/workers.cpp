@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -56,6 +59,21 @@ int startWorkers(const ZOLDriverOptions& options, std::uint32_t count, ThreadSta
     return failure;
 }
 
+// glibc grows the heap of a thread's arena by just what an allocation lacks,
+// a page or so at a time, with one mprotect call each: thousands in a run
+// whose matching games pile up, and each call holds up the page faults of
+// every other thread. A pad makes each growth reserve this much more, so a
+// worker's heap grows a few times a run. Reserved pages cost no memory until
+// they are written. The setting is the process's; it is made on the main
+// thread while no worker runs.
+constexpr int heapGrowthPad = 16 << 20;
+
+void padHeapGrowth() {
+#if defined(__GLIBC__)
+    ::mallopt(M_TOP_PAD, heapGrowthPad);
+#endif
+}
+
 }  // namespace
 
 bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std::istream& input,
@@ -65,6 +83,7 @@ bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std:
     splitter.setNestedComments(options.nestedComments);
     splitter.skipByteOrderMark();
     sharedReader = &splitter;
+    padHeapGrowth();
 
     std::vector<pthread_t> threads;
     const int failure = startWorkers(options, count, start, threads);

@@ -83,6 +83,26 @@ TEST_F(Output, Order) {
     EXPECT_EQ(order, (std::vector<std::string>{"one", "first two", "second two", "none"}));
 }
 
+// Runs sorted apart (as workers sort their games) and merged give the order
+// of one sort of all the games, the merged-into run first among equals.
+TEST_F(Output, MergeOfSortedRuns) {
+    const auto run = [](std::vector<std::pair<std::int64_t, const char*>> keysAndTexts) {
+        std::vector<MatchingGame> games;
+        for (const auto& [key, pgn] : keysAndTexts) games.push_back(game({number(key, false), absent()}, pgn));
+        sortMatchingGames(games);
+        return games;
+    };
+    std::vector<MatchingGame> merged = run({{1, "a1"}, {5, "a5"}, {2, "a2"}, {9, "a9"}});
+    std::vector<MatchingGame> second = run({{2, "b2"}, {0, "b0"}, {6, "b6"}});
+    mergeSortedGames(merged, second);
+    EXPECT_TRUE(second.empty());
+    std::vector<MatchingGame> third = run({{5, "c5"}, {3, "c3"}});
+    mergeSortedGames(merged, third);
+    std::vector<std::string> order;
+    for (const MatchingGame& g : merged) order.push_back(g.pgnText);
+    EXPECT_EQ(order, (std::vector<std::string>{"a9", "b6", "a5", "c5", "c3", "a2", "b2", "a1", "b0"}));
+}
+
 // Sorted runs collect games and write them at the end; --nosort writes each
 // at once and flushes it; a dry run writes and collects nothing.
 TEST_F(Output, EmissionModes) {

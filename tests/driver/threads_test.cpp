@@ -149,7 +149,9 @@ std::vector<std::string> gameTexts(const std::string& pgn) {
 
 // Every run gives the same output file, per-file line, games and positions
 // whatever the thread count; one worker prints what -s prints; and the PGN
-// error reports, game 404's among them, are the same with four workers.
+// error reports, game 404's among them, are the same with four workers. A
+// range that ends inside the batches the workers take counts its games as -s
+// counts them.
 TEST_F(Threads, OutputIsTheSameForEveryThreadCount) {
     writeTcec404();
     dir.write("check.zol", "check");
@@ -159,10 +161,12 @@ TEST_F(Threads, OutputIsTheSameForEveryThreadCount) {
                                        {"sort.zol"},
                                        {"nc6.zol"},
                                        {"--zol", "check", "--variations"},
-                                       {"--zol", "check", "--matchcount", "3", "5"}};
+                                       {"--zol", "check", "--matchcount", "3", "5"},
+                                       {"--zol", "check", "-g", "100", "200"}};
     const std::string game404Error =
         "There were errors while parsing game #404:\n  line " + std::to_string(miniFirstLine + 39) + game4ErrorLine;
     for (const Args& query : queries) {
+        const bool ranged = std::find(query.begin(), query.end(), "-g") != query.end();
         std::string firstOutput, firstFileLine, firstSummary, singleOut;
         std::vector<std::string> singleReports;
         for (const Args& threads : threadCounts) {
@@ -183,7 +187,8 @@ TEST_F(Threads, OutputIsTheSameForEveryThreadCount) {
                 firstSummary = games;
                 singleOut = result.out;
                 singleReports = errorReports(result.out);
-                EXPECT_EQ(std::count(singleReports.begin(), singleReports.end(), game404Error), 1) << result.out;
+                EXPECT_EQ(std::count(singleReports.begin(), singleReports.end(), game404Error), ranged ? 0 : 1)
+                    << result.out;
                 continue;
             }
             EXPECT_TRUE(output == firstOutput) << label;
