@@ -177,5 +177,66 @@ TEST(Command, QueryFileLookup) {
     EXPECT_NE(result.out.find("{ 2 }"), std::string::npos) << result.out;
 }
 
+// A query file may start with a UTF-8 byte-order mark: the query, and the
+// count of its lines and columns, begins after it. Anywhere else the mark is
+// text of the query.
+TEST(Command, QueryFileByteOrderMark) {
+    const std::string mark = "\xEF\xBB\xBF";
+    testing::TempDir dir;
+    const Args flags{"--parse", "--noansicolors", "--noconsoleunicode", "q.zol"};
+    for (const std::string query : {")", "check", "wtm\n  )", "{1}\n"}) {
+        dir.write("plain/q.zol", query);
+        dir.write("marked/q.zol", mark + query);
+        const auto plain = runProgram(flags, {"LC_ALL=C"}, dir / "plain");
+        const auto marked = runProgram(flags, {"LC_ALL=C"}, dir / "marked");
+        EXPECT_EQ(marked.status, plain.status) << query;
+        EXPECT_EQ(marked.out, plain.out) << query;
+    }
+    dir.write("marked/q.zol", mark + ")");
+    auto result = runProgram(flags, {"LC_ALL=C"}, dir / "marked");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, banner + "q.zol:1:1 error: Unexpected token: ')'\n)\n^\n");
+
+    dir.write("marked/q.zol", mark + "wtm");
+    const std::string games = std::string(DRAVI_SOURCE_DIR) + "/tests/data/mini.pgn";
+    result = runProgram({"-s", "-i", games, "-o", "stdout", "q.zol"}, {"LC_ALL=C"}, dir / "marked");
+    const auto expected = runProgram({"-s", "-i", games, "-o", "stdout", "--zol", "wtm"});
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out.substr(0, result.out.find("\nAnalyzed")),
+              expected.out.substr(0, expected.out.find("\nAnalyzed")));
+
+    dir.write("marked/q.zol", " " + mark + "check");
+    result = runProgram(flags, {"LC_ALL=C"}, dir / "marked");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out.substr(0, banner.size() + 34), banner + "q.zol:1:2 error: Unexpected token:") << result.out;
+}
+
+// A NUL byte in the query is printed like every other byte: in the --parse
+// text and tree, and in a diagnostic's header, source line and caret line.
+TEST(Command, NulBytesInQueryTexts) {
+    using namespace std::string_literals;
+    testing::TempDir dir;
+    dir.write("nul.zol", "\"a\0b\" + \"c\"\ncheck"s);
+    auto result = runProgram({"--parse", "--noansicolors", "--noconsoleunicode", "nul.zol"}, {"LC_ALL=C"},
+                             dir.path().string());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, banner +
+                              "\"a\0b\" + \"c\"\n"
+                              "check\n"
+                              "QueryContainer {Boolean} <Invalid location>\n"
+                              "|-AddOperator {String} <nul.zol:1:1-11>\n"
+                              "| |-String \"a\0b\" {String} <nul.zol:1:1-5>\n"
+                              "| `-String \"c\" {String} <nul.zol:1:9-11>\n"
+                              "`-Check {Boolean} <nul.zol:2:1-5>\n\n"s);
+
+    dir.write("nul2.zol", "check \0 mate"s);
+    result = runProgram({"--parse", "--noansicolors", "nul2.zol"}, {"LC_ALL=C"}, dir.path().string());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, banner +
+                              "nul2.zol:1:7 error: Unexpected token: '\0'\n"
+                              "check \0 mate\n"
+                              "      ^     \n"s);
+}
+
 }  // namespace
 }  // namespace orvanta::zol

@@ -142,6 +142,9 @@ TEST_F(InDirectory, ReadQueryFile) {
     dir_.write("empty.zol", "");
     dir_.write("plain", "plain text");
     dir_.write("noext.zol", "with extension");
+    dir_.write("marked.zol", "\xEF\xBB\xBF" "check");
+    dir_.write("markonly.zol", "\xEF\xBB\xBF");
+    dir_.write("latemark.zol", " \xEF\xBB\xBF" "check");
     std::filesystem::create_directories(dir_.path() / "d.zol");
     std::filesystem::create_directories(dir_.path() / "dir");
     searchPath = {"", dir_ / "lib"};
@@ -158,6 +161,9 @@ TEST_F(InDirectory, ReadQueryFile) {
         {"nosuch.zol", "", "failed to open ZOL file 'nosuch.zol': No such file or directory"},
         {"nosuch", "", "failed to open ZOL file 'nosuch': No such file or directory"},
         {"empty.zol", "", "ZOL file 'empty.zol' was empty"},
+        {"marked.zol", "check", ""},
+        {"markonly.zol", "", "ZOL file 'markonly.zol' was empty"},
+        {"latemark.zol", " \xEF\xBB\xBF" "check", ""},
         {"d.zol", "", "failed to open ZOL file 'd.zol': Is a directory"},
         {"dir", "", "failed to open ZOL file 'dir': No such file or directory"},
         {"", "", "failed to open ZOL file '': No such file or directory"},
