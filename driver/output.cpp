@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <utility>
 
+#include "chess/echo_text.h"
 #include "driver/console.h"
 #include "driver/run_state.h"
 
@@ -16,7 +17,7 @@ namespace orvanta::zol {
 namespace {
 
 void printOutputFailure(const char* what, const std::string& name, const char* reason) {
-    printText(std::string("Failed to ") + what + " output file '" + name + "': " + reason + "\n");
+    printText(std::string("Failed to ") + what + " output file '" + echoText(name) + "': " + reason + "\n");
 }
 
 // Whether `name` is the file the PGN input was opened from.

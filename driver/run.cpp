@@ -18,6 +18,7 @@
 #include "ast/dump.h"
 #include "ast/structure.h"
 #include "ast/unparse.h"
+#include "chess/echo_text.h"
 #include "driver/console.h"
 #include "driver/game_loop.h"
 #include "driver/header.h"
@@ -69,7 +70,7 @@ std::string injectedTextNote(const QuerySource& source, std::optional<std::uint6
     const InjectedTextOrigin& origin = found->second;
     std::string note = "<cmdline-arg " + std::to_string(origin.argumentIndex) + "> note: Text injected for " +
                        singleQuoted(origin.optionSpelling) + " option:\n" + origin.optionSpelling;
-    for (const std::string& argument : origin.optionArguments) note += " " + singleQuoted(argument);
+    for (const std::string& argument : origin.optionArguments) note += " " + singleQuoted(echoText(argument));
     return note + "\n^\n";
 }
 
@@ -92,13 +93,13 @@ std::string readQueryFile(const std::string& name, std::string& error) {
         fd = openForReading(findInSearchPath(name + ".zol", searchPath));
     std::string text;
     if (fd < 0 || !readAll(fd, text)) {
-        error = "failed to open ZOL file '" + path + "': " + std::strerror(errno);
+        error = "failed to open ZOL file '" + echoText(path) + "': " + std::strerror(errno);
         return {};
     }
     // Some editors start a UTF-8 file with a byte-order mark: the query, and
     // the count of its lines and columns, begins after it.
     if (text.starts_with(utf8ByteOrderMark)) text.erase(0, utf8ByteOrderMark.size());
-    if (text.empty()) error = "ZOL file '" + path + "' was empty";
+    if (text.empty()) error = "ZOL file '" + echoText(path) + "' was empty";
     return text;
 }
 
@@ -254,7 +255,7 @@ bool openInput(const ZOLDriverOptions& options, InputFile& input) {
     }
     errno = 0;
     if (!input.open(findInSearchPath(options.inputFile, searchPath))) {
-        printText("Failed to open file '" + options.inputFile + "': " + std::strerror(errno) + "\n");
+        printText("Failed to open file '" + echoText(options.inputFile) + "': " + std::strerror(errno) + "\n");
         return false;
     }
     return true;
@@ -266,7 +267,7 @@ std::string formatErrorReport(const std::string& message) {
     std::string report = "<cmdline-arg " + std::to_string(origin.argumentIndex) +
                          "> error: Invalid format specifier in " + singleQuoted(origin.optionSpelling) +
                          " option: " + message + "\n" + origin.optionSpelling;
-    for (const std::string& argument : origin.optionArguments) report += " " + singleQuoted(argument);
+    for (const std::string& argument : origin.optionArguments) report += " " + singleQuoted(echoText(argument));
     return report + "\n^\n";
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -236,6 +237,49 @@ TEST(Command, NulBytesInQueryTexts) {
                               "nul2.zol:1:7 error: Unexpected token: '\0'\n"
                               "check \0 mate\n"
                               "      ^     \n"s);
+}
+
+// Input text quoted by a message shows at most its first 200 bytes, cut at
+// a character boundary and followed by "...": PGN words, file names, option
+// arguments and the text an option injected.
+TEST(Command, EchoedTextIsCut) {
+    testing::TempDir dir;
+    const std::string word(1 << 20, 'x');
+    dir.write("huge.pgn", "[Event \"a\"]\n\n1. " + word + " *\n");
+    const std::string path = std::string(150, 'a') + "/" + std::string(150, 'b');  // no such file
+    const std::string arg(100000, 'y');
+    const std::string cut = std::string(200, 'y') + "...";
+    const std::string e = "\xC3\xA9";
+    struct Case {
+        Args args;
+        std::string line;  // a whole line of the output
+        int status;
+    };
+    const Case cases[] = {
+        {{"-s", "-i", "huge.pgn", "-o", "/dev/null", "--zol", "true"},
+         "  line 3: col 4: failed to parse move '" + std::string(200, 'x') + "...': malformed move", 0},
+        {{"-i", path, "--zol", "true"},
+         "Failed to open file '" + path.substr(0, 200) + "...': No such file or directory", 1},
+        {{"-i", "huge.pgn", "-o", path, "--zol", "true"},
+         "Failed to open output file '" + path.substr(0, 200) + "...': No such file or directory", 1},
+        {{path}, "Error while processing commandline arguments: failed to open ZOL file '" + path.substr(0, 200) +
+                     "...': No such file or directory", 1},
+        {{"--" + arg},
+         "Error while processing commandline arguments: unknown option '--" + std::string(198, 'y') + "...'", 1},
+        {{"-" + std::string(198, 'y') + e}, "Error while processing commandline arguments: unknown option '-" +
+                                             std::string(198, 'y') + "...'", 1},
+        {{"--variantalias", arg, "x"},
+         "Error while processing commandline arguments: unknown variant name '" + cut + "'", 1},
+        {{"--zol", ")" + arg}, "--zol ')" + std::string(199, 'y') + "...'", 1},
+    };
+    for (const Case& c : cases) {
+        const auto result = runProgram(c.args, {"LC_ALL=C"}, dir.path().string());
+        SCOPED_TRACE(result.out.substr(0, 2000));
+        EXPECT_EQ(result.status, c.status);
+        const std::vector<std::string> all = lines(result.out);
+        EXPECT_NE(std::find(all.begin(), all.end(), c.line), all.end()) << c.line.substr(0, 80);
+        EXPECT_LT(result.out.size(), 4000u);
+    }
 }
 
 }  // namespace
