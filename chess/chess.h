@@ -4,6 +4,7 @@
 #include "chess/ascii.h"
 #include "chess/attacks.h"
 #include "chess/castling.h"
+#include "chess/echo_text.h"
 #include "chess/fen.h"
 #include "chess/legality.h"
 #include "chess/move.h"

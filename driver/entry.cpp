@@ -5,10 +5,10 @@
 
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "driver/console.h"
 #include "driver/options.h"
 #include "driver/paths.h"
 #include "driver/run.h"
@@ -32,8 +32,7 @@ int draviMain(int argc, char** argv) {
     argumentsToVector(argc, argv, args);
     std::string error;
     if (!parseCommandLine(args, options, error)) {
-        std::printf("Error while processing commandline arguments: %s\n", error.c_str());
-        std::fflush(stdout);
+        printText("Error while processing commandline arguments: " + error + "\n");
         return 1;
     }
 

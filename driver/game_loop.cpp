@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver/annotate.h"
+#include "driver/console.h"
 #include "driver/game_batch.h"
 #include "driver/output.h"
 #include "driver/output_names.h"
@@ -166,8 +167,7 @@ Next reportParseErrors(GameLoop& loop) {
         report += "  line " + std::to_string(error.location.line + 1) + ": col " +
                   std::to_string(error.location.column) + ": " + error.message + "\n";
     const std::lock_guard<std::mutex> lock(consoleMutex);
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    std::fflush(stdout);
+    printText(report);
     return Next::Go;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ast/unparse.h"
+#include "chess/echo_text.h"
 #include "driver/options.h"
 #include "frontend/tokens.h"
 
@@ -77,11 +78,13 @@ bool injectAssign(CommandLineParse& parse, std::string_view) {
     static constexpr char nameBytes[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_$";
     const bool validName = name->find_first_not_of(nameBytes) == std::string::npos &&
                            ((*name)[0] < '0' || (*name)[0] > '9');
-    if (!validName) return parse.fail("invalid variable name " + singleQuoted(*name) + " for " + option + " option");
+    if (!validName)
+        return parse.fail("invalid variable name " + singleQuoted(echoText(*name)) + " for " + option + " option");
     std::int64_t number = 0;
     const NumberStatus status = value->empty() ? NumberStatus::Invalid : readNumber(*value, number);
     if (status == NumberStatus::OutOfRange)
-        return parse.fail("numeric variable value " + singleQuoted(*value) + " for " + option + " option is out of range");
+        return parse.fail("numeric variable value " + singleQuoted(echoText(*value)) + " for " + option +
+                          " option is out of range");
     parse.consumed = 2;
     const std::string text = status == NumberStatus::Valid ? *value : "\"" + *value + "\"";
     return inject(parse, *name + " = " + text);
@@ -124,7 +127,7 @@ bool injectYorv(CommandLineParse& parse, std::string_view) {
     while (const std::string* next = parse.argument(taken + 1)) {
         const YorvCommand* command = findYorvCommand(*next);
         if (command == nullptr) {
-            if (taken == 0) return parse.fail(singleQuoted(*next) + " is not a valid yorv command");
+            if (taken == 0) return parse.fail(singleQuoted(echoText(*next)) + " is not a valid yorv command");
             break;
         }
         const std::string word = command->quoted ? "\"" + *next + "\"" : *next;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include "chess/echo_text.h"
 #include "chess/names.h"
 #include "driver/run.h"
 
@@ -233,7 +234,7 @@ bool setVariantAlias(CommandLineParse& parse, std::string_view) {
     if (alias == nullptr)
         return parse.fail("missing variant alias argument for " + singleQuoted(parse.option()) + " option");
     const Variant code = variantFromName(*variant);
-    if (code == UnknownVariant) return parse.fail("unknown variant name " + singleQuoted(*variant));
+    if (code == UnknownVariant) return parse.fail("unknown variant name " + singleQuoted(echoText(*variant)));
     parse.options.variantAliases[*alias] = code;
     parse.consumed = 2;
     return true;
@@ -401,7 +402,7 @@ bool parseCommandLine(const std::vector<std::string>& args, ZOLDriverOptions& op
         if (const OptionRow* row = findOption(arg)) {
             if (!row->handler(parse, row->name)) return false;
         } else if (!arg.empty() && arg[0] == '-') {
-            return parse.fail("unknown option " + singleQuoted(arg));
+            return parse.fail("unknown option " + singleQuoted(echoText(arg)));
         } else if (!readQueryFileArgument(parse)) {
             return false;
         }

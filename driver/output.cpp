@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <utility>
 
+#include "chess/echo_text.h"
+#include "driver/console.h"
 #include "driver/run_state.h"
 
 namespace orvanta::zol {
@@ -15,8 +17,7 @@ namespace orvanta::zol {
 namespace {
 
 void printOutputFailure(const char* what, const std::string& name, const char* reason) {
-    std::printf("Failed to %s output file '%s': %s\n", what, name.c_str(), reason);
-    std::fflush(stdout);
+    printText(std::string("Failed to ") + what + " output file '" + echoText(name) + "': " + reason + "\n");
 }
 
 // Whether `name` is the file the PGN input was opened from.

@@ -2,9 +2,9 @@
 
 #include "driver/output_names.h"
 
-#include <cstdio>
 #include <string_view>
 
+#include "driver/console.h"
 #include "driver/run.h"
 #include "driver/run_state.h"
 #include "eval/context.h"
@@ -37,8 +37,7 @@ void printParsedSpecifier(Parser& parser, const ParsedQuery& first, const ZOLDri
     shown.querySource = source;
     std::string out;
     parseExit(parser, first, shown, out);
-    std::fputs(out.c_str(), stdout);
-    std::fflush(stdout);
+    printText(out);
 }
 
 // Appends text taken from a game: "/" and NUL become "_" unless the text was
@@ -85,8 +84,7 @@ bool DynamicFormatQuery::compile(const ZOLDriverOptions& options, const std::str
 
     const ParsedQuery first = parseSpecifier(parser, source, false);
     const std::string printed = printedDiagnostics(parser, options.warnLevel, false);
-    std::fputs(printed.c_str(), stdout);
-    std::fflush(stdout);
+    printText(printed);
     if (parser.errorSeen || first.root == nullptr) return false;
     if (options.parseOnly) printParsedSpecifier(parser, first, options, source);
 

@@ -49,10 +49,10 @@ int openForReading(const std::string& path) {
 }
 
 bool fileExists(const std::string& path) {
-    const int fd = openForReading(path);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    // Looked at, never opened: opening a FIFO to test it would take the data
+    // its writer sends once, and the real open would then wait for ever.
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(path.c_str(), R_OK) == 0;
 }
 
 std::string findInSearchPath(const std::string& name, const std::vector<std::string>& directories) {

@@ -26,7 +26,8 @@ bool argumentsToVector(int argc, char** argv, std::vector<std::string>& args);
 // fails with EISDIR instead of opening as an unreadable file.
 int openForReading(const std::string& path);
 
-// Whether the file can be opened for reading; false for a directory.
+// Whether the file exists and may be read, without opening it (a FIFO keeps
+// its data for the one real open); false for a directory.
 bool fileExists(const std::string& path);
 
 // The path to open for `name`: an absolute name unchanged, the name itself

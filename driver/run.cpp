@@ -11,12 +11,15 @@
 #include <cstring>
 #include <istream>
 #include <limits>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "ast/dump.h"
 #include "ast/structure.h"
 #include "ast/unparse.h"
+#include "chess/echo_text.h"
+#include "driver/console.h"
 #include "driver/game_loop.h"
 #include "driver/header.h"
 #include "driver/output.h"
@@ -31,6 +34,8 @@
 namespace orvanta::zol {
 
 namespace {
+
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // Reads the whole file behind `fd` and closes it; false with errno set when a
 // read fails.
@@ -49,11 +54,6 @@ bool readAll(int fd, std::string& text) {
     }
 }
 
-void print(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
-}
-
 bool shownAtLevel(Severity severity, std::uint32_t warnLevel) {
     if (severity == Severity::Warning) return warnLevel >= 2;
     if (severity == Severity::Info) return warnLevel >= 3;
@@ -70,7 +70,7 @@ std::string injectedTextNote(const QuerySource& source, std::optional<std::uint6
     const InjectedTextOrigin& origin = found->second;
     std::string note = "<cmdline-arg " + std::to_string(origin.argumentIndex) + "> note: Text injected for " +
                        singleQuoted(origin.optionSpelling) + " option:\n" + origin.optionSpelling;
-    for (const std::string& argument : origin.optionArguments) note += " " + singleQuoted(argument);
+    for (const std::string& argument : origin.optionArguments) note += " " + singleQuoted(echoText(argument));
     return note + "\n^\n";
 }
 
@@ -93,10 +93,13 @@ std::string readQueryFile(const std::string& name, std::string& error) {
         fd = openForReading(findInSearchPath(name + ".zol", searchPath));
     std::string text;
     if (fd < 0 || !readAll(fd, text)) {
-        error = "failed to open ZOL file '" + path + "': " + std::strerror(errno);
+        error = "failed to open ZOL file '" + echoText(path) + "': " + std::strerror(errno);
         return {};
     }
-    if (text.empty()) error = "ZOL file '" + path + "' was empty";
+    // Some editors start a UTF-8 file with a byte-order mark: the query, and
+    // the count of its lines and columns, begins after it.
+    if (text.starts_with(utf8ByteOrderMark)) text.erase(0, utf8ByteOrderMark.size());
+    if (text.empty()) error = "ZOL file '" + echoText(path) + "' was empty";
     return text;
 }
 
@@ -142,7 +145,7 @@ bool parseExit(Parser& parser, const ParsedQuery& first, const ZOLDriverOptions&
 bool parseForRun(Parser& parser, const ZOLDriverOptions& options, ParsedQuery& query, bool printErrors) {
     query = parseWith(parser, options, true, true, true);
     if (parser.errorSeen || query.root == nullptr) {
-        if (printErrors) print(printedDiagnostics(parser, options.warnLevel));
+        if (printErrors) printText(printedDiagnostics(parser, options.warnLevel));
         return false;
     }
     initializeVariableSlots(query);
@@ -247,18 +250,18 @@ private:
 
 bool openInput(const ZOLDriverOptions& options, InputFile& input) {
     if (options.inputFile.empty()) {
-        print("No input PGN file provided\nRun with --help for usage information\n");
+        printText("No input PGN file provided\nRun with --help for usage information\n");
         return false;
     }
     // The query header can name the input with a string holding a NUL byte,
     // which would end the name early in the lookup and the open.
     if (options.inputFile.find('\0') != std::string::npos) {
-        print("Failed to open file '" + options.inputFile + "': file name contains a NUL byte\n");
+        printText("Failed to open file '" + echoText(options.inputFile) + "': file name contains a NUL byte\n");
         return false;
     }
     errno = 0;
     if (!input.open(findInSearchPath(options.inputFile, searchPath))) {
-        print("Failed to open file '" + options.inputFile + "': " + std::strerror(errno) + "\n");
+        printText("Failed to open file '" + echoText(options.inputFile) + "': " + std::strerror(errno) + "\n");
         return false;
     }
     return true;
@@ -270,7 +273,7 @@ std::string formatErrorReport(const std::string& message) {
     std::string report = "<cmdline-arg " + std::to_string(origin.argumentIndex) +
                          "> error: Invalid format specifier in " + singleQuoted(origin.optionSpelling) +
                          " option: " + message + "\n" + origin.optionSpelling;
-    for (const std::string& argument : origin.optionArguments) report += " " + singleQuoted(argument);
+    for (const std::string& argument : origin.optionArguments) report += " " + singleQuoted(echoText(argument));
     return report + "\n^\n";
 }
 
@@ -282,7 +285,7 @@ bool openOutput(ZOLDriverOptions& options) {
     outputFileCache.createDirectories = options.createDirectories;
     OutputNameFormat format;
     if (!format.compile(options, options.outputFile)) {
-        print(formatErrorReport(format.errorMessage));
+        printText(formatErrorReport(format.errorMessage));
         return false;
     }
     perGameOutputNames = format.dynamic;
@@ -301,7 +304,7 @@ std::uint32_t decideThreads(ZOLDriverOptions& options, const Parser& parser) {
     options.warnLevel = 1;
     std::uint32_t threads = options.threadCount;
     if (threads >= 2 && !parser.variablesMergeable) {
-        print("Running in single-threaded mode due to presence of non-mergeable persistent variable\n");
+        printText("Running in single-threaded mode due to presence of non-mergeable persistent variable\n");
         threads = 0;
     }
     return threads;
@@ -321,7 +324,7 @@ bool endRun(const ZOLDriverOptions& options, ParsedQuery& query, EvalContext& co
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const double seconds = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / 1e9;
     out += summaryLine(gamesRead - gamesSkipped, positionsExamined, seconds, threads);
-    print(out);
+    printText(out);
     return true;
 }
 
@@ -332,14 +335,14 @@ bool runDriver(ZOLDriverOptions& options) {
     parser.dumpNfaDiagrams = options.dumpNfaDiagrams;
     parser.secure = options.secureMode;
     const ParsedQuery first = parseWith(parser, options, false, false, false);
-    print(printedDiagnostics(parser, options.warnLevel));
+    printText(printedDiagnostics(parser, options.warnLevel));
     if (parser.errorSeen || first.root == nullptr) return false;
     // The diagrams were written by the parse itself.
     if (options.dumpNfaDiagrams) return true;
     if (options.parseOnly) {
         std::string out;
         const bool parsed = parseExit(parser, first, options, out);
-        print(out);
+        printText(out);
         // The format's own queries are shown too; its errors change nothing.
         if (parsed) OutputNameFormat().compile(options, options.outputFile);
         return parsed;
@@ -365,7 +368,7 @@ bool runDriver(ZOLDriverOptions& options) {
         runSingleThreadedLoop(stream, options, query, context, renderer);
     else
         runWorkerThreads(options, workers, stream);
-    print("\n");
+    printText("\n");
     input.close();
     return endRun(options, query, context, renderer, start, workers == 0 ? 1 : workers);
 }

@@ -2,11 +2,11 @@
 
 #include "driver/runtime_messages.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "chess/fen.h"
+#include "driver/console.h"
 #include "frontend/diagnostic.h"
 
 void DraviErrorRenderer::render(orvanta::zol::EvalContext& context,
@@ -24,13 +24,6 @@ namespace orvanta::zol {
 
 namespace {
 
-// Writes a whole report with one call, so that no other output lands inside
-// it, and flushes it.
-void printReport(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
-
 std::string renderedError(const DraviErrorRenderer& renderer, const RuntimeMessage& message) {
     if (renderer.parser == nullptr) return message.text.toUtf8();
     Diagnostic diagnostic;
@@ -46,14 +39,14 @@ std::string renderedError(const DraviErrorRenderer& renderer, const RuntimeMessa
 void reportRuntimeMessage(const DraviErrorRenderer& renderer, EvalContext& context,
                           const RuntimeMessage& message) {
     if (message.kind != RuntimeError) {
-        printReport(message.text.toUtf8() + "\n");
+        printText(message.text.toUtf8() + "\n");
         return;
     }
     std::string report = renderedError(renderer, message) + "\n";
     if (context.currentPositionId < context.boardSnapshots.size())
         report += positionReport(context.boardSnapshots[context.currentPositionId], context.gameNumber,
                                  renderer.unicode);
-    printReport(report + "\n");
+    printText(report + "\n");
     std::_Exit(1);
 }
 

@@ -2,9 +2,10 @@
 
 #include "driver/texts.h"
 
-#include <cstdio>
 #include <string_view>
 #include <unicode/uvernum.h>
+
+#include "driver/console.h"
 
 namespace orvanta::zol {
 
@@ -108,8 +109,8 @@ const UsageGroup usageGroups[] = {
         {"--fen", "the position matches the FEN pattern"},
         {"--flip", "try the query flipped"},
         {"--flipcolor", "try the query with colours flipped"},
-        {"--fliphorizontal", "try the query flipped left to right"},
-        {"--flipvertical", "try the query flipped top to bottom"},
+        {"--fliphorizontal", "try the query flipped top to bottom"},
+        {"--flipvertical", "try the query flipped left to right"},
         {"--yorv", "search Yorv study markup with these commands"},
         {"--player", "either player's name contains the text"},
         {"--reversecolor", "try the query with colours reversed"},
@@ -134,20 +135,15 @@ const UsageGroup usageGroups[] = {
     }},
 };
 
-void print(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
-}
-
 }  // namespace
 
-void printVersionBanner() { print("Dravi version 1.0.6\n"); }
+void printVersionBanner() { printText("Dravi version 1.0.6\n"); }
 
-void printBuildInfo() { print(buildInfoText() + "\n"); }
+void printBuildInfo() { printText(buildInfoText() + "\n"); }
 
-void printUsage() { print(usageText() + "\n"); }
+void printUsage() { printText(usageText() + "\n"); }
 
-void printLicense() { print("\n" + licenseText()); }
+void printLicense() { printText("\n" + licenseText()); }
 
 std::string buildInfoText() {
     return std::string("Built on ") + __DATE__ + " with ICU4C version " + U_ICU_VERSION;

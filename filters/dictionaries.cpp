@@ -19,6 +19,7 @@
 
 #include "ast/designators.h"
 #include "ast/dictionaries.h"
+#include "chess/echo_text.h"
 #include "filters/families.h"
 #include "frontend/handler_registry.h"
 #include "frontend/parser.h"
@@ -184,7 +185,8 @@ private:
     // global one. Null after an error at the name.
     const Symbol* declare(const Token& name, const Declared& declared) {
         SymbolTable& symbols = parser->symbols;
-        const std::string prefix = "'" + name.text + "' used in dictionary declaration is already defined as a ";
+        const std::string prefix =
+            "'" + echoText(name.text) + "' used in dictionary declaration is already defined as a ";
         if (const Symbol* earlier = symbols.lookup(name.text)) {
             if (earlier->type != ValueType::Dictionary) {
                 parser->report(name.begin, prefix + valueTypeName(earlier->type) + " variable");
@@ -316,7 +318,7 @@ bool parseEntryAssignment(Parser& parser, DictionaryAccessNode& node, const Entr
     }
     if (value->valueType != dictionary.mappedType) {
         parser.report(opToken.begin,
-                      "Value type for dictionary '" + dictionary.name + "' is " +
+                      "Value type for dictionary '" + echoText(dictionary.name) + "' is " +
                           valueTypeName(dictionary.mappedType) + " not " + valueTypeName(value->valueType),
                       Severity::Error, rangeOf(*value));
         return false;
@@ -360,8 +362,8 @@ std::unique_ptr<ZOLNode> parseDictionaryAccess(std::unique_ptr<ZOLNode> left, co
     if (!node->key) return nullptr;
     if (node->key->valueType != dictionary.keyType) {
         parser.report(bracket.begin,
-                      "Key type for dictionary '" + dictionary.name + "' is " + valueTypeName(dictionary.keyType) +
-                          " not " + valueTypeName(node->key->valueType),
+                      "Key type for dictionary '" + echoText(dictionary.name) + "' is " +
+                          valueTypeName(dictionary.keyType) + " not " + valueTypeName(node->key->valueType),
                       Severity::Error, rangeOf(*node->key));
         return nullptr;
     }

@@ -25,6 +25,7 @@
 #include "ast/dictionaries.h"
 #include "ast/functions.h"
 #include "ast/variables.h"
+#include "chess/echo_text.h"
 #include "filters/families.h"
 #include "frontend/arguments.h"
 #include "frontend/handler_registry.h"
@@ -65,7 +66,7 @@ public:
         if (const Symbol* known = parser->symbols.lookup(name.text);
             known != nullptr && !(known->isFunction && known->definitionPosition == name.begin)) {
             parser->report(name.begin,
-                           "Cannot reuse existing variable name '" + name.text + "' to define a function");
+                           "Cannot reuse existing variable name '" + echoText(name.text) + "' to define a function");
             return nullptr;
         }
         if (!readParameters(node->parameters)) return nullptr;
@@ -112,7 +113,7 @@ private:
             }
             parser->next();
             if (std::find(parameters.begin(), parameters.end(), token.text) != parameters.end()) {
-                parser->report(token.begin, "Duplicated parameter name '" + token.text + "'");
+                parser->report(token.begin, "Duplicated parameter name '" + echoText(token.text) + "'");
                 return false;
             }
             parameters.push_back(token.text);
@@ -206,7 +207,7 @@ void bindParameters(Parser& parser, const std::vector<std::string>& parameters,
 
 std::string argumentCountError(const std::string& name, std::size_t expected, std::size_t received) {
     return std::string(received < expected ? "Too few" : "Too many") +
-           " arguments for call to function '" + name + "': expected " + std::to_string(expected) +
+           " arguments for call to function '" + echoText(name) + "': expected " + std::to_string(expected) +
            " arguments, received " + std::to_string(received);
 }
 
@@ -228,7 +229,7 @@ std::unique_ptr<ZOLNode> parseFunctionCall(Parser& parser, const Token& name) {
     parser.next();
     const auto sameName = [&](const FunctionInstantiation& call) { return call.name == name.text; };
     if (std::any_of(parser.instantiations.begin(), parser.instantiations.end(), sameName)) {
-        parser.report(name.begin, "Recursive call to inline function '" + name.text + "'");
+        parser.report(name.begin, "Recursive call to inline function '" + echoText(name.text) + "'");
         return nullptr;
     }
     if (!readArguments(parser, node->arguments)) return nullptr;

@@ -11,6 +11,7 @@
 
 #include "ast/dictionaries.h"
 #include "ast/variables.h"
+#include "chess/echo_text.h"
 #include "filters/families.h"
 #include "filters/functions.h"
 #include "frontend/handler_registry.h"
@@ -36,7 +37,7 @@ bool isAssignmentOperator(TokenKind kind) {
 }
 
 std::string undefinedVariable(const std::string& name) {
-    return "Attempted use of undefined variable '" + name + "'";
+    return "Attempted use of undefined variable '" + echoText(name) + "'";
 }
 
 class IdentifierHandler final : public PrefixHandler {
@@ -134,7 +135,7 @@ public:
         if (const Symbol* known = parser->symbols.lookup(name.text)) {
             if (!known->global) {
                 parser->report(name.begin, "'persistent' must be applied to first reference of variable '" +
-                                               name.text + "'");
+                                               echoText(name.text) + "'");
                 return nullptr;
             }
         } else {
@@ -219,7 +220,7 @@ public:
         if (!readVariableName(*parser, keyword, name)) return nullptr;
         const Symbol* symbol = parser->symbols.lookup(name.text);
         if (symbol == nullptr) {
-            parser->report(name.begin, "No accessible variable named '" + name.text + "' to unbind");
+            parser->report(name.begin, "No accessible variable named '" + echoText(name.text) + "' to unbind");
             return nullptr;
         }
         auto node = makeNodeAt<UnbindNode>(keyword);

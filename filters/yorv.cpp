@@ -10,6 +10,7 @@
 
 #include "ast/sort.h"
 #include "ast/yorv.h"
+#include "chess/echo_text.h"
 #include "filters/families.h"
 #include "frontend/handler_registry.h"
 #include "frontend/parser.h"
@@ -108,7 +109,7 @@ public:
         const std::string word = quoted ? command.text.substr(1, command.text.size() - 2) : command.text;
         const YorvCommand* row = findYorvCommand(word);
         if (row == nullptr) {
-            parser->report(command.begin, "'" + word + "' is not a valid yorv command");
+            parser->report(command.begin, "'" + echoText(word) + "' is not a valid yorv command");
             return nullptr;
         }
         if (row->quoted != quoted) {

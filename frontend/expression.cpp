@@ -22,6 +22,7 @@
 #include <cassert>
 #include <utility>
 
+#include "chess/echo_text.h"
 #include "frontend/parser.h"
 
 namespace orvanta::zol {
@@ -49,7 +50,7 @@ bool startsRangeBound(TokenKind kind) {
 }
 
 std::string quotedTokenMessage(const Token& token) {
-    return "Unexpected token: '" + token.text + "'";
+    return "Unexpected token: '" + echoText(token.text) + "'";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "chess/echo_text.h"
 #include "frontend/parser.h"
 
 namespace orvanta::zol {
@@ -33,7 +34,7 @@ void Parser::record(std::optional<std::uint64_t> at, std::string_view message, S
     for (auto call = instantiations.rbegin(); call != instantiations.rend(); ++call)
         diagnostics.push_back(Diagnostic{Severity::Note,
                                          ZolString::fromUtf8("While instantiating function '" +
-                                                             call->name + "'"),
+                                                             echoText(call->name) + "'"),
                                          call->callPosition,
                                          {}});
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "chess/ascii.h"
+#include "chess/echo_text.h"
 #include "chess/names.h"
 #include "chess/position.h"
 #include "pgn/annotation.h"
@@ -97,7 +98,7 @@ bool PGNReader::onMove(const PGNMove& move) {
     const MoveParseResult result = board.parseMove(notation, move.text.c_str(), word, consumed);
     if (result != MoveParseSuccess) {
         errors.push_back(
-            {move.begin, "failed to parse move '" + move.text + "': " + moveParseMessage(result)});
+            {move.begin, "failed to parse move '" + echoText(move.text) + "': " + moveParseMessage(result)});
         return false;
     }
     board.makeMove(word);
@@ -173,7 +174,7 @@ bool PGNReader::onGameEnd(std::int32_t resultCode, const PGNLocation& at, bool u
 }
 
 bool PGNReader::onInvalidToken(const PGNToken& token) {
-    errors.push_back({token.begin, "invalid token '" + tokenText(token) + "' encountered in PGN stream"});
+    errors.push_back({token.begin, "invalid token '" + echoText(tokenText(token)) + "' encountered in PGN stream"});
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -175,6 +176,110 @@ TEST(Command, QueryFileLookup) {
     result = run("other.zol");
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("{ 2 }"), std::string::npos) << result.out;
+}
+
+// A query file may start with a UTF-8 byte-order mark: the query, and the
+// count of its lines and columns, begins after it. Anywhere else the mark is
+// text of the query.
+TEST(Command, QueryFileByteOrderMark) {
+    const std::string mark = "\xEF\xBB\xBF";
+    testing::TempDir dir;
+    const Args flags{"--parse", "--noansicolors", "--noconsoleunicode", "q.zol"};
+    for (const std::string query : {")", "check", "wtm\n  )", "{1}\n"}) {
+        dir.write("plain/q.zol", query);
+        dir.write("marked/q.zol", mark + query);
+        const auto plain = runProgram(flags, {"LC_ALL=C"}, dir / "plain");
+        const auto marked = runProgram(flags, {"LC_ALL=C"}, dir / "marked");
+        EXPECT_EQ(marked.status, plain.status) << query;
+        EXPECT_EQ(marked.out, plain.out) << query;
+    }
+    dir.write("marked/q.zol", mark + ")");
+    auto result = runProgram(flags, {"LC_ALL=C"}, dir / "marked");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, banner + "q.zol:1:1 error: Unexpected token: ')'\n)\n^\n");
+
+    dir.write("marked/q.zol", mark + "wtm");
+    const std::string games = std::string(DRAVI_SOURCE_DIR) + "/tests/data/mini.pgn";
+    result = runProgram({"-s", "-i", games, "-o", "stdout", "q.zol"}, {"LC_ALL=C"}, dir / "marked");
+    const auto expected = runProgram({"-s", "-i", games, "-o", "stdout", "--zol", "wtm"});
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out.substr(0, result.out.find("\nAnalyzed")),
+              expected.out.substr(0, expected.out.find("\nAnalyzed")));
+
+    dir.write("marked/q.zol", " " + mark + "check");
+    result = runProgram(flags, {"LC_ALL=C"}, dir / "marked");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out.substr(0, banner.size() + 34), banner + "q.zol:1:2 error: Unexpected token:") << result.out;
+}
+
+// A NUL byte in the query is printed like every other byte: in the --parse
+// text and tree, and in a diagnostic's header, source line and caret line.
+TEST(Command, NulBytesInQueryTexts) {
+    using namespace std::string_literals;
+    testing::TempDir dir;
+    dir.write("nul.zol", "\"a\0b\" + \"c\"\ncheck"s);
+    auto result = runProgram({"--parse", "--noansicolors", "--noconsoleunicode", "nul.zol"}, {"LC_ALL=C"},
+                             dir.path().string());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, banner +
+                              "\"a\0b\" + \"c\"\n"
+                              "check\n"
+                              "QueryContainer {Boolean} <Invalid location>\n"
+                              "|-AddOperator {String} <nul.zol:1:1-11>\n"
+                              "| |-String \"a\0b\" {String} <nul.zol:1:1-5>\n"
+                              "| `-String \"c\" {String} <nul.zol:1:9-11>\n"
+                              "`-Check {Boolean} <nul.zol:2:1-5>\n\n"s);
+
+    dir.write("nul2.zol", "check \0 mate"s);
+    result = runProgram({"--parse", "--noansicolors", "nul2.zol"}, {"LC_ALL=C"}, dir.path().string());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, banner +
+                              "nul2.zol:1:7 error: Unexpected token: '\0'\n"
+                              "check \0 mate\n"
+                              "      ^     \n"s);
+}
+
+// Input text quoted by a message shows at most its first 200 bytes, cut at
+// a character boundary and followed by "...": PGN words, file names, option
+// arguments and the text an option injected.
+TEST(Command, EchoedTextIsCut) {
+    testing::TempDir dir;
+    const std::string word(1 << 20, 'x');
+    dir.write("huge.pgn", "[Event \"a\"]\n\n1. " + word + " *\n");
+    const std::string path = std::string(150, 'a') + "/" + std::string(150, 'b');  // no such file
+    const std::string arg(100000, 'y');
+    const std::string cut = std::string(200, 'y') + "...";
+    const std::string e = "\xC3\xA9";
+    struct Case {
+        Args args;
+        std::string line;  // a whole line of the output
+        int status;
+    };
+    const Case cases[] = {
+        {{"-s", "-i", "huge.pgn", "-o", "/dev/null", "--zol", "true"},
+         "  line 3: col 4: failed to parse move '" + std::string(200, 'x') + "...': malformed move", 0},
+        {{"-i", path, "--zol", "true"},
+         "Failed to open file '" + path.substr(0, 200) + "...': No such file or directory", 1},
+        {{"-i", "huge.pgn", "-o", path, "--zol", "true"},
+         "Failed to open output file '" + path.substr(0, 200) + "...': No such file or directory", 1},
+        {{path}, "Error while processing commandline arguments: failed to open ZOL file '" + path.substr(0, 200) +
+                     "...': No such file or directory", 1},
+        {{"--" + arg},
+         "Error while processing commandline arguments: unknown option '--" + std::string(198, 'y') + "...'", 1},
+        {{"-" + std::string(198, 'y') + e}, "Error while processing commandline arguments: unknown option '-" +
+                                             std::string(198, 'y') + "...'", 1},
+        {{"--variantalias", arg, "x"},
+         "Error while processing commandline arguments: unknown variant name '" + cut + "'", 1},
+        {{"--zol", ")" + arg}, "--zol ')" + std::string(199, 'y') + "...'", 1},
+    };
+    for (const Case& c : cases) {
+        const auto result = runProgram(c.args, {"LC_ALL=C"}, dir.path().string());
+        SCOPED_TRACE(result.out.substr(0, 2000));
+        EXPECT_EQ(result.status, c.status);
+        const std::vector<std::string> all = lines(result.out);
+        EXPECT_NE(std::find(all.begin(), all.end(), c.line), all.end()) << c.line.substr(0, 80);
+        EXPECT_LT(result.out.size(), 4000u);
+    }
 }
 
 }  // namespace

@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "driver/paths.h"
 #include "driver/run.h"
 #include "tests/driver/files.h"
+#include "tests/driver/run_program.h"
 
 namespace orvanta::zol {
 namespace {
@@ -134,6 +142,9 @@ TEST_F(InDirectory, ReadQueryFile) {
     dir_.write("empty.zol", "");
     dir_.write("plain", "plain text");
     dir_.write("noext.zol", "with extension");
+    dir_.write("marked.zol", "\xEF\xBB\xBF" "check");
+    dir_.write("markonly.zol", "\xEF\xBB\xBF");
+    dir_.write("latemark.zol", " \xEF\xBB\xBF" "check");
     std::filesystem::create_directories(dir_.path() / "d.zol");
     std::filesystem::create_directories(dir_.path() / "dir");
     searchPath = {"", dir_ / "lib"};
@@ -150,6 +161,9 @@ TEST_F(InDirectory, ReadQueryFile) {
         {"nosuch.zol", "", "failed to open ZOL file 'nosuch.zol': No such file or directory"},
         {"nosuch", "", "failed to open ZOL file 'nosuch': No such file or directory"},
         {"empty.zol", "", "ZOL file 'empty.zol' was empty"},
+        {"marked.zol", "check", ""},
+        {"markonly.zol", "", "ZOL file 'markonly.zol' was empty"},
+        {"latemark.zol", " \xEF\xBB\xBF" "check", ""},
         {"d.zol", "", "failed to open ZOL file 'd.zol': Is a directory"},
         {"dir", "", "failed to open ZOL file 'dir': No such file or directory"},
         {"", "", "failed to open ZOL file '': No such file or directory"},
@@ -158,6 +172,96 @@ TEST_F(InDirectory, ReadQueryFile) {
         std::string error;
         EXPECT_EQ(readQueryFile(c.name, error), c.text) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
+// Writes `text` into the FIFO at `path` once, as a shell's process
+// substitution does. A reader that lost that text and opens the FIFO again
+// would wait for ever: after a few seconds it is handed an empty file
+// instead, so such a fault fails the test rather than hanging it.
+class FifoWriter {
+public:
+    FifoWriter(const std::string& path, std::string text)
+        : path_(path), thread_([this, text = std::move(text)] { run(path_, text); }) {}
+    ~FifoWriter() {
+        done_ = true;
+        // A writer still waiting for a reader (the program never opened the
+        // FIFO) is let go by a reader of our own.
+        const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        thread_.join();
+        if (reader >= 0) ::close(reader);
+    }
+
+private:
+    void run(const std::string& path, const std::string& text) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        for (std::size_t at = 0; at < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!done_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (std::chrono::steady_clock::now() < deadline) continue;
+            // Opens only while a reader waits, which then reads an empty file.
+            const int again = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (again >= 0) ::close(again);
+        }
+    }
+
+    const std::string path_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// A query file or PGN input that is a FIFO is opened once: looking it up
+// (by its name, with ".zol" added, or along VX_PATH) must not take its text.
+TEST(Paths, FifoInputsAreReadOnce) {
+    // A writer whose reader went away must not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string games = std::string(DRAVI_SOURCE_DIR) + "/tests/data/mini.pgn";
+    const std::string query = "wtm";
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "lib");
+    struct Case {
+        const char* what;
+        const char* fifo;                // made in the test directory
+        std::vector<std::string> args;   // relative names are looked up from there
+        bool queryFifo;                  // the FIFO holds the query, else the games
+        bool searchPath;                 // VX_PATH names the directory lib
+    };
+    const Case cases[] = {
+        {"query file", "q.zol", {"-i", games, "-o", "stdout", "q.zol"}, true, false},
+        {"query file found with .zol", "q.zol", {"-i", games, "-o", "stdout", "q"}, true, false},
+        {"query file on VX_PATH", "lib/q.zol", {"-i", games, "-o", "stdout", "q.zol"}, true, true},
+        {"PGN input", "games.pgn", {"-i", "games.pgn", "-o", "stdout", "--zol", query}, false, false},
+        {"PGN input on VX_PATH", "lib/games.pgn", {"-i", "games.pgn", "-o", "stdout", "--zol", query}, false, true},
+    };
+    const testing::ProgramResult expected =
+        testing::runProgram({"-s", "-i", games, "-o", "stdout", "--zol", query});
+    ASSERT_EQ(expected.status, 0) << expected.out;
+    const std::string expectedGames = expected.out.substr(0, expected.out.find("\nAnalyzed"));
+    for (const Case& c : cases) {
+        const std::string fifo = dir / c.fifo;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << c.what;
+        std::vector<std::string> args{"-s"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<std::string> environment{"LC_ALL=C"};
+        if (c.searchPath) environment.push_back("VX_PATH=" + (dir / "lib"));
+        // The lookup and the open race with the writer: a few runs show a loss.
+        for (int run = 0; run < 3; ++run) {
+            testing::ProgramResult result;
+            {
+                const FifoWriter writer(fifo, c.queryFifo ? query : testing::readFile(games));
+                result = testing::runProgram(args, environment, dir.path().string());
+            }
+            ASSERT_EQ(result.status, 0) << c.what << " run " << run << "\n" << result.out;
+            EXPECT_EQ(result.out.substr(0, result.out.find("\nAnalyzed")), expectedGames) << c.what;
+        }
+        std::filesystem::remove(fifo);
     }
 }
 

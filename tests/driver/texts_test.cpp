@@ -87,6 +87,30 @@ TEST(Texts, UsageLayout) {
     EXPECT_EQ(entries, 95u);
 }
 
+// Each flip says which way it mirrors the board: fliphorizontal turns a1
+// into a8, flipvertical turns a1 into h1.
+TEST(Texts, FlipDescriptions) {
+    struct Case {
+        const char* option;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"--fliphorizontal", "try the query flipped top to bottom"},
+        {"--flipvertical", "try the query flipped left to right"},
+    };
+    const std::vector<std::string> all = lines(usageText());
+    for (const Case& c : cases) {
+        const std::string entry = std::string(c.option) + " ";
+        std::size_t found = 0;
+        for (const std::string& line : all) {
+            if (line.compare(0, entry.size(), entry) != 0) continue;
+            ++found;
+            EXPECT_EQ(line.substr(line.find_first_not_of(' ', entry.size())), c.description) << c.option;
+        }
+        EXPECT_EQ(found, 1u) << c.option;
+    }
+}
+
 TEST(Texts, BuildLine) {
     EXPECT_EQ(buildInfoText(), std::string("Built on ") + __DATE__ + " with ICU4C version " + U_ICU_VERSION);
 }

@@ -1,7 +1,8 @@
 // Fuzzes the PGN reader and writer. The first byte chooses the reading
 // flags; the rest is the input. Besides surviving every input, every game
 // must survive a round trip: written, read back without an error, and
-// written again to the same text.
+// written again to the same text; and no error message may quote more than
+// the first bytes of the input it echoes.
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "chess/echo_text.h"
 #include "pgn/pgn.h"
 #include "tests/pgn/game_text.h"
 
@@ -36,6 +38,12 @@ void checkRoundTrip(const std::string& written) {
     if (writeGame(again, PGNWriterOptions{}, game) != written) fail("the second writing differs", written, again);
 }
 
+// An error message is a short fixed text around at most one echoed word.
+void checkErrorLengths(const PGNReader& reader) {
+    for (const PGNError& error : reader.errors)
+        if (error.message.size() > echoLimit + 100) fail("an error message echoes too much input", error.message, "");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (;;) {
         game.reset();
         if (reader.readGame(game) == PGNParseStatus::EndOfInput) return 0;
+        checkErrorLengths(reader);
         rewind(game);
         checkRoundTrip(writeGame(written, PGNWriterOptions{}, game));
     }

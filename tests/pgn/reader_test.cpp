@@ -113,6 +113,16 @@ TEST(Reader, ErrorTextsAndLocations) {
         {"missing result at the end of input", "1. e4 e5", "1:8 missing game termination token"},
         {"missing result before the next game's tags", "1. e4\n[Event \"b\"]\n*",
          "2:0 missing game termination token"},
+        // Echoed words and tokens show at most their first 200 bytes, cut
+        // before a character that would be split.
+        {"a megabyte word", "1. " + std::string(1 << 20, 'x') + " *",
+         "1:4 failed to parse move '" + std::string(200, 'x') + "...': malformed move"},
+        {"a word of exactly 200 bytes", "1. " + std::string(200, 'x') + " *",
+         "1:4 failed to parse move '" + std::string(200, 'x') + "': malformed move"},
+        {"a megabyte string in the movetext", "1. e4 \"" + std::string(1 << 20, 's') + "\" *",
+         "1:7 invalid token '" + std::string(200, 's') + "...' encountered in PGN stream"},
+        {"a two-byte character across the cut", "1. e4 \"" + std::string(199, 's') + "\xC3\xA9" + "z\" *",
+         "1:7 invalid token '" + std::string(199, 's') + "...' encountered in PGN stream"},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.input);
