@@ -34,6 +34,7 @@
 #include <optional>
 #include <utility>
 
+#include "chess/echo_text.h"
 #include "eval/system_error.h"
 
 namespace orvanta::zol {
@@ -178,7 +179,7 @@ bool spawn(CommandPipe& pipe, std::string& error) {
     PipeEnds::closeEnd(confirm.write);
     int code = 0;
     if (execFailed(confirm.read, code)) {
-        error = "failed to start program '" + pipe.argv.front() + "': " + systemErrorText(code);
+        error = "failed to start program '" + echoText(pipe.argv.front()) + "': " + systemErrorText(code);
         return false;
     }
     pipe.pid = pid;
@@ -324,7 +325,7 @@ bool startProgram(CommandPipe& pipe, std::string& error) {
     const bool nul = std::any_of(pipe.argv.begin(), pipe.argv.end(),
                                  [](const std::string& argument) { return argument.find('\0') != std::string::npos; });
     if (nul)
-        error = "failed to start program '" + pipe.argv.front() + "': argument contains a NUL byte";
+        error = "failed to start program '" + echoText(pipe.argv.front()) + "': argument contains a NUL byte";
     else if (spawn(pipe, error))
         return true;
     pipe.active = false;
@@ -355,7 +356,7 @@ ResponseOutcome readResponseLine(int fd, char* buffer, std::size_t capacity, std
 std::string programText(const std::vector<std::string>& argv) {
     std::string text;
     for (std::size_t i = 0; i < argv.size(); ++i) text += (i == 0 ? "" : " ") + argv[i];
-    return text;
+    return echoText(text);
 }
 
 std::string describeProgram(const std::vector<std::string>& argv, std::int32_t pid) {

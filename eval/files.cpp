@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ast/ast.h"
+#include "chess/echo_text.h"
 #include "eval/cases.h"
 #include "eval/command_pipes.h"
 #include "eval/evaluate.h"
@@ -54,7 +55,7 @@ bool holdsNul(const std::string& name) { return name.find('\0') != std::string::
 // The whole content of the file `name`; false with the failure text in
 // `error`. A read that fails after the open (a directory) fails like the open.
 bool readWholeFile(const std::string& name, std::string& content, std::string& error) {
-    const std::string failure = "failed to open file '" + name + "' for reading while evaluating 'readfile' filter: ";
+    const std::string failure = "failed to open file '" + echoText(name) + "' for reading while evaluating 'readfile' filter: ";
     if (holdsNul(name)) {
         error = failure + nulInName;
         return false;
@@ -87,7 +88,7 @@ bool readWholeFile(const std::string& name, std::string& content, std::string& e
 WritefileStream* streamOf(WritefileStreams& streams, const std::string& name, bool noclobber, std::string& error) {
     auto found = streams.find(name);
     if (found != streams.end()) return &found->second;
-    const std::string failure = "failed to open file '" + name + "' for writing while evaluating 'writefile' filter: ";
+    const std::string failure = "failed to open file '" + echoText(name) + "' for writing while evaluating 'writefile' filter: ";
     if (holdsNul(name)) {
         error = failure + nulInName;
         return nullptr;

@@ -187,6 +187,22 @@ TEST_F(Files, ANulByteInANameOpensNothing) {
     }
 }
 
+// A failure quotes at most the first 200 bytes of the name it could not open.
+TEST_F(Files, AFailureQuotesTheStartOfALongName) {
+    const std::string name(1000, 'n');
+    write("name.txt", "missing/" + name);
+    PreparedQuery prepared;
+    prepareQuery(prepared, "readfile readfile \"name.txt\"");
+    ASSERT_EQ(prepared.diagnostics, "");
+    const QueryRun run = runPrepared(prepared, gameThree);
+    ASSERT_EQ(run.games.at(0).messages.size(), 1u);
+    EXPECT_EQ(run.games[0].messages[0].text.rfind("failed to open file '" + ("missing/" + name).substr(0, 200) +
+                                                      "...' for reading while evaluating 'readfile' filter: ",
+                                                  0),
+              0u)
+        << run.games[0].messages[0].text;
+}
+
 // A name that failed to open is not entered: a later writefile tries again.
 TEST_F(Files, AFailedOpenIsTriedAgain) {
     PreparedQuery prepared;
