@@ -88,5 +88,24 @@ TEST(Transforms, FenWildcardSquaresAreShifted) {
     for (const auto& c : cases) EXPECT_EQ(matchSummary(runQuery(c.query, game)), c.matches) << c.query;
 }
 
+// The side `imagine` gives the move to is a colour like any other in its
+// body: a colour-flipped copy gives the move to the other side.
+TEST(Transforms, ImaginedSideFollowsTheColourFlip) {
+    // Ke1 stands at positions 0 and 3, ke8 at 2 and 3.
+    const std::string game = "[SetUp \"1\"]\n[FEN \"3k4/8/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. Kd2 Ke8 2. Ke1 *\n";
+    const struct {
+        const char* query;
+        const char* matches;
+    } cases[] = {
+        {"Ke1 or ke8", "0 2 3"},
+        {"flipcolor (imagine sidetomove white : (wtm and Ke1))", "0 2 3"},
+        {"flipcolor (imagine sidetomove black : (btm and ke8))", "0 2 3"},
+        {"reversecolor (imagine sidetomove white : (wtm and ke8))", "0 3"},
+        {"flipcolor flipcolor (imagine sidetomove white : (wtm and Ke1))", "0 2 3"},
+        {"flipcolor notransform (imagine sidetomove white : (wtm and Ke1))", "0 3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(matchSummary(runQuery(c.query, game)), c.matches) << c.query;
+}
+
 }  // namespace
 }  // namespace orvanta::zol::testing

@@ -230,6 +230,11 @@ TEST(Transforms, ColourAndSquareColourLeavesFollowTheParities) {
         {"rotate90 flipcolor light h1", "((((dark a1) | (light a8))) | (((dark a1) | (light h1))) | "
                                         "(((dark h8) | (light a8))) | (((dark h8) | (light h1))))\n"},
         {"flipcolor notransform light a1", "((((light a1))))\n"},
+        {"flipcolor imagine sidetomove white : wtm",
+         "((imagine sidetomove black : btm) or (imagine sidetomove white : wtm))\n"},
+        {"flipcolor imagine sidetomove reverse : check", "((imagine sidetomove reverse : check))\n"},
+        {"flipcolor flipcolor imagine sidetomove black : true",
+         "((((imagine sidetomove black : true) or (imagine sidetomove white : true))))\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
