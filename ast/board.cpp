@@ -193,6 +193,7 @@ void PawnQueryNode::dump(AstPrinter& printer, bool isLast) const {
 
 void IteratorNode::unparse(UnparseContext& context) const {
     context.output += kind == NodeKind::Piece ? "piece " : "square ";
+    if (all) context.output += "all ";
     context.output += variable->name;
     context.output += " in ";
     inSet->unparse(context);

@@ -121,7 +121,7 @@ public:
 
 // `piece [all] x in set body` and `square [all] x in set body`: the body
 // for each piece (square) of the set, with x bound to it. Set-valued;
-// Boolean with `all`, which the text does not show.
+// Boolean with `all`.
 class IteratorNode : public ZOLNode {
 public:
     void unparse(UnparseContext& context) const override;

@@ -11,8 +11,8 @@ namespace orvanta::zol {
 
 void FindNode::unparse(UnparseContext& context) const {
     context.output += "find ";
-    if (backward) context.output += "<-- ";
     if (quiet) context.output += "quiet ";
+    if (backward) context.output += "<-- ";
     if (all) context.output += "all ";
     if (range) {
         range->unparse(context);

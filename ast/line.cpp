@@ -135,7 +135,7 @@ void LineConstituentNode::dump(AstPrinter& printer, bool isLast) const {
 void LineGroupNode::unparse(UnparseContext& context) const {
     context.output += '(';
     for (std::size_t i = 0; i < constituents.size(); ++i) {
-        if (i > 0) context.output += " --> ";
+        if (i > 0) context.output += backward ? " <-- " : " --> ";
         constituents[i]->unparse(context);
     }
     context.output += ')';

@@ -116,11 +116,12 @@ public:
 class LineGroupNode final : public ZOLNode {
 public:
     LineGroupNode() : ZOLNode(NodeKind::LineGroup) {}
-    // The constituents are joined by " --> " in every line, backward ones too.
+    // The constituents are joined by the arrow of the line.
     void unparse(UnparseContext& context) const override;
     void dump(AstPrinter& printer, bool isLast) const override;
 
     NodeList constituents;
+    bool backward = false;  // the line's constituents are introduced by "<--"
     LineRepetition repetition = LineRepetition::None;
     std::optional<std::uint32_t> minCount;
     std::optional<std::uint32_t> maxCount;

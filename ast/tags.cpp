@@ -92,7 +92,9 @@ void PlayerNode::dump(AstPrinter& printer, bool isLast) const {
 }
 
 void OriginalcommentNode::unparse(UnparseContext& context) const {
-    context.output += "originalcomment ";
+    context.output += "originalcomment";
+    if (valueType == ValueType::String) return;
+    context.output += ' ';
     context.output += originalcommentLiteral(*this);
 }
 

@@ -94,7 +94,8 @@ public:
 
 // `originalcomment` (or `hascomment`): a test of the comments of the input
 // game against a text, or of its annotation glyphs against a NAG number. The
-// String form (no literal) prints an empty text.
+// String form (no literal) prints the keyword alone; its dump shows an empty
+// text.
 class OriginalcommentNode final : public ZOLNode {
 public:
     OriginalcommentNode() : ZOLNode(NodeKind::Originalcomment) {}

@@ -59,6 +59,7 @@ void TransformNode::unparse(UnparseContext& context) const {
     }
     context.output += transformKeyword(transformKind);
     context.output += ' ';
+    if (restricted) context.output += "restrict ";
     if (countRange) {
         if (countRange->implicit)
             context.output += "count";

@@ -40,6 +40,7 @@ public:
     // `count` (an implicit range) or a range written after the keyword.
     std::unique_ptr<RangeNode> countRange;
     std::int32_t transformKind = 0;
+    bool restricted = false;  // `restrict` was written (shifts only)
 };
 
 // `currenttransform`: the names of the transforms in force where the filter

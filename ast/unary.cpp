@@ -28,9 +28,19 @@ Affixes affixesOf(NodeKind kind) {
 }  // namespace
 
 void OperandNode::unparse(UnparseContext& context) const {
+    // `int` written with its operand in parentheses prints them once.
+    if (kind == NodeKind::Int && operand->kind == NodeKind::Paren) {
+        context.output += "int";
+        operand->unparse(context);
+        return;
+    }
     const Affixes affixes = affixesOf(kind);
     context.output += affixes.prefix;
+    const std::size_t operandAt = context.output.size();
     operand->unparse(context);
+    // Two complement signs in a row would read back as the match operator.
+    if (kind == NodeKind::BitComplement && context.output.compare(operandAt, 1, "~") == 0)
+        context.output.insert(operandAt, 1, ' ');
     context.output += affixes.suffix;
 }
 

@@ -71,7 +71,7 @@ private:
             if (previousDigit_) return "consecutive numbers in fen string";
             const int count = c - '0';
             if (count > 8 - file_) return rankReason("too many pieces in rank ");
-            for (int k = 0; k < count; ++k) addSquare(node_.emptySquares);
+            for (int k = 0; k < count; ++k) node_.emptySquares |= nextSquare();
             previousDigit_ = true;
             return {};
         }
@@ -79,10 +79,8 @@ private:
         Bitboard* set = setOf(c);
         if (set == nullptr && c != '.') return "invalid character";
         if (file_ == 8) return rankReason("too many pieces in rank ");
-        if (set != nullptr)
-            addSquare(*set);
-        else
-            ++file_;
+        const Bitboard square = nextSquare();
+        if (set != nullptr) *set |= square;
         previousDigit_ = false;
         return {};
     }
@@ -106,9 +104,11 @@ private:
         return color;
     }
 
-    // Adds the square under the reading place, mapped through the transforms,
-    // to `set`, and moves on one file.
-    void addSquare(Bitboard& set) {
+    // The square under the reading place, mapped through the transforms, and
+    // moves on one file. Every square character is mapped, `.` too, so that
+    // a square moved off the board drops the copy whatever it holds; the
+    // result is then empty.
+    Bitboard nextSquare() {
         Bitboard square = Bitboard{1} << (rank_ * 8 + file_);
         ++file_;
         for (auto frame = parser_.transformStack.rbegin(); frame != parser_.transformStack.rend(); ++frame) {
@@ -117,10 +117,10 @@ private:
             square = frame->transform.mapSquares(square, offBoard);
             if (square == 0) {
                 parser_.squareOffBoard = true;
-                return;
+                return 0;
             }
         }
-        set |= square;
+        return square;
     }
 
     Parser& parser_;

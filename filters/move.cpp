@@ -353,8 +353,9 @@ private:
         auto change = makeNodeAt<ImagineSidetomoveNode>(token);
         const Token side = parser->next();
         switch (side.kind) {
-        case TokenKind::KwWhite: change->side = 0; break;
-        case TokenKind::KwBlack: change->side = 1; break;
+        // The side follows the colours of the transforms in force.
+        case TokenKind::KwWhite: change->side = parser->colorFlipParity() ? 1 : 0; break;
+        case TokenKind::KwBlack: change->side = parser->colorFlipParity() ? 0 : 1; break;
         case TokenKind::KwReverse: change->side = 2; break;
         default:
             parser->report(side.begin,

@@ -199,8 +199,7 @@ public:
         const TransformFamily& family = familyOf(kind);
         auto node = makeNodeAt<TransformNode>(keyword);
         node->transformKind = family.kind;
-        bool restricted = false;
-        if (family.kind != Notransform && !parseParameters(keyword, *node, restricted)) return nullptr;
+        if (family.kind != Notransform && !parseParameters(keyword, *node)) return nullptr;
 
         const ParserState start = parser->saveState();
         if (!parseBody(keyword, *node, start)) return failed(start);
@@ -209,7 +208,7 @@ public:
         const Rotate45RangeGuard rotate45(*parser);
         if (family.kind == Rotate45) parser->rotate45Range = {keyword.begin, keyword.end};
         if (family.kind == Notransform) parser->rotate45Range = {};
-        if (!parseCopies(keyword, family, restricted, start, *node)) return failed(start);
+        if (!parseCopies(keyword, family, start, *node)) return failed(start);
 
         if (node->copies.empty()) {
             parser->squareOffBoard = true;
@@ -230,7 +229,7 @@ private:
     }
 
     // `restrict`, then `count` or a range; false after an error.
-    bool parseParameters(const Token& keyword, TransformNode& node, bool& restricted) {
+    bool parseParameters(const Token& keyword, TransformNode& node) {
         if (parser->peek().kind == TokenKind::KwRestrict) {
             const Token word = parser->next();
             if (!isShiftFamily(static_cast<TransformKind>(node.transformKind))) {
@@ -240,7 +239,7 @@ private:
             }
             parser->report(word.begin, "Restricted shift filters are a Dravi extension",
                            Severity::Info);
-            restricted = true;
+            node.restricted = true;
         }
         if (parser->peek().kind == TokenKind::KwCount) {
             parser->next();
@@ -278,12 +277,12 @@ private:
 
     // One copy per transform of the family, each from `start`; false after
     // an error, with the stack and the marks as they were.
-    bool parseCopies(const Token& keyword, const TransformFamily& family, bool restricted,
-                     const ParserState& start, TransformNode& node) {
+    bool parseCopies(const Token& keyword, const TransformFamily& family, const ParserState& start,
+                     TransformNode& node) {
         std::unordered_set<std::string> keptTexts;
         bool first = true;
         for (Transform transform : family.transforms) {
-            if (restricted && isPureShift(transform)) transform.restrictShift = true;
+            if (node.restricted && isPureShift(transform)) transform.restrictShift = true;
             parser->restoreState(start, first);
             if (!parser->chargeExpansion(keyword.begin)) return false;
             parser->pushTransform({transform, family.kind == Notransform, first});

@@ -263,6 +263,7 @@ bool readSuffix(Parser& parser, Node& node) {
 std::unique_ptr<ZOLNode> parseGroup(Parser& parser, const LineOptions& options) {
     const Token open = parser.next();
     auto group = makeNodeAt<LineGroupNode>(open);
+    group->backward = options.backward;
     {
         const GroupLevel level(parser.nestingDepth);
         if (parser.nestingDepth > maxNestingDepth) {

@@ -132,7 +132,7 @@ TEST(StringTagNodes, Text) {
         {"player test", player(2, "x"), "player \"x\""},
         {"glyph as NAG", originalcomment(true, 3, "", true), "originalcomment \"$3\""},
         {"comment text", originalcomment(false, 0, "$300", true), "originalcomment \"$300\""},
-        {"comment value", originalcomment(false, 0, "", false), "originalcomment \"\""},
+        {"comment value", originalcomment(false, 0, "", false), "originalcomment"},
         {"draw", result(2), "result 1/2-1/2"},
         {"unknown", result(3), "result *"},
         {"tag", named<TagNode>(string("White")), "tag \"White\""},

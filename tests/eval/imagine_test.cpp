@@ -66,5 +66,46 @@ TEST(Transforms, EveryCopyIsEvaluated) {
     EXPECT_TRUE(none.comments.empty());
 }
 
+// A `.` of a fen pattern stands for a square like any other: a shift that
+// moves it off the board drops the copy, as for a digit or a piece.
+TEST(Transforms, FenWildcardSquaresAreShifted) {
+    // The white king stands on d1, e1, e1, f1.
+    const std::string game = "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/3K4 w - - 0 1\"]\n\n1. Ke1 Kd8 2. Kf1 *\n";
+    const struct {
+        const char* query;
+        const char* matches;
+    } cases[] = {
+        {"Kd1", "0:d1"},
+        {"shifthorizontal {fen \"......../......../......../......../......../......../......../...K....\" Kd1}",
+         "0:d1"},
+        {"shifthorizontal {fen \"4k3/8/8/8/8/8/8/3K4\" Kd1}", "0:d1"},
+        {"shiftvertical {fen \"......../......../......../......../......../......../......../...K....\" Kd1}",
+         "0:d1"},
+        // A pattern of wildcards alone still pins the board in place.
+        {"shift {fen \"......../......../......../......../......../......../......../........\" Kd1}", "0:d1"},
+        {"shift fen \"......../......../......../......../......../......../......../...K....\"", "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(matchSummary(runQuery(c.query, game)), c.matches) << c.query;
+}
+
+// The side `imagine` gives the move to is a colour like any other in its
+// body: a colour-flipped copy gives the move to the other side.
+TEST(Transforms, ImaginedSideFollowsTheColourFlip) {
+    // Ke1 stands at positions 0 and 3, ke8 at 2 and 3.
+    const std::string game = "[SetUp \"1\"]\n[FEN \"3k4/8/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. Kd2 Ke8 2. Ke1 *\n";
+    const struct {
+        const char* query;
+        const char* matches;
+    } cases[] = {
+        {"Ke1 or ke8", "0 2 3"},
+        {"flipcolor (imagine sidetomove white : (wtm and Ke1))", "0 2 3"},
+        {"flipcolor (imagine sidetomove black : (btm and ke8))", "0 2 3"},
+        {"reversecolor (imagine sidetomove white : (wtm and ke8))", "0 3"},
+        {"flipcolor flipcolor (imagine sidetomove white : (wtm and Ke1))", "0 2 3"},
+        {"flipcolor notransform (imagine sidetomove white : (wtm and Ke1))", "0 3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(matchSummary(runQuery(c.query, game)), c.matches) << c.query;
+}
+
 }  // namespace
 }  // namespace orvanta::zol::testing

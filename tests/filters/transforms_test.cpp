@@ -162,6 +162,37 @@ TEST(Transforms, InnerTransformsWithoutCopiesDropTheirOuterCopy) {
     EXPECT_FALSE(parser.squareOffBoard);
 }
 
+// Every square of a fen pattern goes through the transforms, `.` included:
+// a copy that moves any of them off the board is dropped.
+TEST(Transforms, FenPatternSquaresLeaveTheBoardWhateverTheyHold) {
+    const std::string dots = "......../......../......../......../......../......../......../";
+    const struct {
+        std::string query;
+        std::size_t copies;
+    } cases[] = {
+        {"shifthorizontal {fen \"" + dots + "...K....\" Kd1}", 1},
+        {"shifthorizontal {fen \"8/8/8/8/8/8/8/3K4\" Kd1}", 1},
+        {"shifthorizontal {fen \"8/8/8/8/8/8/8/...K_1__\" Kd1}", 1},
+        {"shift {fen \"" + dots + "........\" Kd1}", 1},
+        // Shifted up or down, the dots of rank 8 or rank 1 leave the board.
+        {"shiftvertical {fen \"" + dots + "...K....\" Kd1}", 1},
+        // Flips keep every square on the board.
+        {"flip {fen \"" + dots + "...K....\" Kd1}", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        Parser parser;
+        const ParsedQuery query = parser.parse(querySource(c.query));
+        ASSERT_FALSE(parser.errorSeen);
+        EXPECT_EQ(asTransform(onlyFilter(query)).copies.size(), c.copies);
+        EXPECT_EQ(printedDiagnostics(parser, 2).starts_with(
+                      "p.zol:1:1 warning: Superfluous transform does not modify any filters in the target filter"),
+                  c.copies == 1);
+        EXPECT_FALSE(parser.squareOffBoard);
+        expectBalanced(parser);
+    }
+}
+
 TEST(Transforms, CopiesParsedCountAgainstTheBudget) {
     const struct {
         const char* query;
@@ -199,6 +230,11 @@ TEST(Transforms, ColourAndSquareColourLeavesFollowTheParities) {
         {"rotate90 flipcolor light h1", "((((dark a1) | (light a8))) | (((dark a1) | (light h1))) | "
                                         "(((dark h8) | (light a8))) | (((dark h8) | (light h1))))\n"},
         {"flipcolor notransform light a1", "((((light a1))))\n"},
+        {"flipcolor imagine sidetomove white : wtm",
+         "((imagine sidetomove black : btm) or (imagine sidetomove white : wtm))\n"},
+        {"flipcolor imagine sidetomove reverse : check", "((imagine sidetomove reverse : check))\n"},
+        {"flipcolor flipcolor imagine sidetomove black : true",
+         "((((imagine sidetomove black : true) or (imagine sidetomove white : true))))\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);

@@ -1,7 +1,8 @@
 // The query printout of `--parse`, run in process: the diagnostics of a first
 // parse with nothing elided, then (without an error) that parse's query text
-// and the tree of a second parse with the chosen omit-elided settings. The
-// golden tests and the query fuzz target share it.
+// and the tree of a second parse with the chosen omit-elided settings; and
+// the check that a printed query reads back as what was printed. The golden
+// tests and the query fuzz target share them.
 #pragma once
 
 #include <cstdint>
@@ -94,6 +95,42 @@ inline Printout parsePrintout(std::string_view text, const PrintoutOptions& opti
     second.root->dump(printer, true);
     printout.tree = printer.output + '\n';
     return printout;
+}
+
+// The tree a run parses from `text` (everything elided), dumped without
+// locations and without the implicit marks: a part the parser supplied, such
+// as a default count, is printed and reads back as a written one. Empty when
+// the text does not parse.
+inline std::string runTree(std::string_view text) {
+    const QuerySource source = querySource(text);
+    Parser parser;
+    const ParsedQuery parsed = parser.parse(source);
+    if (parser.errorSeen) return {};
+    AstPrinter printer;
+    parsed.root->dump(printer, true);
+    constexpr std::string_view mark = " (implicit)";
+    std::string tree;
+    std::string_view rest = printer.output;
+    for (std::size_t at; (at = rest.find(mark)) != std::string_view::npos; rest.remove_prefix(at + mark.size()))
+        tree += rest.substr(0, at);
+    tree += rest;
+    return tree;
+}
+
+// What goes wrong when the query text printed for `text` (`first`, its
+// printout) is read back: empty when `text` does not parse, or when its
+// printed text parses to the same tree and prints as itself. The printed text
+// is read back with `options`.
+inline std::string readBackFault(std::string_view text, const Printout& first,
+                                 const PrintoutOptions& options = {}) {
+    if (first.error) return {};
+    const Printout again = parsePrintout(first.queryText, options);
+    if (again.error) return "the printed query does not parse:\n" + again.diagnostics;
+    if (again.queryText != first.queryText) return "the printed query prints as\n" + again.queryText;
+    const std::string tree = runTree(text);
+    const std::string treeAgain = runTree(first.queryText);
+    if (treeAgain != tree) return "the printed query parses to\n" + treeAgain + "instead of\n" + tree;
+    return {};
 }
 
 }  // namespace orvanta::zol::testing

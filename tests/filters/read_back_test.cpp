@@ -1,0 +1,58 @@
+// The query text --parse prints is a query: written forms whose printed text
+// once dropped a word, changed an arrow or glued two tokens print as they
+// were written (or in one fixed spelling) and read back as the same tree.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/parse_printout.h"
+
+namespace orvanta::zol::testing {
+namespace {
+
+TEST(ReadBack, PrintedQueriesMeanWhatWasWritten) {
+    struct Case {
+        const char* written;
+        const char* printed;
+    };
+    const Case cases[] = {
+        // `all` makes the iterators Boolean.
+        {"square all y in [a1,h8] check", "square all y in [a1,h8] check"},
+        {"piece all y in [Aa] check", "piece all y in [Aa] check"},
+        {"square y in [a1,h8] check", "square y in [a1,h8] check"},
+        // A group takes the arrow of its line, at any depth.
+        {"line <-- (check <-- mate)", "line <-- (check <-- mate)"},
+        {"line <-- ((check <-- mate)+ <-- check)* <-- mate", "line <-- ((check <-- mate)+ <-- check)* <-- mate"},
+        {"line --> (check --> mate)", "line --> (check --> mate)"},
+        // `restrict` keeps the squares shifted off the board.
+        {"shift restrict Ka1", "shift restrict Ka1"},
+        {"shiftvertical restrict count Ka1", "shiftvertical restrict count Ka1"},
+        // Without a literal `originalcomment` is the String of the comments.
+        {"originalcomment", "originalcomment"},
+        {"originalcomment \"\"", "originalcomment \"\""},
+        {"hascomment \"!!\"", "originalcomment \"$3\""},
+        {"str(originalcomment)", "str(originalcomment)"},
+        // "~~" is the match operator.
+        {"~ ~a1", "~ ~a1"},
+        {"~ ~ ~a1", "~ ~ ~a1"},
+        {"~(~a1)", "~(~a1)"},
+        // `find` reads `quiet` before the arrow.
+        {"find quiet <-- all check", "find quiet <-- all check"},
+        {"find quiet 2 check", "find quiet 2 check"},
+        // `int` prints its parentheses once.
+        {"int \"5\"", "int(\"5\")"},
+        {"int(\"5\")", "int(\"5\")"},
+        {"int((\"5\"))", "int((\"5\"))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const Printout first = parsePrintout(c.written);
+        ASSERT_FALSE(first.error) << first.diagnostics;
+        EXPECT_EQ(first.queryText, std::string(c.printed) + "\n");
+        EXPECT_EQ(readBackFault(c.written, first), "");
+    }
+}
+
+}  // namespace
+}  // namespace orvanta::zol::testing
