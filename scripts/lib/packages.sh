@@ -1,11 +1,14 @@
-# Sourced by the scripts in scripts/: the Debian packages the build needs, and
-# a function that installs the missing ones. Its messages go to standard error.
+# Sourced by the scripts in scripts/: the Debian packages the build needs, those
+# the tests need besides (Graphviz's dot draws the line diagrams), and a
+# function that installs the missing ones of the packages it is given. Its
+# messages go to standard error.
 
 dravi_packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libicu-dev xz-utils)
+dravi_test_packages=(graphviz)
 
 install_missing_packages() {
     local missing=() p
-    for p in "${dravi_packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0

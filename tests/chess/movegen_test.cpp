@@ -150,7 +150,7 @@ TEST(MoveRules, EnPassantSquareFilledByAnImaginedPiece) {
 // A masked list is the full list filtered by the masks, in the same order;
 // drops are filtered by their target only.
 TEST(MoveMasks, MaskedListIsTheFilteredFullList) {
-    const std::vector<PerftRow> rows = readPerftTable(DRAVI_SHARED_DATA "/perft.tsv");
+    const std::vector<PerftRow> rows = readPerftTable(DRAVI_TEST_DATA "/perft.tsv");
     ASSERT_FALSE(rows.empty());
     std::mt19937_64 random(20240611);
     for (const PerftRow& row : rows) {

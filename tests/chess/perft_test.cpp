@@ -1,5 +1,5 @@
 // Move generation and make/unmake checked against published perft counts in
-// every variant of the shared table.
+// every variant of the table in tests/data.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@ namespace orvanta::test {
 namespace {
 
 TEST(Perft, MatchesThePublishedTable) {
-    const std::vector<PerftRow> rows = readPerftTable(DRAVI_SHARED_DATA "/perft.tsv");
-    ASSERT_FALSE(rows.empty()) << "cannot read " DRAVI_SHARED_DATA "/perft.tsv";
+    const std::vector<PerftRow> rows = readPerftTable(DRAVI_TEST_DATA "/perft.tsv");
+    ASSERT_FALSE(rows.empty()) << "cannot read " DRAVI_TEST_DATA "/perft.tsv";
     Perft perft;
     for (const PerftRow& row : rows) {
         Position pos;
@@ -21,7 +21,7 @@ TEST(Perft, MatchesThePublishedTable) {
     }
 }
 
-// The shared table lists only odd depths for this position; the even ones
+// The table lists only odd depths for this position; the even ones
 // show whether Black may play on after White's king has arrived.
 TEST(Perft, RacingKingsEvenDepths) {
     struct Row {

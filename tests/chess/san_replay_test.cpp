@@ -1,7 +1,8 @@
-// Every game of a large engine-game collection replays move by move through
-// the move-text reader, and the writer's text of every move reads back as the
-// same move. (The collection's own text is not always the writer's: older
-// games leave out check marks and qualify moves that a pin already decides.)
+// Every game of the engine games in tests/data and of a large engine-game
+// collection replays move by move through the move-text reader, and the
+// writer's text of every move reads back as the same move. (The collection's
+// own text is not always the writer's: older games leave out check marks and
+// qualify moves that a pin already decides.)
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,14 @@
 #include <string>
 
 #include "chess/chess.h"
+#include "tests/support/collections.h"
 #include "tests/support/san_games.h"
 
 namespace orvanta {
 namespace {
 
-TEST(SanReplay, TcecGames) {
-    test::SanGames games;
-    ASSERT_TRUE(test::loadSanGames(DRAVI_SHARED_DATA "/large/tcec-standard-22240.pgn.xz", games));
-    EXPECT_GT(games.gameCount(), 22000u);
-
+// Replays every game; the number of plies replayed.
+std::size_t replayAll(const test::SanGames& games) {
     Position start;
     start.setStandard();
     const SanOptions options;
@@ -51,7 +50,22 @@ TEST(SanReplay, TcecGames) {
         }
     }
     EXPECT_EQ(failures, 0);
-    EXPECT_GT(plies, 3000000u);
+    return plies;
+}
+
+TEST(SanReplay, SampleGames) {
+    test::SanGames games;
+    ASSERT_TRUE(test::loadSanGames(DRAVI_TEST_DATA "/tcec400.pgn", games));
+    EXPECT_EQ(games.gameCount(), 400u);
+    EXPECT_GT(replayAll(games), 56000u);
+}
+
+TEST(SanReplay, TcecGames) {
+    DRAVI_NEED_COLLECTION("large/tcec-standard-22240.pgn.xz");
+    test::SanGames games;
+    ASSERT_TRUE(test::loadSanGames(test::collection("large/tcec-standard-22240.pgn.xz").string(), games));
+    EXPECT_GT(games.gameCount(), 22000u);
+    EXPECT_GT(replayAll(games), 3000000u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Runs with worker threads. Most run the dravi executable over tcec404.pgn,
-// written here from the first 400 games of the TCEC collection followed by
+// written here from the first 400 games of the TCEC sample followed by
 // mini.pgn (whose game 4 holds an illegal move), and compare thread counts
 // with each other and with the single-threaded run. One test starts the
 // workers in this process through a starter that fails.
@@ -8,11 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -21,7 +19,6 @@
 #include "driver/driver.h"
 #include "filters/filters.h"
 #include "line/line.h"
-#include "pgn/parser.h"
 #include "tests/driver/files.h"
 #include "tests/driver/run_program.h"
 
@@ -61,20 +58,8 @@ std::string withoutTimes(const std::string& text) {
     return std::regex_replace(text, times, " in S seconds using $1 (G g/s, P p/s)");
 }
 
-// The first 400 games of the TCEC collection, cut with the splitter.
-std::string tcecGames() {
-    const std::string command =
-        "xz -dc '" DRAVI_SHARED_DATA "/large/tcec-standard-22240.pgn.xz' 2>/dev/null | head -c 1500000";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string packed;
-    char buffer[1 << 16];
-    for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) packed.append(buffer, n);
-    std::istringstream in(packed);
-    PGN::PGNParser splitter(in);
-    std::string games, text;
-    for (int i = 0; i < 400 && splitter.readGameText(text); ++i) games += text;
-    return games;
-}
+// The first 400 games of examples/tcec-sample.pgn.
+const std::string tcec400Path = std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn";
 
 // A fresh directory holding mini.pgn and, when asked, tcec404.pgn.
 class Threads : public ::testing::Test {
@@ -83,7 +68,7 @@ protected:
 
     // Writes tcec404.pgn; the line of mini.pgn's first line in it.
     void writeTcec404() {
-        const std::string games = tcecGames() + "\n";
+        const std::string games = readFile(tcec400Path) + "\n";
         ASSERT_EQ(occurrences(games, "[Event "), 400u);
         miniFirstLine = std::count(games.begin(), games.end(), '\n') + 1;
         dir.write("tcec404.pgn", games + readFile(miniPath));

@@ -17,6 +17,7 @@
 #include "pgn/pgn.h"
 #include "tests/chess/position_compare.h"
 #include "tests/pgn/game_text.h"
+#include "tests/support/collections.h"
 
 namespace orvanta::zol::testing {
 namespace {
@@ -80,8 +81,9 @@ TEST(PositionTable, BoardsEqualTheReplayedBoardsOfRealGames) {
         {"variants/pychess-atomic.pgn", false},      {"variants/pychess-chess960rwch.pgn", true},
         {"tricky/tcec-fen-setups-144.pgn", true},
     };
+    for (const Case& c : cases) DRAVI_NEED_COLLECTION(c.file);
     for (const Case& c : cases) {
-        const std::string path = std::string(DRAVI_SHARED_DATA) + "/" + c.file;
+        const std::string path = test::collection(c.file).string();
         std::ifstream in(path);
         ASSERT_TRUE(in) << "cannot read " << path;
         EXPECT_GT(compareGames(in, c.file, c.variations), 100u) << c.file;

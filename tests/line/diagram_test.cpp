@@ -1,6 +1,6 @@
 // The Graphviz diagrams of line automata: the whole text for one line, the
 // edge lines and labels of the others, the executable's --dump-nfa-diagrams
-// exit, and (when Graphviz is installed) dot reading every diagram written.
+// exit, and Graphviz's dot drawing every diagram written.
 
 #include <gtest/gtest.h>
 
@@ -122,8 +122,22 @@ std::string dotProgram() {
     return "";
 }
 
+// The diagrams in `text`, each from its first line to the next diagram's.
+std::vector<std::string> diagramsIn(const std::string& text) {
+    static const std::string first = "digraph finite_state_machine {";
+    std::vector<std::string> diagrams;
+    for (std::size_t at = text.find(first); at != std::string::npos;) {
+        const std::size_t next = text.find(first, at + first.size());
+        diagrams.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    return diagrams;
+}
+
 // --dump-nfa-diagrams prints the banner, writes each diagram to standard
-// error as the line filter is parsed, and exits.
+// error as the line filter is parsed, and exits; dot draws every diagram. The
+// header fixes the node sizes, so dot warns about labels longer than a node,
+// and warnings are all it may print.
 TEST(LineDiagram, Executable) {
     struct Case {
         const char* query;
@@ -141,6 +155,7 @@ TEST(LineDiagram, Executable) {
         {"line --> check{5,2}", 0, 1},
     };
     const std::string dot = dotProgram();
+    EXPECT_NE(dot, "") << "Graphviz's dot is not installed; scripts/test installs it";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
         TempDir dir;
@@ -152,11 +167,15 @@ TEST(LineDiagram, Executable) {
         if (std::string(c.query) == "line --> check") {
             EXPECT_EQ(result.err, checkDiagram + "\n");
         }
-        if (dot.empty() || c.diagrams != 1) continue;
-        const std::string file = dir.write("q.dot", result.err);
-        const ProgramResult read = runProgram({"-Tcanon", file}, {"LC_ALL=C"}, "", dot);
-        EXPECT_EQ(read.status, 0) << read.err;
-        EXPECT_EQ(read.err, "");
+        const std::vector<std::string> diagrams = diagramsIn(result.err);
+        for (std::size_t i = 0; i < diagrams.size() && !dot.empty(); ++i) {
+            const std::string file = dir.write("q" + std::to_string(i) + ".dot", diagrams[i]);
+            const ProgramResult drawn = runProgram({"-Tsvg", file}, {"LC_ALL=C"}, "", dot);
+            EXPECT_EQ(drawn.status, 0) << "diagram " << i << ": " << drawn.err;
+            EXPECT_NE(drawn.out.find("</svg>"), std::string::npos) << "diagram " << i << ": " << drawn.out;
+            for (const std::string& line : linesWith(drawn.err, ""))
+                EXPECT_TRUE(line.starts_with("Warning: ")) << "diagram " << i << ": " << line;
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 // Test helpers for PGN files on disk: reading one whole, unpacking an .xz
-// file, and the files of a shared data folder in a fixed order.
+// file, and the files of a folder of the collections in a fixed order.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/collections.h"
 
 namespace orvanta::PGN::testing {
 
@@ -35,10 +37,10 @@ inline std::string loadPgn(const std::filesystem::path& path) {
     return path.extension() == ".xz" ? unpackXz(path) : readFile(path);
 }
 
-// Every regular file below `folder` of the shared data, sorted by path.
+// Every regular file below `folder` of the collections, sorted by path.
 inline std::vector<std::filesystem::path> sharedFiles(const char* folder) {
     std::vector<std::filesystem::path> files;
-    const std::filesystem::path root = std::filesystem::path(DRAVI_SHARED_DATA) / folder;
+    const std::filesystem::path root = test::collection(folder);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end());

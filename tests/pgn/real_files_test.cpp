@@ -12,6 +12,7 @@
 #include "pgn/pgn.h"
 #include "tests/pgn/files.h"
 #include "tests/pgn/game_text.h"
+#include "tests/support/collections.h"
 
 namespace orvanta::PGN {
 namespace {
@@ -50,7 +51,7 @@ FileTally readAll(const std::string& input, bool nestedComments = false) {
 // --- The collections: no error at all -----------------------------------------
 
 struct Collection {
-    const char* path;  // below the shared data folder
+    const char* path;  // below the collections folder
     std::size_t games;
     std::size_t gamesWithMoves;
     std::size_t plies;
@@ -79,7 +80,8 @@ class CollectionTest : public ::testing::TestWithParam<Collection> {};
 
 TEST_P(CollectionTest, ReadsWithoutErrors) {
     const Collection& c = GetParam();
-    std::string input = loadPgn(std::filesystem::path(DRAVI_SHARED_DATA) / c.path);
+    DRAVI_NEED_COLLECTION(c.path);
+    std::string input = loadPgn(test::collection(c.path));
     ASSERT_FALSE(input.empty()) << c.path;
     if (c.variant) input = withVariantTags(input, c.variant);
     const FileTally tally = readAll(input);
@@ -150,6 +152,7 @@ const std::map<std::string, Deserved>& deservedErrors() {
 }
 
 TEST(RealFiles, TrickyFilesGetTheErrorsTheyDeserve) {
+    DRAVI_NEED_COLLECTION("tricky");
     int files = 0;
     for (const std::filesystem::path& path : sharedFiles("tricky")) {
         const std::string name = path.filename().string();
@@ -164,8 +167,8 @@ TEST(RealFiles, TrickyFilesGetTheErrorsTheyDeserve) {
 }
 
 TEST(RealFiles, NestedCommentsReadWithTheOption) {
-    const FileTally tally =
-        readAll(loadPgn(DRAVI_SHARED_DATA "/tricky/pgn-extract-tests/nested-comment.pgn"), true);
+    DRAVI_NEED_COLLECTION("tricky/pgn-extract-tests/nested-comment.pgn");
+    const FileTally tally = readAll(loadPgn(test::collection("tricky/pgn-extract-tests/nested-comment.pgn")), true);
     EXPECT_EQ(tally.gamesWithErrors, 0u) << tally.firstErrors;
     EXPECT_EQ(tally.plies, 1u);
 }

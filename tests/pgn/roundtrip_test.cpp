@@ -14,6 +14,7 @@
 #include "pgn/pgn.h"
 #include "tests/pgn/files.h"
 #include "tests/pgn/game_text.h"
+#include "tests/support/collections.h"
 
 namespace orvanta::PGN {
 namespace {
@@ -79,6 +80,8 @@ TEST(RoundTrip, Fixture) {
 }
 
 TEST(RoundTrip, SharedFiles) {
+    DRAVI_NEED_COLLECTION("tricky");
+    DRAVI_NEED_COLLECTION("small");
     int files = 0;
     for (const char* folder : {"tricky", "small"}) {
         for (const std::filesystem::path& path : sharedFiles(folder)) {

@@ -15,6 +15,7 @@
 #include "tests/pgn/files.h"
 #include "tests/pgn/recording_parser.h"
 #include "tests/pgn/split_agreement.h"
+#include "tests/support/collections.h"
 
 namespace orvanta::PGN {
 namespace {
@@ -249,8 +250,9 @@ TEST(Splitter, CutsTheSameWhateverTheStreamBuffer) {
         {"results are whole words across chunks", "e4 Nf3 21-0 $1-0 e5 11-0 d4 1-0 c4"},
         {"split-cases.pgn", readFile(DRAVI_TEST_DATA "/pgn/split-cases.pgn")},
     };
-    inputs.emplace_back("tcec-fen-setups-144.pgn",
-                        readFile(std::filesystem::path(DRAVI_SHARED_DATA) / "tricky" / "tcec-fen-setups-144.pgn"));
+    const char* const collectionFile = "tricky/tcec-fen-setups-144.pgn";
+    if (test::hasCollection(collectionFile))
+        inputs.emplace_back("tcec-fen-setups-144.pgn", readFile(test::collection(collectionFile)));
     for (const auto& [name, input] : inputs) {
         ASSERT_FALSE(input.empty()) << name;
         for (const bool nested : {false, true}) {
@@ -264,9 +266,14 @@ TEST(Splitter, CutsTheSameWhateverTheStreamBuffer) {
             }
         }
     }
+    // Without the collection file the test is skipped (or fails) only now,
+    // after the other inputs were cut.
+    DRAVI_NEED_COLLECTION(collectionFile);
 }
 
 TEST(Splitter, AgreesWithParsingOnSharedFiles) {
+    DRAVI_NEED_COLLECTION("tricky");
+    DRAVI_NEED_COLLECTION("small");
     int files = 0;
     for (const char* folder : {"tricky", "small"}) {
         for (const std::filesystem::path& path : sharedFiles(folder)) {
