@@ -6,43 +6,13 @@
 
 #include <vector>
 
-#include "chess/chess.h"
-#include "tests/support/san_games.h"
+#include "bench/tcec_positions.h"
 
 namespace orvanta {
 namespace {
 
-constexpr std::size_t GameCount = 1000;
-
-// Every position of the games, the start included, without undo stacks.
-const std::vector<Position>& tcecPositions() {
-    static const std::vector<Position> positions = [] {
-        std::vector<Position> result;
-        test::SanGames games;
-        if (!test::loadSanGames(DRAVI_SHARED_DATA "/large/tcec-standard-22240.pgn.xz", games)) return result;
-        Position start;
-        start.setStandard();
-        for (std::size_t g = 0; g < games.gameCount() && g < GameCount; ++g) {
-            Position pos = start;
-            result.push_back(pos);
-            for (std::size_t t = games.games[g]; t < games.games[g + 1]; ++t) {
-                Move m = 0;
-                unsigned consumed = 0;
-                if (pos.parseMove(SanNotation, games.token(t), m, consumed) != MoveParseSuccess) break;
-                pos.makeMove(m);
-                Position snapshot = pos;
-                snapshot.undoStack.clear();
-                snapshot.undoStack.shrink_to_fit();
-                result.push_back(std::move(snapshot));
-            }
-        }
-        return result;
-    }();
-    return positions;
-}
-
 void analyse(benchmark::State& state, bool basicOnly) {
-    const std::vector<Position>& positions = tcecPositions();
+    const std::vector<Position>& positions = bench::tcecPositions();
     if (positions.empty()) return state.SkipWithError("cannot read the TCEC games");
     std::vector<LegalityMessage> messages;
     std::size_t failed = 0;

@@ -77,6 +77,10 @@ void runQuery(benchmark::State& state, const char* query) {
 
 BENCHMARK_CAPTURE(runQuery, check, "check")->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(runQuery, false, "false")->Unit(benchmark::kMillisecond)->MinTime(3);
+// The end tests at every position: `stalemate` asks for a legal move nearly
+// everywhere, `mate` only in check.
+BENCHMARK_CAPTURE(runQuery, stalemate, "stalemate")->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(runQuery, mate, "mate")->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Worker threads. The same run of `check` (and of `false`) over the TCEC
 // file under -s, one, two and four workers and the default count; the

@@ -1,6 +1,6 @@
 // Mate, stalemate and the variant outcomes, from the point of view of the side
-// to move. The cheap rules come first; the legal moves are generated only when
-// they have not decided, into a scratch list owned by the calling thread.
+// to move. The cheap rules come first; whether a legal move exists is asked
+// only when they have not decided.
 
 #include "chess/attacks.h"
 #include "chess/position.h"
@@ -9,58 +9,68 @@ namespace orvanta {
 
 namespace {
 
-bool hasLegalMove(Position& pos) {
-    thread_local std::vector<Move> scratch;
-    scratch.clear();
-    pos.legalMoves(scratch);
-    return !scratch.empty();
-}
-
 int pieceCount(const Position& pos, Color c) { return __builtin_popcountll(pos.occupied[c]); }
 
 Bitboard unpromotedKings(const Position& pos, Color c) { return pos.pieces[c][King] & ~pos.promoted; }
 
 }  // namespace
 
-bool Position::isCheckmate() { return inCheck(sideToMove) && !hasLegalMove(*this); }
+// Once the game has ended by a rule of its variant there is no legal move, so
+// a side in check there counts as mated (the third check of Three-Check).
+bool Position::isCheckmate() { return inCheck(sideToMove) && (isVariantEnd() || !hasLegalMoveInPlay(true)); }
 
 bool Position::isStalemate() {
-    if (!occupied[sideToMove] || inCheck(sideToMove) || isVariantEnd()) return false;
-    return !hasLegalMove(*this);
+    if (!occupied[sideToMove] || isVariantEnd() || inCheck(sideToMove)) return false;
+    return !hasLegalMoveInPlay(false);
 }
 
-bool Position::isVariantWin() {
+bool Position::isVariantWin() { return variantOutcome() == Outcome::Win; }
+bool Position::isVariantLoss() { return variantOutcome() == Outcome::Loss; }
+bool Position::isVariantDraw() { return variantOutcome() == Outcome::Draw; }
+
+// One outcome per position: the rules are taken in the order in which they
+// end a game, and the first that applies decides. A rule of the variant ends
+// the game as the move that fulfils it is made, before the side to move could
+// be judged by its lack of moves; so when the other side has just shed its
+// material, it has won, whatever the side to move could or could not do.
+Position::Outcome Position::variantOutcome() {
     const Color s = sideToMove, o = s ^ 1;
-    if ((pieces[s][King] & goalSquares) && !(pieces[o][King] & goalSquares)) return true;
-    if (checkCounting && checksRemaining[s] == 0) return true;
-    if (materialEnds && hasShedMaterial(s)) return true;
-    if (explosions && !unpromotedKings(*this, o) && unpromotedKings(*this, s)) return true;
-    if (hasLegalMove(*this)) return false;
-    if (inCheck(s)) return checkmateWins;
-    if (stalemateWins) return true;
-    return stalemateByPieceCount && pieceCount(*this, s) < pieceCount(*this, o);
-}
+    const bool ownGoal = pieces[s][King] & goalSquares, otherGoal = pieces[o][King] & goalSquares;
+    if (ownGoal && otherGoal) return Outcome::Draw;
+    if (ownGoal) return Outcome::Win;
+    // Racing Kings: Black may still draw by reaching the goal too.
+    if (otherGoal && !blackReplyPending()) return Outcome::Loss;
 
-bool Position::isVariantLoss() {
-    const Color s = sideToMove, o = s ^ 1;
-    // Racing Kings: Black may still draw by reaching the goal too, and once
-    // both kings stand there the game is drawn, not lost.
-    if ((pieces[o][King] & goalSquares) && !(pieces[s][King] & goalSquares) && !blackReplyPending())
-        return true;
-    if (checkCounting && checksRemaining[o] == 0) return true;
-    if (materialEnds ? hasShedMaterial(o) : !occupied[s]) return true;
-    if (explosions && unpromotedKings(*this, o) && !unpromotedKings(*this, s)) return true;
-    if (stalemateByPieceCount)
-        return pieceCount(*this, s) > pieceCount(*this, o) && !inCheck(s) && !hasLegalMove(*this);
-    return false;
-}
+    if (checkCounting) {
+        if (checksRemaining[s] == 0 && checksRemaining[o] == 0) return Outcome::Draw;
+        if (checksRemaining[s] == 0) return Outcome::Win;
+        if (checksRemaining[o] == 0) return Outcome::Loss;
+    }
 
-bool Position::isVariantDraw() {
-    if ((pieces[White][King] & goalSquares) && (pieces[Black][King] & goalSquares)) return true;
-    if (checkCounting && checksRemaining[White] == 0 && checksRemaining[Black] == 0) return true;
-    if (!occupied[sideToMove] || hasLegalMove(*this)) return false;
-    return materialEnds && stalemateByPieceCount &&
-           pieceCount(*this, White) == pieceCount(*this, Black);
+    if (materialEnds) {
+        if (hasShedMaterial(o)) return Outcome::Loss;
+        if (hasShedMaterial(s)) return Outcome::Win;
+    } else if (!occupied[s]) {
+        return Outcome::Loss;
+    }
+
+    if (explosions) {
+        const bool own = unpromotedKings(*this, s), other = unpromotedKings(*this, o);
+        if (own && !other) return Outcome::Win;
+        if (other && !own) return Outcome::Loss;
+    }
+
+    // Any other end (both kings exploded) has no winner; otherwise a side
+    // without a legal move is judged by the variant's mate and stalemate rules.
+    if (isVariantEnd()) return Outcome::Undecided;
+    const bool checked = inCheck(s);
+    if (hasLegalMoveInPlay(checked)) return Outcome::Undecided;
+    if (checked) return checkmateWins ? Outcome::Win : Outcome::Undecided;
+    if (stalemateWins) return Outcome::Win;
+    if (!stalemateByPieceCount) return Outcome::Undecided;
+    const int own = pieceCount(*this, s), other = pieceCount(*this, o);
+    if (own != other) return own < other ? Outcome::Win : Outcome::Loss;
+    return materialEnds ? Outcome::Draw : Outcome::Undecided;
 }
 
 }  // namespace orvanta

@@ -12,6 +12,8 @@
 // Moves are written through a raw pointer into a buffer with room for
 // Position::MaxMoves words; nothing here allocates.
 
+#include <algorithm>
+
 #include "chess/attacks.h"
 #include "chess/position.h"
 
@@ -347,6 +349,33 @@ Move* Position::generateFor(Move* out, Bitboard fromMask, Bitboard targetMask, b
     out = writePawnCaptures<Us>(*this, f, out);
     out = writePieceMoves<Us>(*this, f, out);
     return writeDrops<Us>(*this, f, out);
+}
+
+bool Position::generatesLegalMove() {
+    return sideToMove == White ? generatesLegalMoveFor<White>() : generatesLegalMoveFor<Black>();
+}
+
+// The stages of generateFor with all squares in both masks, each written to
+// the buffer and judged before the next runs. The variants that judge a move
+// by making it (Atomic, Racing Kings) test the moves of a stage one by one;
+// the compulsory captures of Losers cannot empty a list, so they play no part.
+template <Color Us>
+bool Position::generatesLegalMoveFor() {
+    if (isVariantEnd()) return false;
+    const bool judgeEach = explosions || checksForbidden;
+    Frame f = makeFrame<Us>(*this, AllSquares, AllSquares, explosions);
+    Move buffer[MaxMoves];
+    const auto found = [&](const Move* end) {
+        const Move* begin = buffer;
+        return judgeEach ? std::any_of(begin, end, [this](Move m) { return isLegalMove(m); }) : end != begin;
+    };
+    if (found(writeKingMoves<Us>(*this, f, buffer))) return true;
+    if (f.legality && f.checkers && !isSingle(f.checkers)) return false;  // double check
+    if (f.king != NoSquare && !f.checkers && found(writeCastling(buffer, f.king, f.targetMask))) return true;
+    setEvasionMasks(*this, f);
+    return found(writePinnedSliders<Us>(*this, f, buffer)) || found(writePawnPushes<Us>(*this, f, buffer)) ||
+           found(writePawnCaptures<Us>(*this, f, buffer)) || found(writePieceMoves<Us>(*this, f, buffer)) ||
+           found(writeDrops<Us>(*this, f, buffer));
 }
 
 }  // namespace orvanta

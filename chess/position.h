@@ -213,6 +213,10 @@ public:
     void generateCastling(std::vector<Move>& list, Square king, Bitboard targetMask) const;
     // Makes the move, judges the position it leads to and unmakes it.
     bool isLegalMove(Move m);
+    // Whether legalMoves would list any move, found without listing them:
+    // the king's steps first, then the other pieces, stopping at the first
+    // legal move. Allocates nothing.
+    bool hasLegalMove();
     // The moves of the slider on `s` to targets in `mask` (own pieces
     // excluded), lowest target first: along both diagonals, along rank and
     // file, or along one direction up to its first occupied square.
@@ -223,7 +227,9 @@ public:
     // --- Game end and pins ----------------------------------------------------
 
     // From the point of view of the side to move. The tests that need the
-    // legal moves generate them into a per-thread scratch list.
+    // legal moves ask hasLegalMove only when the cheaper rules have not
+    // decided. At most one of isVariantWin, isVariantLoss and isVariantDraw
+    // holds.
     bool isCheckmate();
     bool isStalemate();
     bool isVariantWin();
@@ -286,6 +292,10 @@ private:
     // Racing Kings, Black to move and not on the goal: whether Black's king
     // can still step onto the goal, so the game goes on after White arrived.
     bool blackReplyPending() const;
+    // How the game has ended for the side to move, if it has: the one answer
+    // behind isVariantWin, isVariantLoss and isVariantDraw.
+    enum class Outcome : std::uint8_t { Undecided, Win, Loss, Draw };
+    Outcome variantOutcome();
 
     // The generator proper: writes the moves to `out` (room for MaxMoves) and
     // returns the end of what it wrote.
@@ -293,6 +303,18 @@ private:
     template <Color Us>
     Move* generateFor(Move* out, Bitboard fromMask, Bitboard targetMask, bool pseudoLegal) const;
     Move* writeCastling(Move* out, Square king, Bitboard targetMask) const;
+    // hasLegalMove once the game is known not to have ended, with `checked`
+    // the answer of inCheck for the side to move.
+    bool hasLegalMoveInPlay(bool checked);
+    // hasLegalMove by the generator's stages, each judged before the next
+    // runs: right for every position and variant.
+    bool generatesLegalMove();
+    template <Color Us>
+    bool generatesLegalMoveFor();
+    // hasLegalMove for a royal king that is not in check, where only the
+    // king's steps and the pinned pieces need a second look.
+    template <Color Us>
+    bool hasMoveNotInCheck(Square king);
     // Pushes the undo record of `m`, noting the piece it captures.
     void pushUndoRecord(Move m);
     // Moves the piece on `from`, with its identity and mark, to the empty

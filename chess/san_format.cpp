@@ -82,16 +82,9 @@ bool isBracketPair(const std::string& mark) {
 const std::string* checkSuffix(Position& pos, const SanOptions& options) {
     const Color side = pos.sideToMove;
     if (!pos.inCheck(side)) return nullptr;
-    // In check, the side has a king (inCheck says so). Most checks are met by
-    // a king step, so the king's moves are asked for first and the whole list
-    // only when it has none: both are legal moves of the position.
-    const Square king = pos.royalKing(side);
-    thread_local std::vector<Move> replies;
-    replies.clear();
-    pos.legalMoves(replies, squareBit(king));
-    if (replies.empty()) pos.legalMoves(replies);
-    if (replies.empty()) return &options.mateMark;
-    if (__builtin_popcountll(pos.attackersOf(king, side ^ 1)) >= 2)
+    if (!pos.hasLegalMove()) return &options.mateMark;
+    // In check, the side has a king (inCheck says so).
+    if (__builtin_popcountll(pos.attackersOf(pos.royalKing(side), side ^ 1)) >= 2)
         return &options.doubleCheckMark;
     return &options.checkMark;
 }

@@ -59,6 +59,18 @@ TEST(GameEnd, Outcomes) {
          false, false},
         {"Atomic: the own king exploded", Atomic, "8/8/8/8/8/8/p7/4K3 b - - 0 1", false, false, false,
          true, false},
+        // A game ended by the other side's last move is not also won by the
+        // side to move for want of a move; two ends at once give one outcome.
+        {"Losers: the other side shed its material", Losers, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", false,
+         false, false, true, false},
+        {"Losers: both sides left with their kings", Losers, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", false, false,
+         false, true, false},
+        {"Giveaway: the other side has nothing left", Giveaway, "8/8/8/8/8/8/8/7k b - - 0 1", false, false,
+         false, true, false},
+        {"Giveaway: neither side has a piece", Giveaway, "8/8/8/8/8/8/8/8 w - - 0 1", false, false, false,
+         true, false},
+        {"Three-Check: both sides gave three", ThreeCheck, "4k3/8/8/8/8/8/8/4K3 w - - 0 1 +3+3", false,
+         false, false, false, true},
     };
     for (const Case& c : cases) {
         bool fenOk = false;
@@ -113,6 +125,51 @@ TEST(GameEnd, RacingKingsBlackReply) {
     pos.makeMove(findMove(pos, "f7e6"));
     EXPECT_TRUE(pos.isVariantEnd());
     EXPECT_TRUE(pos.isVariantWin());
+}
+
+// Positions whose legal moves come from one kind of piece or move alone, and
+// the same positions with that move taken away.
+TEST(GameEnd, HasLegalMoveFindsTheOnlyMoves) {
+    struct Case {
+        const char* name;
+        Variant variant;
+        const char* fen;
+        const char* moves;  // null: drops on every empty square
+    };
+    const Case cases[] = {
+        {"en passant", Standard, "8/8/4p3/3pP3/8/5n2/5k2/7K w - d6 0 1", "e5d6ep"},
+        {"no en-passant square", Standard, "8/8/4p3/3pP3/8/5n2/5k2/7K w - - 0 1", ""},
+        {"en passant that opens the rank", Standard, "8/8/8/r2pP2K/8/8/8/k7 w - d6 0 1",
+         "h5g4 h5h4 h5g5 h5g6 h5h6 e5e6"},
+        {"a rook pinned along its file", Standard, "7r/8/8/8/7R/5n2/5k2/7K w - - 0 1",
+         "h4h5 h4h6 h4h7 h4h8 h4h2 h4h3"},
+        {"a bishop pinned along a file", Standard, "7r/8/8/8/7B/5n2/5k2/7K w - - 0 1", ""},
+        {"a bishop pinned along its diagonal", Standard, "qk4r1/8/8/8/4B3/8/8/5n1K w - - 0 1",
+         "e4d5 e4c6 e4b7 e4a8 e4g2 e4f3"},
+        {"a rook pinned along a diagonal", Standard, "qk4r1/8/8/8/4R3/8/8/5n1K w - - 0 1", ""},
+        {"a pawn pinned along a diagonal takes its pinner", Standard, "8/8/8/8/8/5b2/5kP1/5n1K w - - 0 1",
+         "g2f3"},
+        {"a pawn pinned along a diagonal from afar", Standard, "8/8/8/8/4b3/8/5kP1/5n1K w - - 0 1", ""},
+        {"a pawn pinned along its file pushes", Standard, "7r/8/8/8/8/5n2/5k1P/7K w - - 0 1", "h2h3 h2h4"},
+        {"a pawn pinned along a rank", Standard, "6r1/8/8/8/5n2/6n1/r2P3K/5k2 w - - 0 1", ""},
+        {"castling with the king standing still", Chess960, "k4r2/8/8/8/8/7p/7P/6KR w H - 0 1", "O-O"},
+        {"no castling right", Chess960, "k4r2/8/8/8/8/7p/7P/6KR w - - 0 1", ""},
+        {"only the other side has a pocket", Crazyhouse, "8/8/8/8/8/5n2/5k2/7K/p w - - 0 1", ""},
+        {"pawn drops", Crazyhouse, "8/8/8/8/8/5n2/5k2/7K/P w - - 0 1", nullptr},
+    };
+    for (const Case& c : cases) {
+        bool fenOk = false;
+        Position pos = positionFromFen(c.variant, c.fen, &fenOk);
+        ASSERT_TRUE(fenOk) << c.name;
+        std::vector<Move> moves;
+        pos.legalMoves(moves);
+        if (c.moves) {
+            EXPECT_EQ(movesText(moves), c.moves) << c.name;
+        } else {
+            EXPECT_EQ(moves.size(), 46u) << c.name;
+        }
+        EXPECT_EQ(pos.hasLegalMove(), !moves.empty()) << c.name;
+    }
 }
 
 TEST(FindPins, Cases) {

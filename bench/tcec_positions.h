@@ -1,0 +1,42 @@
+// Every position of the first 1,000 TCEC games, the start included, without
+// undo stacks: replayed once per process, so the benchmarks that judge
+// positions time the judging alone.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "chess/chess.h"
+#include "tests/support/san_games.h"
+
+namespace orvanta::bench {
+
+inline constexpr std::size_t TcecPositionGames = 1000;
+
+inline const std::vector<Position>& tcecPositions() {
+    static const std::vector<Position> positions = [] {
+        std::vector<Position> result;
+        test::SanGames games;
+        if (!test::loadSanGames(DRAVI_SHARED_DATA "/large/tcec-standard-22240.pgn.xz", games)) return result;
+        Position start;
+        start.setStandard();
+        for (std::size_t g = 0; g < games.gameCount() && g < TcecPositionGames; ++g) {
+            Position pos = start;
+            result.push_back(pos);
+            for (std::size_t t = games.games[g]; t < games.games[g + 1]; ++t) {
+                Move m = 0;
+                unsigned consumed = 0;
+                if (pos.parseMove(SanNotation, games.token(t), m, consumed) != MoveParseSuccess) break;
+                pos.makeMove(m);
+                Position snapshot = pos;
+                snapshot.undoStack.clear();
+                snapshot.undoStack.shrink_to_fit();
+                result.push_back(std::move(snapshot));
+            }
+        }
+        return result;
+    }();
+    return positions;
+}
+
+}  // namespace orvanta::bench
