@@ -44,6 +44,12 @@ inline constexpr const Bitboard (&lineAttackTable)[4][64][64] = attackTables.lin
 inline unsigned lineIndex(int line, Square s, Bitboard occupancy) {
     return static_cast<unsigned>(((occupancy & lineMask[line][s]) * lineMultiplier[line][s]) >> 58);
 }
+// Every square attacked by the pawns of `side` in `pawns`, all at once.
+constexpr Bitboard pawnAttackSpan(Color side, Bitboard pawns) {
+    return side == White ? ((pawns & ~FileA) << 7) | ((pawns & ~FileH) << 9)
+                         : ((pawns & ~FileA) >> 9) | ((pawns & ~FileH) >> 7);
+}
+
 inline Bitboard lineAttacks(int line, Square s, Bitboard occupancy) {
     return lineAttackTable[line][s][lineIndex(line, s, occupancy)];
 }

@@ -23,13 +23,6 @@ constexpr Bitboard forward(Bitboard b) {
     return Us == White ? b << 8 : b >> 8;
 }
 
-// The squares the pawns attack, all at once.
-template <Color Us>
-constexpr Bitboard pawnAttackSpan(Bitboard pawns) {
-    return Us == White ? ((pawns & ~FileA) << 7) | ((pawns & ~FileH) << 9)
-                       : ((pawns & ~FileA) >> 9) | ((pawns & ~FileH) >> 7);
-}
-
 // Our pieces that stand alone between `king` and one of their sliders that
 // moves along the line: the pieces the generator finds pinned.
 template <Color Us>
@@ -98,7 +91,7 @@ bool Position::hasMoveNotInCheck(Square king) {
         return true;
     const Bitboard pawns = pieces[Us][Pawn];
     const Bitboard freePawns = pawns & free;
-    if ((forward<Us>(freePawns & ~lastRank) & ~occ) || (pawnAttackSpan<Us>(freePawns) & theirs)) return true;
+    if ((forward<Us>(freePawns & ~lastRank) & ~occ) || (pawnAttackSpan(Us, freePawns) & theirs)) return true;
 
     if (dropsAllowed) {
         const std::uint8_t* pocket = pockets[Us];
@@ -119,7 +112,7 @@ bool Position::hasMoveNotInCheck(Square king) {
     // through the king.
     const Bitboard pinnedPawns = pawns & pinned;
     if (forward<Us>(pinnedPawns & kingFile & ~lastRank) & ~occ) return true;
-    if (pawnAttackSpan<Us>(pinnedPawns & kingDiagonals) & theirs & kingDiagonals) return true;
+    if (pawnAttackSpan(Us, pinnedPawns & kingDiagonals) & theirs & kingDiagonals) return true;
 
     // En passant, with its discovered checks, is left to the generator.
     return epSquare != NoSquare && generatesLegalMove();

@@ -10,12 +10,6 @@ namespace orvanta {
 
 namespace {
 
-// Every square attacked by the pawns in `pawns`, all at once.
-constexpr Bitboard pawnAttackSpan(Color side, Bitboard pawns) {
-    return side == White ? ((pawns & ~FileA) << 7) | ((pawns & ~FileH) << 9)
-                         : ((pawns & ~FileA) >> 9) | ((pawns & ~FileH) >> 7);
-}
-
 template <typename Attacks>
 Bitboard attacksOfEach(Bitboard set, Attacks attacks) {
     Bitboard map = 0;
