@@ -414,8 +414,8 @@ void runWorkerLoop(const ZOLDriverOptions& options, ParsedQuery& query, EvalCont
     setUpReader(loop.reader, options);
     if (startLoop(loop, &consoleMutex)) runGames(loop, workerSteps);
     recordPersistentVariables(query, loop.results);
-    // Put in order here, beside the other workers, the games need only be
-    // merged into the run's under the lock, and are in order for the final sort.
+    // Put in order here, beside the other workers, the games are handed over
+    // as they are under the lock; the final write merges the runs.
     sortMatchingGames(loop.results.games);
     const std::lock_guard<std::mutex> lock(resultsMutex);
     positionsExamined += context.positionsEvaluated;
@@ -425,7 +425,7 @@ void runWorkerLoop(const ZOLDriverOptions& options, ParsedQuery& query, EvalCont
         total.games += counts.games;
         total.matches += counts.matches;
     }
-    mergeSortedGames(runResults.games, loop.results.games);
+    if (!loop.results.games.empty()) runResults.sortedRuns.push_back(std::move(loop.results.games));
     // A worker that evaluated no game would bring only its zolbegin values.
     if (loop.evaluatedGame) runResults.mergeWorkerResults(loop.results);
 }

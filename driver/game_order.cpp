@@ -3,7 +3,6 @@
 #include "driver/game_order.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace orvanta::zol {
@@ -28,11 +27,35 @@ void sortMatchingGames(std::vector<MatchingGame>& games) {
     std::stable_sort(games.begin(), games.end(), compareMatchingGames);
 }
 
-void mergeSortedGames(std::vector<MatchingGame>& games, std::vector<MatchingGame>& run) {
-    const auto middle = static_cast<std::ptrdiff_t>(games.size());
-    games.insert(games.end(), std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
-    run.clear();
-    std::inplace_merge(games.begin(), games.begin() + middle, games.end(), compareMatchingGames);
+std::vector<const MatchingGame*> mergedOrder(const std::vector<const std::vector<MatchingGame>*>& runs) {
+    std::size_t total = 0;
+    for (const std::vector<MatchingGame>* run : runs) total += run->size();
+    std::vector<const MatchingGame*> order;
+    order.reserve(total);
+    // A heap of the runs' next games; its top is the game that goes first.
+    struct Head {
+        const MatchingGame* game;
+        const MatchingGame* end;
+        std::size_t run;
+    };
+    const auto after = [](const Head& a, const Head& b) {
+        if (compareMatchingGames(*b.game, *a.game)) return true;
+        return !compareMatchingGames(*a.game, *b.game) && a.run > b.run;
+    };
+    std::vector<Head> heads;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (!runs[i]->empty()) heads.push_back(Head{runs[i]->data(), runs[i]->data() + runs[i]->size(), i});
+    std::make_heap(heads.begin(), heads.end(), after);
+    while (!heads.empty()) {
+        std::pop_heap(heads.begin(), heads.end(), after);
+        Head& head = heads.back();
+        order.push_back(head.game);
+        if (++head.game == head.end)
+            heads.pop_back();
+        else
+            std::push_heap(heads.begin(), heads.end(), after);
+    }
+    return order;
 }
 
 }  // namespace orvanta::zol

@@ -28,9 +28,9 @@ bool compareMatchingGames(const MatchingGame& a, const MatchingGame& b);
 // The final order: a stable sort under compareMatchingGames.
 void sortMatchingGames(std::vector<MatchingGame>& games);
 
-// Moves the games of `run` into `games`, both in the final order, so that
-// `games` is in that order too; among equal games those of `games` stay first.
-// `run` is left empty.
-void mergeSortedGames(std::vector<MatchingGame>& games, std::vector<MatchingGame>& run);
+// Every game of `runs`, each run already in the final order, in the final
+// order of them all; among equal games, those of an earlier run first. The
+// games stay where they are.
+std::vector<const MatchingGame*> mergedOrder(const std::vector<const std::vector<MatchingGame>*>& runs);
 
 }  // namespace orvanta::zol

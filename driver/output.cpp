@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 #include "chess/echo_text.h"
 #include "driver/console.h"
@@ -120,26 +121,29 @@ void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGa
 
 bool writeCollectedGames() {
     sortMatchingGames(runResults.games);
+    std::vector<const std::vector<MatchingGame>*> runs{&runResults.games};
+    for (const std::vector<MatchingGame>& run : runResults.sortedRuns) runs.push_back(&run);
     // The games bound for one file go out in blocks, a few writes in all
     // instead of one for every few games: the texts joined by newlines, and
     // the last newline added by writeGameText.
     std::string block;
-    std::size_t pending = 0;  // games in `block`
+    block.reserve(2 * BlockSize);  // a block ends with the game that reaches BlockSize
+    std::size_t pending = 0;       // games in `block`
     const auto writeBlock = [&] {
         if (pending == 0) return true;
         pending = 0;
         return writeGameText(block, false);
     };
-    for (const MatchingGame& game : runResults.games) {
-        if (perGameOutputNames && (game.outputName.empty() || game.outputName != lastOutputName)) {
-            if (!writeBlock() || !openOutputFile(game.outputName)) return false;
+    for (const MatchingGame* game : mergedOrder(runs)) {
+        if (perGameOutputNames && (game->outputName.empty() || game->outputName != lastOutputName)) {
+            if (!writeBlock() || !openOutputFile(game->outputName)) return false;
         }
         if (outputSettings.dryRun) continue;
         if (pending == 0)
             block.clear();
         else
             block += '\n';
-        block += game.pgnText;
+        block += game->pgnText;
         ++pending;
         if (block.size() >= BlockSize && !writeBlock()) return false;
     }

@@ -42,6 +42,8 @@ struct RunResults {
     std::uint32_t totalMatches = 0;   // matching positions of the matching games
     std::uint32_t matchingGames = 0;
     std::vector<MatchingGame> games;  // collected for the final sort
+    // The workers' collected games: a run from each, already sorted.
+    std::vector<std::vector<MatchingGame>> sortedRuns;
     std::map<std::string, PersistentVariable> persistentVariables;  // byte order of names
 
     // Adds a worker's counts and merges its persistent variables into these

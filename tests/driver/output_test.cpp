@@ -84,7 +84,7 @@ TEST_F(Output, Order) {
 }
 
 // Runs sorted apart (as workers sort their games) and merged give the order
-// of one sort of all the games, the merged-into run first among equals.
+// of one sort of all the games, an earlier run first among equals.
 TEST_F(Output, MergeOfSortedRuns) {
     const auto run = [](std::vector<std::pair<std::int64_t, const char*>> keysAndTexts) {
         std::vector<MatchingGame> games;
@@ -92,15 +92,15 @@ TEST_F(Output, MergeOfSortedRuns) {
         sortMatchingGames(games);
         return games;
     };
-    std::vector<MatchingGame> merged = run({{1, "a1"}, {5, "a5"}, {2, "a2"}, {9, "a9"}});
-    std::vector<MatchingGame> second = run({{2, "b2"}, {0, "b0"}, {6, "b6"}});
-    mergeSortedGames(merged, second);
-    EXPECT_TRUE(second.empty());
-    std::vector<MatchingGame> third = run({{5, "c5"}, {3, "c3"}});
-    mergeSortedGames(merged, third);
+    const std::vector<MatchingGame> first = run({{1, "a1"}, {5, "a5"}, {2, "a2"}, {9, "a9"}});
+    const std::vector<MatchingGame> second = run({{2, "b2"}, {0, "b0"}, {6, "b6"}});
+    const std::vector<MatchingGame> empty;
+    const std::vector<MatchingGame> third = run({{5, "c5"}, {3, "c3"}, {5, "c5'"}});
     std::vector<std::string> order;
-    for (const MatchingGame& g : merged) order.push_back(g.pgnText);
-    EXPECT_EQ(order, (std::vector<std::string>{"a9", "b6", "a5", "c5", "c3", "a2", "b2", "a1", "b0"}));
+    for (const MatchingGame* g : mergedOrder({&first, &second, &empty, &third})) order.push_back(g->pgnText);
+    EXPECT_EQ(order, (std::vector<std::string>{"a9", "b6", "a5", "c5", "c5'", "c3", "a2", "b2", "a1", "b0"}));
+    EXPECT_TRUE(mergedOrder({}).empty());
+    EXPECT_TRUE(mergedOrder({&empty}).empty());
 }
 
 // Sorted runs collect games and write them at the end; --nosort writes each
@@ -133,6 +133,25 @@ TEST_F(Output, EmissionModes) {
     EXPECT_TRUE(writeCollectedGames());
     EXPECT_TRUE(runResults.games.empty());
     EXPECT_FALSE(std::filesystem::exists(dry));
+}
+
+// The final write merges the single loop's games with the workers' sorted
+// runs, by game number here, in blocks of about a megabyte.
+TEST_F(Output, CollectedRunsAreWrittenInOrder) {
+    TempDir dir;
+    const std::string name = dir / "out.pgn";
+    std::string printed;
+    ASSERT_TRUE(open(name, printed));
+    const auto text = [](int n) { return "[Game \"" + std::to_string(n) + "\"]\n" + std::string(700, 'x'); };
+    std::string expected;
+    for (int n = 1; n <= 3000; ++n) expected += text(n) + "\n";
+    // Numbers 3 mod 3 are the single loop's, unsorted; the others two runs.
+    for (int n = 3000; n >= 3; n -= 3) runResults.games.push_back(game({number(n)}, text(n)));
+    runResults.sortedRuns.resize(2);
+    for (int n = 1; n <= 3000; ++n)
+        if (n % 3 != 0) runResults.sortedRuns[n % 3 - 1].push_back(game({number(n)}, text(n)));
+    EXPECT_TRUE(writeCollectedGames());
+    EXPECT_EQ(readFile(name), expected);
 }
 
 // With names per game and --nosort, a file written before is appended to,
