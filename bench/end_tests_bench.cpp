@@ -1,6 +1,6 @@
-// The end tests over every position of the first 1,000 TCEC games: whether a
-// legal move exists, asked of hasLegalMove and of the full legal move list,
-// and the stalemate and mate tests that rest on it.
+// The end tests over every position of the first 1,000 TCEC games: the check
+// test, whether a legal move exists, asked of hasLegalMove and of the full
+// legal move list, and the stalemate and mate tests that rest on them.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,11 @@ void judgeEach(benchmark::State& state, Test test) {
     benchmark::DoNotOptimize(held);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * positions.size()));
 }
+
+void BM_InCheck(benchmark::State& state) {
+    judgeEach(state, [](Position& pos) { return pos.inCheck(pos.sideToMove); });
+}
+BENCHMARK(BM_InCheck)->Unit(benchmark::kMillisecond);
 
 void BM_HasLegalMove(benchmark::State& state) {
     judgeEach(state, [](Position& pos) { return pos.hasLegalMove(); });

@@ -108,8 +108,6 @@ constexpr AttackTables buildAttackTables() {
         t.knightAttacks[s] = stepTargets(s, knightOffsets);
         t.kingAttacks[s] = stepTargets(s, kingOffsets);
         for (Direction d = 0; d < 8; ++d) t.rays[d][s] = slide(d, s, 0);
-        t.rookRays[s] = lineSlide(FileLine, s, 0) | lineSlide(RankLine, s, 0);
-        t.bishopRays[s] = lineSlide(DiagonalLine, s, 0) | lineSlide(AntiDiagonalLine, s, 0);
         for (Square b = 0; b < 64; ++b) t.segments[s][b] = segmentBetween(s, b);
         for (int line = 0; line < 4; ++line) fillLineTables(t, line, s);
     }

@@ -19,8 +19,6 @@ struct AttackTables {
     Bitboard knightAttacks[64];
     Bitboard kingAttacks[64];
     Bitboard rays[8][64];                 // [Direction 0-7][Square], edge-bound, square excluded
-    Bitboard rookRays[64];                // a rook's attacks from the square on an empty board
-    Bitboard bishopRays[64];              // a bishop's, likewise
     Bitboard segments[64][64];            // squares from a to b inclusive when aligned, else empty
     Bitboard lineMasks[4][64];            // [line][Square]: inner squares of the line
     std::uint64_t lineMultipliers[4][64];
@@ -38,8 +36,6 @@ inline constexpr const Bitboard (&pawnAttackTable)[2][64] = attackTables.pawnAtt
 inline constexpr const Bitboard (&knightAttackTable)[64] = attackTables.knightAttacks;
 inline constexpr const Bitboard (&kingAttackTable)[64] = attackTables.kingAttacks;
 inline constexpr const Bitboard (&rayTable)[8][64] = attackTables.rays;
-inline constexpr const Bitboard (&rookRayTable)[64] = attackTables.rookRays;
-inline constexpr const Bitboard (&bishopRayTable)[64] = attackTables.bishopRays;
 inline constexpr const Bitboard (&segmentTable)[64][64] = attackTables.segments;
 inline constexpr const Bitboard (&lineMask)[4][64] = attackTables.lineMasks;
 inline constexpr const std::uint64_t (&lineMultiplier)[4][64] = attackTables.lineMultipliers;

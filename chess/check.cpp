@@ -7,21 +7,13 @@
 namespace orvanta {
 
 bool Position::inCheck(Color side) const {
-    const Bitboard kings = pieces[side][King] & ~promoted;
-    if (kingNotRoyal || !isSingle(kings)) return false;
-    const Square k = lowestSquare(kings);
-    const Bitboard* them = pieces[side ^ 1];
-    // The slider lines are looked up only for the sliders that stand on one
-    // of the king's lines at all: most boards have few or none.
-    const Bitboard rookLike = (them[Rook] | them[Queen]) & rookRayTable[k];
-    const Bitboard bishopLike = (them[Bishop] | them[Queen]) & bishopRayTable[k];
-    const bool attacked = (pawnAttackTable[side][k] & them[Pawn]) || (knightAttackTable[k] & them[Knight]) ||
-                          (kingAttackTable[k] & them[King]) ||
-                          (rookLike && (rookAttacks(k, occupied[2]) & rookLike)) ||
-                          (bishopLike && (bishopAttacks(k, occupied[2]) & bishopLike));
-    if (!attacked) return false;
+    if (kingNotRoyal) return false;
+    const Square k = royalKing(side);
+    if (k == NoSquare) return false;
+    const Color them = side ^ 1;
+    if (!attackersOf(k, them)) return false;
     // Atomic: touching kings cannot capture each other, so neither is in check.
-    if (touchingKingsSafe && (kingAttackTable[k] & them[King] & ~promoted)) return false;
+    if (touchingKingsSafe && (kingAttackTable[k] & pieces[them][King] & ~promoted)) return false;
     return true;
 }
 

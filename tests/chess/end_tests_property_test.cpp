@@ -1,7 +1,7 @@
 // Properties of the end tests over random games of every variant, played from
 // the start positions and from odd positions that reach the ends quickly:
-// hasLegalMove agrees with the legal move list, the check test with the full
-// attacker set, and a position has at most one variant outcome.
+// hasLegalMove agrees with the legal move list, and a position has at most
+// one variant outcome.
 
 #include <gtest/gtest.h>
 
@@ -96,21 +96,6 @@ TEST(EndTestsProperty, HasLegalMoveAgreesWithTheMoveList) {
         const std::uint64_t key = position.key;
         ASSERT_EQ(position.hasLegalMove(), !moves.empty()) << name;
         ASSERT_EQ(position.key, key) << name;
-    });
-}
-
-// The check test looks up slider lines only for sliders on the king's lines;
-// the attacker set looks them all up.
-TEST(EndTestsProperty, InCheckAgreesWithTheAttackers) {
-    playRandomGames(12, 160, [](Position& position, const std::string& name) {
-        for (Color side : {White, Black}) {
-            const Square king = position.royalKing(side);
-            bool attacked = !position.kingNotRoyal && king != NoSquare && position.attackersOf(king, side ^ 1);
-            if (attacked && position.touchingKingsSafe &&
-                (kingAttackTable[king] & position.pieces[side ^ 1][King] & ~position.promoted))
-                attacked = false;
-            ASSERT_EQ(position.inCheck(side), attacked) << name << " side " << side;
-        }
     });
 }
 
