@@ -285,7 +285,7 @@ Next emitGame(GameLoop& loop) {
     const std::string& name = perGameOutputNames ? loop.name : loop.options.outputFile;
     const auto matches = static_cast<std::uint32_t>(loop.matches.size());
     if (loop.worker() && gamesCollectedForSort()) {
-        collectMatchingGame(name, matching, perGameOutputNames, loop.results.games);
+        collectMatchingGame(name, matching, perGameOutputNames, loop.results.games, loop.results.texts);
         countEmittedGame(loop.results, loop.fileCounts, name, matches);
         return Next::Go;
     }
@@ -425,7 +425,9 @@ void runWorkerLoop(const ZOLDriverOptions& options, ParsedQuery& query, EvalCont
         total.games += counts.games;
         total.matches += counts.matches;
     }
-    if (!loop.results.games.empty()) runResults.sortedRuns.push_back(std::move(loop.results.games));
+    if (!loop.results.games.empty())
+        runResults.sortedRuns.push_back(
+            RunResults::SortedRun{std::move(loop.results.games), std::move(loop.results.texts)});
     // A worker that evaluated no game would bring only its zolbegin values.
     if (loop.evaluatedGame) runResults.mergeWorkerResults(loop.results);
 }

@@ -100,14 +100,14 @@ bool openOutputFile(const std::string& name) {
 bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames) {
     if (outputSettings.dryRun) return true;
     if (outputSettings.noSort) return openOutputFile(name) && writeGameText(game.pgnText, true);
-    collectMatchingGame(name, game, perGameNames, runResults.games);
+    collectMatchingGame(name, game, perGameNames, runResults.games, runResults.texts);
     return true;
 }
 
 bool gamesCollectedForSort() { return outputSettings.dryRun || !outputSettings.noSort; }
 
 void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames,
-                         std::vector<MatchingGame>& games) {
+                         std::vector<MatchingGame>& games, TextStore& texts) {
     if (outputSettings.dryRun) return;
     if (perGameNames) {
         SortKey key;
@@ -116,13 +116,16 @@ void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGa
         game.keys.insert(game.keys.begin(), std::move(key));
         game.outputName = name;
     }
+    // The string's own memory goes back to the heap for the next game's text.
+    game.kept = texts.keep(game.pgnText);
+    std::string().swap(game.pgnText);
     games.push_back(std::move(game));
 }
 
 bool writeCollectedGames() {
     sortMatchingGames(runResults.games);
     std::vector<const std::vector<MatchingGame>*> runs{&runResults.games};
-    for (const std::vector<MatchingGame>& run : runResults.sortedRuns) runs.push_back(&run);
+    for (const RunResults::SortedRun& run : runResults.sortedRuns) runs.push_back(&run.games);
     // The games bound for one file go out in blocks, a few writes in all
     // instead of one for every few games: the texts joined by newlines, and
     // the last newline added by writeGameText.
@@ -143,7 +146,7 @@ bool writeCollectedGames() {
             block.clear();
         else
             block += '\n';
-        block += game->pgnText;
+        block += game->text();
         ++pending;
         if (block.size() >= BlockSize && !writeBlock()) return false;
     }

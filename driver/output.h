@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver/game_order.h"
+#include "driver/text_store.h"
 
 namespace orvanta::zol {
 
@@ -30,10 +31,11 @@ bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameN
 // games until its end. Read while games are emitted; set before.
 bool gamesCollectedForSort();
 
-// Collects one game into `games` as emitMatchingGame collects it into the
-// run's list; nothing in a dry run. Needs no lock for a list of one thread's.
+// Collects one game into `games`, its text kept in `texts`, as
+// emitMatchingGame collects it into the run's list; nothing in a dry run.
+// Needs no lock for a list and store of one thread's.
 void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames,
-                         std::vector<MatchingGame>& games);
+                         std::vector<MatchingGame>& games, TextStore& texts);
 
 // The end of the run's writing: sorts the collected games and writes them
 // in order (each one's file made current first when names are per game),

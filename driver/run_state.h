@@ -23,6 +23,7 @@
 
 #include "driver/game_order.h"
 #include "driver/output_cache.h"
+#include "driver/text_store.h"
 #include "eval/files.h"
 #include "pgn/reader.h"
 #include "values/parsed_query.h"
@@ -42,8 +43,14 @@ struct RunResults {
     std::uint32_t totalMatches = 0;   // matching positions of the matching games
     std::uint32_t matchingGames = 0;
     std::vector<MatchingGame> games;  // collected for the final sort
-    // The workers' collected games: a run from each, already sorted.
-    std::vector<std::vector<MatchingGame>> sortedRuns;
+    TextStore texts;                  // where their texts are kept
+    // The workers' collected games: a run from each, already sorted, with
+    // the store of its texts.
+    struct SortedRun {
+        std::vector<MatchingGame> games;
+        TextStore texts;
+    };
+    std::vector<SortedRun> sortedRuns;
     std::map<std::string, PersistentVariable> persistentVariables;  // byte order of names
 
     // Adds a worker's counts and merges its persistent variables into these

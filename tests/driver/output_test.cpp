@@ -79,7 +79,7 @@ TEST_F(Output, Order) {
     games.push_back(game({number(2), number(1)}, "second two"));
     sortMatchingGames(games);
     std::vector<std::string> order;
-    for (const MatchingGame& g : games) order.push_back(g.pgnText);
+    for (const MatchingGame& g : games) order.push_back(std::string(g.text()));
     EXPECT_EQ(order, (std::vector<std::string>{"one", "first two", "second two", "none"}));
 }
 
@@ -97,7 +97,7 @@ TEST_F(Output, MergeOfSortedRuns) {
     const std::vector<MatchingGame> empty;
     const std::vector<MatchingGame> third = run({{5, "c5"}, {3, "c3"}, {5, "c5'"}});
     std::vector<std::string> order;
-    for (const MatchingGame* g : mergedOrder({&first, &second, &empty, &third})) order.push_back(g->pgnText);
+    for (const MatchingGame* g : mergedOrder({&first, &second, &empty, &third})) order.push_back(std::string(g->text()));
     EXPECT_EQ(order, (std::vector<std::string>{"a9", "b6", "a5", "c5", "c5'", "c3", "a2", "b2", "a1", "b0"}));
     EXPECT_TRUE(mergedOrder({}).empty());
     EXPECT_TRUE(mergedOrder({&empty}).empty());
@@ -149,7 +149,7 @@ TEST_F(Output, CollectedRunsAreWrittenInOrder) {
     for (int n = 3000; n >= 3; n -= 3) runResults.games.push_back(game({number(n)}, text(n)));
     runResults.sortedRuns.resize(2);
     for (int n = 1; n <= 3000; ++n)
-        if (n % 3 != 0) runResults.sortedRuns[n % 3 - 1].push_back(game({number(n)}, text(n)));
+        if (n % 3 != 0) runResults.sortedRuns[n % 3 - 1].games.push_back(game({number(n)}, text(n)));
     EXPECT_TRUE(writeCollectedGames());
     EXPECT_EQ(readFile(name), expected);
 }
