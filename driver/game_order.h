@@ -14,12 +14,12 @@ namespace orvanta::zol {
 struct MatchingGame {
     std::vector<SortKey> keys;  // most significant first
     std::string pgnText;        // exactly as it will be written; empty once kept
-    std::string_view kept{};    // the text, once a run keeps it in its TextStore
+    // Once a run keeps the game for the final write: the text and the
+    // newline after it, in the run's TextStore.
+    std::string_view kept{};
     // With per-game names, the file it goes to, byte for byte (its sort key
     // holds the same name as Unicode text, which may not give these bytes back).
     std::string outputName{};
-
-    std::string_view text() const { return pgnText.empty() ? kept : std::string_view(pgnText); }
 };
 
 // Takes both by value, so that callers can move their key list and text in.

@@ -3,9 +3,13 @@
 #include "driver/output.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -43,8 +47,77 @@ bool writeGameText(const std::string& text, bool flush) {
     return written;
 }
 
-// The size from which a block of collected games is written.
-constexpr std::size_t BlockSize = std::size_t{1} << 20;
+// The texts bound for the current output file, written where they are with
+// writev. Pieces that follow one another in memory, as the games a worker
+// kept one after another do, are written as one.
+class GatheredTexts {
+public:
+    void add(std::string_view text) {
+        if (!pieces_.empty()) {
+            iovec& last = pieces_.back();
+            if (static_cast<const char*>(last.iov_base) + last.iov_len == text.data()) {
+                last.iov_len += text.size();
+                return;
+            }
+        }
+        pieces_.push_back(iovec{const_cast<char*>(text.data()), text.size()});
+    }
+
+    // Writes what was added after what the file's stream holds; true when
+    // all of it was written.
+    bool write() {
+        if (pieces_.empty()) return true;
+        errno = 0;
+        bool written = std::fflush(currentOutputFile) == 0;
+        const int fd = ::fileno(currentOutputFile);
+        iovec* next = pieces_.data();
+        std::size_t left = pieces_.size();
+        while (written && left > 0) {
+            const ssize_t count = ::writev(fd, next, piecesPerCall(next, left));
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) {
+                if (count == 0) errno = EIO;
+                written = false;
+                break;
+            }
+            skip(next, left, static_cast<std::size_t>(count));
+        }
+        pieces_.clear();
+        if (!written) printOutputFailure("write", lastOutputName, std::strerror(errno));
+        return written;
+    }
+
+private:
+    // At most this much goes to one writev: single calls of tens of
+    // megabytes now and then took several times as long as the same bytes in
+    // calls of a megabyte.
+    static constexpr std::size_t maxBytesPerCall = std::size_t{1} << 20;
+
+    // How many pieces from `next` one call takes: up to IOV_MAX and
+    // maxBytesPerCall, and at least one, however large.
+    static int piecesPerCall(const iovec* next, std::size_t left) {
+        std::size_t count = 0;
+        std::size_t bytes = 0;
+        while (count < left && count < IOV_MAX && (count == 0 || bytes + next[count].iov_len <= maxBytesPerCall))
+            bytes += next[count++].iov_len;
+        return static_cast<int>(count);
+    }
+
+    // Moves past `count` bytes written.
+    static void skip(iovec*& next, std::size_t& left, std::size_t count) {
+        while (left > 0 && count >= next->iov_len) {
+            count -= next->iov_len;
+            ++next;
+            --left;
+        }
+        if (count > 0) {
+            next->iov_base = static_cast<char*>(next->iov_base) + count;
+            next->iov_len -= count;
+        }
+    }
+
+    std::vector<iovec> pieces_;
+};
 
 // Flushes standard output, where games may have gone, and every cached file.
 bool flushOutputFiles() {
@@ -116,7 +189,10 @@ void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGa
         game.keys.insert(game.keys.begin(), std::move(key));
         game.outputName = name;
     }
-    // The string's own memory goes back to the heap for the next game's text.
+    // Kept with its newline, so that the games a loop keeps one after another
+    // are written as one piece; the string's own memory goes back to the heap
+    // for the next game's text.
+    game.pgnText.push_back('\n');
     game.kept = texts.keep(game.pgnText);
     std::string().swap(game.pgnText);
     games.push_back(std::move(game));
@@ -126,31 +202,20 @@ bool writeCollectedGames() {
     sortMatchingGames(runResults.games);
     std::vector<const std::vector<MatchingGame>*> runs{&runResults.games};
     for (const RunResults::SortedRun& run : runResults.sortedRuns) runs.push_back(&run.games);
-    // The games bound for one file go out in blocks, a few writes in all
-    // instead of one for every few games: the texts joined by newlines, and
-    // the last newline added by writeGameText.
-    std::string block;
-    block.reserve(2 * BlockSize);  // a block ends with the game that reaches BlockSize
-    std::size_t pending = 0;       // games in `block`
-    const auto writeBlock = [&] {
-        if (pending == 0) return true;
-        pending = 0;
-        return writeGameText(block, false);
-    };
+    GatheredTexts texts;
     for (const MatchingGame* game : mergedOrder(runs)) {
         if (perGameOutputNames && (game->outputName.empty() || game->outputName != lastOutputName)) {
-            if (!writeBlock() || !openOutputFile(game->outputName)) return false;
+            if (!texts.write() || !openOutputFile(game->outputName)) return false;
         }
         if (outputSettings.dryRun) continue;
-        if (pending == 0)
-            block.clear();
-        else
-            block += '\n';
-        block += game->text();
-        ++pending;
-        if (block.size() >= BlockSize && !writeBlock()) return false;
+        if (game->pgnText.empty()) {
+            texts.add(game->kept);
+        } else {
+            texts.add(game->pgnText);
+            texts.add("\n");
+        }
     }
-    return writeBlock() && flushOutputFiles();
+    return texts.write() && flushOutputFiles();
 }
 
 }  // namespace orvanta::zol

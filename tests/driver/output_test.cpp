@@ -79,7 +79,7 @@ TEST_F(Output, Order) {
     games.push_back(game({number(2), number(1)}, "second two"));
     sortMatchingGames(games);
     std::vector<std::string> order;
-    for (const MatchingGame& g : games) order.push_back(std::string(g.text()));
+    for (const MatchingGame& g : games) order.push_back(g.pgnText);
     EXPECT_EQ(order, (std::vector<std::string>{"one", "first two", "second two", "none"}));
 }
 
@@ -97,7 +97,7 @@ TEST_F(Output, MergeOfSortedRuns) {
     const std::vector<MatchingGame> empty;
     const std::vector<MatchingGame> third = run({{5, "c5"}, {3, "c3"}, {5, "c5'"}});
     std::vector<std::string> order;
-    for (const MatchingGame* g : mergedOrder({&first, &second, &empty, &third})) order.push_back(std::string(g->text()));
+    for (const MatchingGame* g : mergedOrder({&first, &second, &empty, &third})) order.push_back(g->pgnText);
     EXPECT_EQ(order, (std::vector<std::string>{"a9", "b6", "a5", "c5", "c5'", "c3", "a2", "b2", "a1", "b0"}));
     EXPECT_TRUE(mergedOrder({}).empty());
     EXPECT_TRUE(mergedOrder({&empty}).empty());
@@ -136,22 +136,33 @@ TEST_F(Output, EmissionModes) {
 }
 
 // The final write merges the single loop's games with the workers' sorted
-// runs, by game number here, in blocks of about a megabyte.
+// runs, by game number here. Games go to the runs in batches of ten, as
+// workers take them: the single loop's and one run's texts kept in stores,
+// written in pieces that join where kept texts lie one after another, and one
+// run of plain texts; one text is larger than a single write takes.
 TEST_F(Output, CollectedRunsAreWrittenInOrder) {
     TempDir dir;
     const std::string name = dir / "out.pgn";
     std::string printed;
     ASSERT_TRUE(open(name, printed));
-    const auto text = [](int n) { return "[Game \"" + std::to_string(n) + "\"]\n" + std::string(700, 'x'); };
+    const auto text = [](int n) {
+        return "[Game \"" + std::to_string(n) + "\"]\n" + std::string(n == 1501 ? 3 << 20 : 700, 'x');
+    };
     std::string expected;
-    for (int n = 1; n <= 3000; ++n) expected += text(n) + "\n";
-    // Numbers 3 mod 3 are the single loop's, unsorted; the others two runs.
-    for (int n = 3000; n >= 3; n -= 3) runResults.games.push_back(game({number(n)}, text(n)));
     runResults.sortedRuns.resize(2);
-    for (int n = 1; n <= 3000; ++n)
-        if (n % 3 != 0) runResults.sortedRuns[n % 3 - 1].games.push_back(game({number(n)}, text(n)));
+    for (int n = 1; n <= 3000; ++n) {
+        expected += text(n) + "\n";
+        MatchingGame g = game({number(n)}, text(n));
+        switch ((n - 1) / 10 % 3) {
+        case 0: collectMatchingGame(name, g, false, runResults.games, runResults.texts); break;
+        case 1:
+            collectMatchingGame(name, g, false, runResults.sortedRuns[0].games, runResults.sortedRuns[0].texts);
+            break;
+        default: runResults.sortedRuns[1].games.push_back(std::move(g)); break;
+        }
+    }
     EXPECT_TRUE(writeCollectedGames());
-    EXPECT_EQ(readFile(name), expected);
+    EXPECT_TRUE(readFile(name) == expected);
 }
 
 // With names per game and --nosort, a file written before is appended to,
