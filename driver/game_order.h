@@ -15,7 +15,7 @@ struct MatchingGame {
     std::vector<SortKey> keys;  // most significant first
     std::string pgnText;        // exactly as it will be written; empty once kept
     // Once a run keeps the game for the final write: the text and the
-    // newline after it, in the run's TextStore.
+    // newline after it, in the run's TextStore; empty before.
     std::string_view kept{};
     // With per-game names, the file it goes to, byte for byte (its sort key
     // holds the same name as Unicode text, which may not give these bytes back).

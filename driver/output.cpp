@@ -208,7 +208,7 @@ bool writeCollectedGames() {
             if (!texts.write() || !openOutputFile(game->outputName)) return false;
         }
         if (outputSettings.dryRun) continue;
-        if (game->pgnText.empty()) {
+        if (!game->kept.empty()) {
             texts.add(game->kept);
         } else {
             texts.add(game->pgnText);

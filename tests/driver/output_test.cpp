@@ -145,7 +145,8 @@ TEST_F(Output, CollectedRunsAreWrittenInOrder) {
     const std::string name = dir / "out.pgn";
     std::string printed;
     ASSERT_TRUE(open(name, printed));
-    const auto text = [](int n) {
+    const auto text = [](int n) -> std::string {
+        if (n % 100 == 0) return "";  // no game text is empty, but the write must not rely on it
         return "[Game \"" + std::to_string(n) + "\"]\n" + std::string(n == 1501 ? 3 << 20 : 700, 'x');
     };
     std::string expected;
