@@ -335,20 +335,29 @@ Move* Position::generateMoves(Move* out, Bitboard fromMask, Bitboard targetMask,
                                : generateFor<Black>(out, fromMask, targetMask, pseudoLegal);
 }
 
+// Inlined into both callers, so that each stage's `next` is folded in as if
+// written there (measured: a call costs the legal-move test about 5%).
+template <Color Us, class Frame, class Next>
+[[gnu::always_inline]] inline void Position::runStages(Frame& f, Bitboard fromMask, Move* out, Next next) const {
+    if (!(out = next(writeKingMoves<Us>(*this, f, out)))) return;
+    if (f.legality && f.checkers && !isSingle(f.checkers)) return;  // double check
+    if (f.king != NoSquare && !f.checkers && (fromMask & squareBit(f.king)) &&
+        !(out = next(writeCastling(out, f.king, f.targetMask))))
+        return;
+    setEvasionMasks(*this, f);
+    if (!(out = next(writePinnedSliders<Us>(*this, f, out)))) return;
+    if (!(out = next(writePawnPushes<Us>(*this, f, out)))) return;
+    if (!(out = next(writePawnCaptures<Us>(*this, f, out)))) return;
+    if (!(out = next(writePieceMoves<Us>(*this, f, out)))) return;
+    next(writeDrops<Us>(*this, f, out));
+}
+
 template <Color Us>
 Move* Position::generateFor(Move* out, Bitboard fromMask, Bitboard targetMask, bool pseudoLegal) const {
     if (isVariantEnd()) return out;
     Frame f = makeFrame<Us>(*this, fromMask, targetMask, pseudoLegal);
-    out = writeKingMoves<Us>(*this, f, out);
-    if (f.legality && f.checkers && !isSingle(f.checkers)) return out;  // double check
-    if (f.king != NoSquare && !f.checkers && (fromMask & squareBit(f.king)))
-        out = writeCastling(out, f.king, f.targetMask);
-    setEvasionMasks(*this, f);
-    out = writePinnedSliders<Us>(*this, f, out);
-    out = writePawnPushes<Us>(*this, f, out);
-    out = writePawnCaptures<Us>(*this, f, out);
-    out = writePieceMoves<Us>(*this, f, out);
-    return writeDrops<Us>(*this, f, out);
+    runStages<Us>(f, fromMask, out, [&out](Move* end) { return out = end; });
+    return out;
 }
 
 bool Position::generatesLegalMove() {
@@ -365,17 +374,12 @@ bool Position::generatesLegalMoveFor() {
     const bool judgeEach = explosions || checksForbidden;
     Frame f = makeFrame<Us>(*this, AllSquares, AllSquares, explosions);
     Move buffer[MaxMoves];
-    const auto found = [&](const Move* end) {
-        const Move* begin = buffer;
-        return judgeEach ? std::any_of(begin, end, [this](Move m) { return isLegalMove(m); }) : end != begin;
-    };
-    if (found(writeKingMoves<Us>(*this, f, buffer))) return true;
-    if (f.legality && f.checkers && !isSingle(f.checkers)) return false;  // double check
-    if (f.king != NoSquare && !f.checkers && found(writeCastling(buffer, f.king, f.targetMask))) return true;
-    setEvasionMasks(*this, f);
-    return found(writePinnedSliders<Us>(*this, f, buffer)) || found(writePawnPushes<Us>(*this, f, buffer)) ||
-           found(writePawnCaptures<Us>(*this, f, buffer)) || found(writePieceMoves<Us>(*this, f, buffer)) ||
-           found(writeDrops<Us>(*this, f, buffer));
+    bool found = false;
+    runStages<Us>(f, AllSquares, buffer, [&](Move* end) -> Move* {
+        found = judgeEach ? std::any_of(buffer, end, [this](Move m) { return isLegalMove(m); }) : end != buffer;
+        return found ? nullptr : buffer;
+    });
+    return found;
 }
 
 }  // namespace orvanta

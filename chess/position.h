@@ -302,6 +302,10 @@ private:
     Move* generateMoves(Move* out, Bitboard fromMask, Bitboard targetMask, bool pseudoLegal) const;
     template <Color Us>
     Move* generateFor(Move* out, Bitboard fromMask, Bitboard targetMask, bool pseudoLegal) const;
+    // The generator's stages in their order, each writing at `out`; after
+    // each, `next(end)` says where the next stage writes, or null to stop.
+    template <Color Us, class Frame, class Next>
+    void runStages(Frame& f, Bitboard fromMask, Move* out, Next next) const;
     Move* writeCastling(Move* out, Square king, Bitboard targetMask) const;
     // hasLegalMove once the game is known not to have ended, with `checked`
     // the answer of inCheck for the side to move.
