@@ -110,11 +110,6 @@ bool DynamicFormatQuery::compile(const ZOLDriverOptions& options, const std::str
     return true;
 }
 
-OutputNameFormat::OutputNameFormat() {
-    UErrorCode status = U_ZERO_ERROR;
-    sanitiser = compileRegex(icu::UnicodeString::fromUTF8(sanitiserPattern), status, nullptr);
-}
-
 bool OutputNameFormat::compile(const ZOLDriverOptions& options, const std::string& format) {
     segments.clear();
     errorMessage.clear();
@@ -177,6 +172,13 @@ bool OutputNameFormat::compile(const ZOLDriverOptions& options, const std::strin
             if (specifier.empty()) return fail(std::string("empty ") + specifierKind(letter) + " in format specifier");
             auto segment = std::make_unique<OutputNameSegment>();
             segment->sanitise = letter == 'T' || letter == 'Q';
+            // Compiled only for a format that needs it: the first regular
+            // expression of a run sets up ICU's shared tables, which takes
+            // some milliseconds.
+            if (segment->sanitise && !sanitiser) {
+                UErrorCode status = U_ZERO_ERROR;
+                sanitiser = compileRegex(icu::UnicodeString::fromUTF8(sanitiserPattern), status, nullptr);
+            }
             segment->text = std::move(specifier);
             specifier.clear();
             if (letter == 't' || letter == 'T') {

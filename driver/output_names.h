@@ -55,8 +55,6 @@ struct OutputNameSegment {
 
 class OutputNameFormat {
 public:
-    OutputNameFormat();
-
     // Compiles `format` (taken whole as a literal when the output name came
     // from the query header). False with errorMessage set on a bad specifier.
     bool compile(const ZOLDriverOptions& options, const std::string& format);
@@ -65,7 +63,7 @@ public:
     // position with `gameNumber`.
     std::string expand(Game& game, std::uint32_t gameNumber);
 
-    std::unique_ptr<icu::RegexPattern> sanitiser;
+    std::unique_ptr<icu::RegexPattern> sanitiser;  // set by compile when a %T or %Q needs it
     std::vector<std::unique_ptr<OutputNameSegment>> segments;
     bool dynamic = false;
     std::string errorMessage;
