@@ -1,8 +1,8 @@
 // Fuzzes the PGN reader and writer. The first byte chooses the reading
 // flags; the rest is the input. Besides surviving every input, every game
 // must survive a round trip: written, read back without an error, and
-// written again to the same text; and no error message may quote more than
-// the first bytes of the input it echoes.
+// written again (keeping every comment) to the same text; and no error
+// message may quote more than the first bytes of the input it echoes.
 
 #include <cstdint>
 #include <cstdio>
@@ -34,8 +34,13 @@ void checkRoundTrip(const std::string& written) {
         fail("the written game does not read back cleanly", written, message);
     }
     rewind(game);
+    // Duplicate comments are dropped byte for byte, before their white space
+    // is evened out: two comments that differed only in white space are both
+    // written, read back equal, and the second would be dropped this time.
+    PGNWriterOptions keepAll;
+    keepAll.uniqueComments = false;
     std::string again;
-    if (writeGame(again, PGNWriterOptions{}, game) != written) fail("the second writing differs", written, again);
+    if (writeGame(again, keepAll, game) != written) fail("the second writing differs", written, again);
 }
 
 // An error message is a short fixed text around at most one echoed word.
