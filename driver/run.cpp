@@ -364,10 +364,12 @@ bool runDriver(ZOLDriverOptions& options) {
     const auto start = std::chrono::steady_clock::now();
 
     std::istream stream(&input);
+    // Joined when the run is over: their threads end while the games are written.
+    WorkerThreads threads;
     if (workers == 0)
         runSingleThreadedLoop(stream, options, query, context, renderer);
     else
-        runWorkerThreads(options, workers, stream);
+        runWorkerThreads(options, workers, stream, threads);
     printText("\n");
     input.close();
     return endRun(options, query, context, renderer, start, workers == 0 ? 1 : workers);

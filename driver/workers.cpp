@@ -76,8 +76,12 @@ void padHeapGrowth() {
 
 }  // namespace
 
+WorkerThreads::~WorkerThreads() {
+    for (const pthread_t thread : started) ::pthread_join(thread, nullptr);
+}
+
 bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std::istream& input,
-                      ThreadStarter start) {
+                      WorkerThreads& threads, ThreadStarter start) {
     PGN::PGNReader splitter(input);
     splitter.setEscapeAnywhere(true);
     splitter.setNestedComments(options.nestedComments);
@@ -85,8 +89,7 @@ bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std:
     sharedReader = &splitter;
     padHeapGrowth();
 
-    std::vector<pthread_t> threads;
-    const int failure = startWorkers(options, count, start, threads);
+    const int failure = startWorkers(options, count, start, threads.started);
     if (failure != 0) {
         const std::lock_guard<std::mutex> lock(consoleMutex);
         stopRun.store(true, std::memory_order_relaxed);
@@ -95,7 +98,6 @@ bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std:
         std::unique_lock<std::mutex> lock(workerCountMutex);
         workerCountChanged.wait(lock, [] { return runningWorkers == 0; });
     }
-    for (const pthread_t thread : threads) ::pthread_join(thread, nullptr);
     sharedReader = nullptr;
     if (failure == 0) return true;
     // No worker runs any more: nothing else prints now.

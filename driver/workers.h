@@ -1,16 +1,19 @@
 // Worker threads: the main thread builds the splitter over the PGN input,
-// starts the workers, waits until none runs, joins them all and destroys the
-// splitter. Each worker parses the query for itself, runs the game loop over
-// the game texts the splitter hands out and merges its results at its end.
+// starts the workers, waits until none runs and destroys the splitter. Each
+// worker parses the query for itself, runs the game loop over the game texts
+// the splitter hands out and merges its results at its end.
 //
 // Workers get a stack of their own size, the same whatever the process's
 // stack limit, so that a query that runs on the main thread also runs in a
-// worker. They are joinable: every one has ended before the run goes on, so
-// none is still inside its destructors when the process's objects die.
+// worker. They are joinable, and joined by the WorkerThreads that holds them
+// when it goes: a worker that has handed over its results may still be
+// freeing its thread's objects and ending while the main thread writes the
+// games, but none is left when the run's caller goes on.
 #pragma once
 
 #include <cstdint>
 #include <istream>
+#include <vector>
 
 #include <pthread.h>
 
@@ -24,13 +27,25 @@ inline constexpr std::size_t workerStackSize = std::size_t{16} << 20;
 // Starts a thread as pthread_create does: 0, or the error number.
 using ThreadStarter = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
+// The worker threads of a run, joined when it goes.
+class WorkerThreads {
+public:
+    WorkerThreads() = default;
+    WorkerThreads(const WorkerThreads&) = delete;
+    WorkerThreads& operator=(const WorkerThreads&) = delete;
+    ~WorkerThreads();
+
+    std::vector<pthread_t> started;
+};
+
 // Processes the games of `input` in `count` worker threads, each on its own
-// copy of `options`, and returns once all of them have ended and been
-// joined. When a thread cannot be started the run stops: the workers already
-// started end and are joined, "Failed to start worker thread: " and the
-// system's text are printed, and the result is false.
+// copy of `options`, and returns once all of them have handed over their
+// results; the threads started go into `threads`. When a thread cannot be
+// started the run stops: the workers already started end, "Failed to start
+// worker thread: " and the system's text are printed, and the result is
+// false.
 bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std::istream& input,
-                      ThreadStarter start = ::pthread_create);
+                      WorkerThreads& threads, ThreadStarter start = ::pthread_create);
 
 // The body of a worker thread: runWorker, then the count of running workers
 // goes down and the main thread is told.

@@ -430,7 +430,12 @@ TEST(WorkerStart, AThreadThatCannotStartStopsTheRun) {
     ASSERT_TRUE(parseCommandLine({"--zol", "check", "-i", miniPath, "--dryrun"}, options, error)) << error;
     std::ifstream input(miniPath, std::ios::binary);
     ::testing::internal::CaptureStdout();
-    const bool ran = runWorkerThreads(options, 5, input, failOnThirdCall);
+    bool ran;
+    {
+        WorkerThreads threads;
+        ran = runWorkerThreads(options, 5, input, threads, failOnThirdCall);
+        EXPECT_EQ(threads.started.size(), 2u);
+    }
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(ran);
     EXPECT_EQ(starterCalls, 3);
