@@ -12,7 +12,12 @@ void SortNode::unparse(UnparseContext& context) const {
     if (quiet) context.output += "quiet ";
     if (min) context.output += "min ";
     if (!documentation.empty()) context.output += '"' + documentation + "\" ";
+    const std::size_t bodyStart = context.output.size();
     body->unparse(context);
+    // A body that starts with a string literal would read back as the
+    // documentation: an empty documentation string goes before it.
+    if (documentation.empty() && context.output.compare(bodyStart, 1, "\"") == 0)
+        context.output.insert(bodyStart, "\"\" ");
 }
 
 void SortNode::dump(AstPrinter& printer, bool isLast) const {

@@ -40,6 +40,12 @@ TEST(ReadBack, PrintedQueriesMeanWhatWasWritten) {
         // `find` reads `quiet` before the arrow.
         {"find quiet <-- all check", "find quiet <-- all check"},
         {"find quiet 2 check", "find quiet 2 check"},
+        // A sort without documentation whose body starts with a string
+        // literal gets an empty one, which reads back as none.
+        {"sort \"\" \"a\"", "sort \"\" \"a\""},
+        {"sort min \"\" \"a\" + \"b\"", "sort min \"\" \"a\" + \"b\""},
+        {"sort \"\" 3", "sort 3"},
+        {"sort \"d\" \"a\"", "sort \"d\" \"a\""},
         // `int` prints its parentheses once.
         {"int \"5\"", "int(\"5\")"},
         {"int(\"5\")", "int(\"5\")"},
