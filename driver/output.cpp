@@ -136,7 +136,7 @@ bool flushOutputFiles() {
 
 }  // namespace
 
-bool openOutputFile(const std::string& name) {
+bool openOutputFile(const std::string& name, bool deferEmptying) {
     if (outputSettings.dryRun) return true;
     if (!name.empty() && name == lastOutputName) return true;
     if (name == "stdout") {
@@ -159,15 +159,31 @@ bool openOutputFile(const std::string& name) {
         return false;
     }
     const bool append = outputSettings.appendOutput || openedOutputNames.count(name) != 0;
-    std::FILE* file = outputFileCache.open(name, append, outputSettings.noClobber);
+    bool untruncated = false;
+    std::FILE* file = outputFileCache.open(name, append, outputSettings.noClobber, deferEmptying ? &untruncated : nullptr);
     if (file == nullptr) {
         printOutputFailure("open", name, std::strerror(errno));
         return false;
     }
+    // Only a regular file that holds text needs emptying (truncation leaves
+    // any other kind of file as it is).
+    struct stat status;
+    if (untruncated && (::fstat(::fileno(file), &status) != 0 || (S_ISREG(status.st_mode) && status.st_size > 0)))
+        untruncatedOutputFile = file;
     currentOutputFile = file;
     lastOutputName = name;
     openedOutputNames.insert(name);
     return true;
+}
+
+bool emptyOutputFile(std::mutex* console) {
+    std::FILE* const file = std::exchange(untruncatedOutputFile, nullptr);
+    if (file == nullptr || ::ftruncate(::fileno(file), 0) == 0) return true;
+    const int error = errno;
+    std::unique_lock<std::mutex> lock;
+    if (console != nullptr) lock = std::unique_lock<std::mutex>(*console);
+    printOutputFailure("open", lastOutputName, std::strerror(error));
+    return false;
 }
 
 bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames) {
@@ -199,6 +215,7 @@ void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGa
 }
 
 bool writeCollectedGames() {
+    if (!emptyOutputFile()) return false;
     sortMatchingGames(runResults.games);
     std::vector<const std::vector<MatchingGame>*> runs{&runResults.games};
     for (const RunResults::SortedRun& run : runResults.sortedRuns) runs.push_back(&run.games);

@@ -10,6 +10,7 @@
 // driver/run_state.h; callers hold resultsMutex or run while no worker does.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,16 @@ namespace orvanta::zol {
 
 // Makes `name` the current output file. True when it is current (or nothing
 // is to be written); false after printing why it cannot be opened.
-bool openOutputFile(const std::string& name);
+//
+// With `deferEmptying`, a file of the name that holds text is opened without
+// losing it, and emptyOutputFile empties it later: emptying a large file of
+// an earlier run takes some milliseconds, which a threaded run spends beside
+// its workers. Nothing may be written to the file before.
+bool openOutputFile(const std::string& name, bool deferEmptying = false);
+
+// Empties the output file that openOutputFile left unemptied, if any. False
+// after printing why it failed, under `console` when given.
+bool emptyOutputFile(std::mutex* console = nullptr);
 
 // Drops, writes or collects one game. With per-game names the name becomes
 // the game's first sort key. False after a failed open or write.

@@ -3,8 +3,11 @@
 #include "driver/output_cache.h"
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace orvanta::zol {
 
@@ -19,9 +22,27 @@ void makeParentDirectories(const std::string& name) {
     std::filesystem::create_directories(parent, ignored);
 }
 
+// Opens `name` as fopen does with `mode`, but mode "w" without truncation
+// when `untruncated` is given.
+std::FILE* openStream(const std::string& name, const char* mode, bool* untruncated) {
+    if (untruncated == nullptr || std::strcmp(mode, "w") != 0) return std::fopen(name.c_str(), mode);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* stream = ::fdopen(fd, "w");
+    if (stream == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    *untruncated = true;
+    return stream;
+}
+
 }  // namespace
 
-std::FILE* OutputFileCache::open(const std::string& name, bool append, bool noclobber) {
+std::FILE* OutputFileCache::open(const std::string& name, bool append, bool noclobber, bool* untruncated) {
+    if (untruncated != nullptr) *untruncated = false;
     if (const auto found = index.find(name); found != index.end()) {
         recency.splice(recency.end(), recency, found->second);
         return found->second->stream;
@@ -34,12 +55,12 @@ std::FILE* OutputFileCache::open(const std::string& name, bool append, bool nocl
         errno = 0;
     }
     const char* mode = append ? "a" : noclobber ? "wx" : "w";
-    std::FILE* stream = std::fopen(name.c_str(), mode);
+    std::FILE* stream = openStream(name, mode, untruncated);
     for (int retry = 0; stream == nullptr && retry < maxRetries; ++retry) {
         if (recency.empty()) return nullptr;
         evictLeastRecent();
         errno = 0;
-        stream = std::fopen(name.c_str(), mode);
+        stream = openStream(name, mode, untruncated);
     }
     if (stream == nullptr) return nullptr;
     recency.push_back(Entry{name, stream});

@@ -26,8 +26,10 @@ public:
     // the flags say), else the file opened with mode "a" (append), "wx"
     // (noclobber) or "w". A failed open is retried up to five times, each
     // time after closing the least recently used file, while any is open.
-    // Null on failure, with errno left by the last fopen.
-    std::FILE* open(const std::string& name, bool append, bool noclobber);
+    // Null on failure, with errno left by the last fopen. With `untruncated`,
+    // a file opened anew with mode "w" keeps what it held, for the caller to
+    // empty, and *untruncated says whether that was done.
+    std::FILE* open(const std::string& name, bool append, bool noclobber, bool* untruncated = nullptr);
     // Closes and forgets the least recently used file.
     void evictLeastRecent();
     // Closes every file, least recently used first.

@@ -296,7 +296,8 @@ bool openOutput(ZOLDriverOptions& options) {
         outputSettings.appendOutput = false;
     }
     outputStatistics[options.outputFile] = OutputFileCounts{};
-    return openOutputFile(options.outputFile);
+    // Games written at the end leave the file to be emptied while they are read.
+    return openOutputFile(options.outputFile, gamesCollectedForSort());
 }
 
 // The number of threads the games are processed with.
@@ -366,10 +367,12 @@ bool runDriver(ZOLDriverOptions& options) {
     std::istream stream(&input);
     // Joined when the run is over: their threads end while the games are written.
     WorkerThreads threads;
-    if (workers == 0)
+    if (workers == 0) {
+        if (!emptyOutputFile()) return false;
         runSingleThreadedLoop(stream, options, query, context, renderer);
-    else
+    } else {
         runWorkerThreads(options, workers, stream, threads);
+    }
     printText("\n");
     input.close();
     return endRun(options, query, context, renderer, start, workers == 0 ? 1 : workers);

@@ -27,6 +27,7 @@ OutputSettings outputSettings;
 OutputFileCache outputFileCache;
 std::FILE* currentOutputFile = nullptr;
 std::string lastOutputName;
+std::FILE* untruncatedOutputFile = nullptr;
 std::set<std::string> openedOutputNames;
 std::map<std::string, OutputFileCounts> outputStatistics;
 bool perGameOutputNames = false;
@@ -49,6 +50,7 @@ void resetRunState() {
     outputFileCache.createDirectories = false;
     currentOutputFile = nullptr;
     lastOutputName.clear();
+    untruncatedOutputFile = nullptr;
     openedOutputNames.clear();
     outputStatistics.clear();
     perGameOutputNames = false;

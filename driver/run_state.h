@@ -113,6 +113,9 @@ extern OutputSettings outputSettings;
 extern OutputFileCache outputFileCache;
 extern std::FILE* currentOutputFile;  // where the next game goes; null for none
 extern std::string lastOutputName;    // the name that made it current
+// The output file opened for the run's final write without being emptied yet
+// (see openOutputFile); null when there is none.
+extern std::FILE* untruncatedOutputFile;
 extern std::set<std::string> openedOutputNames;
 extern std::map<std::string, OutputFileCounts> outputStatistics;  // byte order of names
 // Whether output names are formed per game (the name format is dynamic).

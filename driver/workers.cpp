@@ -13,6 +13,7 @@
 
 #include "driver/game_loop.h"
 #include "driver/header.h"
+#include "driver/output.h"
 #include "driver/run.h"
 #include "driver/run_state.h"
 #include "driver/runtime_messages.h"
@@ -90,6 +91,8 @@ bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std:
     padHeapGrowth();
 
     const int failure = startWorkers(options, count, start, threads.started);
+    // The main thread has nothing else to do while the workers run.
+    if (!emptyOutputFile(&consoleMutex)) stopRun.store(true, std::memory_order_relaxed);
     if (failure != 0) {
         const std::lock_guard<std::mutex> lock(consoleMutex);
         stopRun.store(true, std::memory_order_relaxed);

@@ -261,6 +261,34 @@ TEST_F(Output, OpenFailures) {
     EXPECT_EQ(readFile(existing), "kept");
 }
 
+// A file of the name that holds text keeps it until emptyOutputFile (or the
+// final write) empties it; an empty file and a device need no emptying.
+TEST_F(Output, DeferredEmptying) {
+    TempDir dir;
+    const std::string name = dir.write("out.pgn", std::string(100000, 'x'));
+    ASSERT_TRUE(openOutputFile(name, true));
+    EXPECT_NE(untruncatedOutputFile, nullptr);
+    EXPECT_EQ(readFile(name).size(), 100000u);
+    std::string printed;
+    EXPECT_TRUE(emit(name, "[G \"1\"]", printed));
+    EXPECT_TRUE(writeCollectedGames());
+    EXPECT_EQ(untruncatedOutputFile, nullptr);
+    EXPECT_EQ(readFile(name), "[G \"1\"]\n");
+
+    resetRunState();
+    ASSERT_TRUE(openOutputFile(name, true));
+    EXPECT_TRUE(emptyOutputFile());
+    EXPECT_EQ(readFile(name), "");
+    EXPECT_TRUE(writeCollectedGames());
+    EXPECT_EQ(readFile(name), "");
+
+    for (const std::string& other : {dir.write("empty.pgn", ""), std::string("/dev/null")}) {
+        resetRunState();
+        ASSERT_TRUE(openOutputFile(other, true)) << other;
+        EXPECT_EQ(untruncatedOutputFile, nullptr) << other;
+    }
+}
+
 // A write that fails is reported and fails the emission or the final write.
 TEST_F(Output, WriteFailures) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";

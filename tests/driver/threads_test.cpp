@@ -375,6 +375,26 @@ TEST_F(Threads, DeepQuery) {
     EXPECT_TRUE(file("out.pgn") == single);
 }
 
+// An output file of an earlier run, longer than the new output, is replaced
+// by it whole, with and without workers, and emptied when nothing matches.
+TEST_F(Threads, AnEarlierOutputFileIsReplaced) {
+    writeTcec404();
+    ASSERT_EQ(runTcec({"-s", "--zol", "mate"}).status, 0);
+    const std::string fresh = file("out.pgn");
+    ASSERT_FALSE(fresh.empty());
+    const std::string earlier(fresh.size() * 3, 'x');
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}}) {
+        dir.write("out.pgn", earlier);
+        ProgramResult result = runTcec(threads + Args{"--zol", "mate"});
+        ASSERT_EQ(result.status, 0) << result.out;
+        EXPECT_TRUE(file("out.pgn") == fresh) << threads[0];
+        dir.write("out.pgn", earlier);
+        result = runTcec(threads + Args{"--zol", "false"});
+        ASSERT_EQ(result.status, 0) << result.out;
+        EXPECT_EQ(file("out.pgn"), "") << threads[0];
+    }
+}
+
 // Workers share the writefile streams.
 TEST_F(Threads, WorkersShareTheWritefileStreams) {
     writeTcec404();
