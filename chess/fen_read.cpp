@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "chess/ascii.h"
@@ -333,7 +334,23 @@ bool Position::setFromFen(const char* text, std::vector<FenError>* errors) {
     return FenReader(*this, text, errors).read();
 }
 
-bool Position::setStandard() { return setFromFen(StandardFen, nullptr); }
+bool Position::setStandard() {
+    // Every game starts here, often twice (a fresh game, then the reader's
+    // set-up): the board is read from the FEN once per variant and thread,
+    // and copied after that.
+    thread_local std::optional<PositionData> starts[UnknownVariant + 1];
+    if (variant > UnknownVariant) return setFromFen(StandardFen, nullptr);
+    std::optional<PositionData>& start = starts[variant];
+    if (!start) {
+        const bool read = setFromFen(StandardFen, nullptr);
+        start = static_cast<const PositionData&>(*this);
+        return read;
+    }
+    static_cast<PositionData&>(*this) = *start;
+    undoStack.clear();
+    explosionStack.clear();
+    return true;
+}
 
 unsigned Position::parsePocket(const char* text) {
     if (*text == '-') return 1;

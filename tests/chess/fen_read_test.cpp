@@ -8,6 +8,7 @@
 
 #include "chess/chess.h"
 #include "tests/chess/position_checks.h"
+#include "tests/chess/position_compare.h"
 #include "tests/chess/square_text.h"
 
 namespace orvanta {
@@ -275,6 +276,27 @@ TEST(FenRead, StandardStart) {
     pos.setVariant(Horde);
     EXPECT_TRUE(pos.setStandard());
     EXPECT_EQ(placementText(pos), StartPlacement);
+}
+
+// setStandard reads the FEN once per variant and copies the board after
+// that: every later call, from any board of the variant, gives what reading
+// the FEN gives, with both stacks emptied.
+TEST(FenRead, StandardStartAgainInEveryVariant) {
+    for (Variant v = Standard; v <= UnknownVariant; ++v) {
+        SCOPED_TRACE(v);
+        Position read;
+        read.setVariant(v);
+        ASSERT_TRUE(read.setFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", nullptr));
+        Position pos;
+        pos.setVariant(v);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_TRUE(pos.setStandard());
+            EXPECT_EQ(test::firstDifference(pos, read), "");
+            pos.setFromFen("4k3/8/8/8/3pP3/8/8/R3K3 b Q e3 7 9", nullptr);
+            pos.undoStack.push_back({});
+            pos.explosionStack.push_back({4, 1, WhiteKing, false});
+        }
+    }
 }
 
 TEST(FenRead, ReadingAgainStartsFromAnEmptyBoard) {
