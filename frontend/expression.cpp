@@ -171,8 +171,9 @@ void Parser::noteTransformUse() {
 }
 
 bool Parser::chargeExpansion(std::optional<std::uint64_t> at) {
-    if (++expansionCount <= expansionLimit) return true;
-    if (expansionCount == expansionLimit + 1) record(at, "Query expansion too large");
+    ++expansionCount;
+    if (!expansionExceeded && expansionCount <= expansionLimit && tokensScanned <= scanLimit) return true;
+    if (!std::exchange(expansionExceeded, true)) record(at, "Query expansion too large");
     return false;
 }
 

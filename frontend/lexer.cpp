@@ -110,6 +110,7 @@ Lexeme classify(std::string_view text) {
 }  // namespace
 
 Token Parser::scanToken() {
+    ++tokensScanned;
     if (!instantiations.empty()) {
         FunctionInstantiation& body = instantiations.back();
         if (body.bodyTokens && body.nextToken < body.bodyTokens->size()) {

@@ -67,6 +67,8 @@ void Parser::reset() {
     beginBodies.clear();
     endBodies.clear();
     expansionCount = 0;
+    tokensScanned = 0;
+    expansionExceeded = false;
     lineStateCount = 0;
 }
 

@@ -12,7 +12,9 @@
 // Two limits keep hostile queries from exhausting the stack or the clock:
 // the tree (parseExpression calls, and the operators of a chain such as
 // `1 + 1 + 1`) nests at most maxNestingDepth deep, and a parse makes at most
-// maxExpansions sub-parses of function bodies and transform copies.
+// maxExpansions sub-parses of function bodies and transform copies, none of
+// them once the lexer has handed out maxScannedTokens tokens: a count of
+// sub-parses alone lets nested transforms over a long body take minutes.
 #pragma once
 
 #include <array>
@@ -42,6 +44,7 @@ namespace orvanta::zol {
 
 inline constexpr std::uint32_t maxNestingDepth = 1000;
 inline constexpr std::uint64_t maxExpansions = 1'000'000;
+inline constexpr std::uint64_t maxScannedTokens = 10'000'000;
 
 // A user function's body being parsed for one call. The body's tokens are
 // shared and never change, so saving the parser's state copies a pointer;
@@ -143,7 +146,8 @@ public:
     // Odd number of frames in force that exchange light and dark squares.
     bool squareColorParity() const;
     // Counts one sub-parse (a function body or a transform copy); past
-    // expansionLimit it returns false, and the caller gives up. The first
+    // expansionLimit, or once tokensScanned is past scanLimit, it returns
+    // false, and the caller gives up. The first
     // time, it records "Query expansion too large" at `at` even in lookahead
     // or under a transform frame that does not report, so that the parse
     // ends with that error wherever the budget ran out.
@@ -259,12 +263,16 @@ public:
     // the operators their loops have taken.
     std::uint32_t nestingDepth = 0;
     std::uint64_t expansionCount = 0;  // sub-parses made by this parse
+    std::uint64_t tokensScanned = 0;   // tokens the lexer handed out in this parse, peeks included
+    bool expansionExceeded = false;    // a budget ran out in this parse
     // Automaton states the `line` filters of this parse have built; the line
     // handler keeps it under its limit.
     std::uint64_t lineStateCount = 0;
-    // Sub-parses allowed in one parse; kept by reset. Lowered only by tests,
-    // which make a budget run out without parsing a million bodies.
+    // Sub-parses allowed in one parse, and tokens after which none is; kept
+    // by reset. Lowered only by tests, which make a budget run out without
+    // parsing a million bodies.
     std::uint64_t expansionLimit = maxExpansions;
+    std::uint64_t scanLimit = maxScannedTokens;
 };
 
 // A function definition or query header, seen through parentheses and braces

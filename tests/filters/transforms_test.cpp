@@ -290,6 +290,24 @@ TEST(Transforms, ExpansionPastTheBudgetIsOneErrorAtTheInnermostKeyword) {
     expectBalanced(parser);
 }
 
+// Nested transforms over a long body run out of tokens long before they run
+// out of sub-parses: the parse stops at the first sub-parse past the token
+// budget, with one error.
+TEST(Transforms, ExpansionPastTheTokenBudgetIsOneError) {
+    Parser parser;
+    parser.scanLimit = 20'000;
+    const ParsedQuery query = parser.parse(querySource("shift shift {Ka2 Kb2 Kc2 Kd2 Ke2 Kf2 Kg2 Kh2}"));
+    EXPECT_TRUE(parser.errorSeen);
+    EXPECT_TRUE(query.root->filters.empty());
+    std::vector<std::string> errors;
+    for (const Diagnostic& diagnostic : parser.diagnostics)
+        if (diagnostic.severity == Severity::Error) errors.push_back(diagnostic.message.toUtf8());
+    EXPECT_EQ(errors, std::vector<std::string>{"Query expansion too large"});
+    EXPECT_LT(parser.expansionCount, 1000u);
+    EXPECT_LT(parser.tokensScanned, 21'000u);  // at most one body past the budget
+    expectBalanced(parser);
+}
+
 TEST(Transforms, ErrorsLeaveTheStackAsItWas) {
     for (const char* query : {"rotate45 flip { Ka1 + }", "rotate45 notransform rotate90 restrict check",
                               "flip shift (", "rotate45 1 + flip"}) {
