@@ -158,9 +158,11 @@ bool openOutputFile(const std::string& name, bool deferEmptying) {
         printOutputFailure("open", name, "same file as the PGN input");
         return false;
     }
+    // A name opened before in this run is appended to, so a file left
+    // unemptied is always one opened anew here.
     const bool append = outputSettings.appendOutput || openedOutputNames.count(name) != 0;
-    bool untruncated = false;
-    std::FILE* file = outputFileCache.open(name, append, outputSettings.noClobber, deferEmptying ? &untruncated : nullptr);
+    const bool untruncated = deferEmptying && !append && !outputSettings.noClobber;
+    std::FILE* file = outputFileCache.open(name, append, outputSettings.noClobber, untruncated);
     if (file == nullptr) {
         printOutputFailure("open", name, std::strerror(errno));
         return false;

@@ -3,7 +3,6 @@
 #include "driver/output_cache.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
@@ -22,10 +21,10 @@ void makeParentDirectories(const std::string& name) {
     std::filesystem::create_directories(parent, ignored);
 }
 
-// Opens `name` as fopen does with `mode`, but mode "w" without truncation
-// when `untruncated` is given.
-std::FILE* openStream(const std::string& name, const char* mode, bool* untruncated) {
-    if (untruncated == nullptr || std::strcmp(mode, "w") != 0) return std::fopen(name.c_str(), mode);
+// Opens `name` as fopen does with `mode`; a null mode stands for "w"
+// without truncation.
+std::FILE* openStream(const std::string& name, const char* mode) {
+    if (mode != nullptr) return std::fopen(name.c_str(), mode);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0666);
     if (fd < 0) return nullptr;
     std::FILE* stream = ::fdopen(fd, "w");
@@ -33,16 +32,13 @@ std::FILE* openStream(const std::string& name, const char* mode, bool* untruncat
         const int error = errno;
         ::close(fd);
         errno = error;
-        return nullptr;
     }
-    *untruncated = true;
     return stream;
 }
 
 }  // namespace
 
-std::FILE* OutputFileCache::open(const std::string& name, bool append, bool noclobber, bool* untruncated) {
-    if (untruncated != nullptr) *untruncated = false;
+std::FILE* OutputFileCache::open(const std::string& name, bool append, bool noclobber, bool keepContents) {
     if (const auto found = index.find(name); found != index.end()) {
         recency.splice(recency.end(), recency, found->second);
         return found->second->stream;
@@ -54,13 +50,13 @@ std::FILE* OutputFileCache::open(const std::string& name, bool append, bool nocl
         makeParentDirectories(name);
         errno = 0;
     }
-    const char* mode = append ? "a" : noclobber ? "wx" : "w";
-    std::FILE* stream = openStream(name, mode, untruncated);
+    const char* mode = append ? "a" : noclobber ? "wx" : keepContents ? nullptr : "w";
+    std::FILE* stream = openStream(name, mode);
     for (int retry = 0; stream == nullptr && retry < maxRetries; ++retry) {
         if (recency.empty()) return nullptr;
         evictLeastRecent();
         errno = 0;
-        stream = openStream(name, mode, untruncated);
+        stream = openStream(name, mode);
     }
     if (stream == nullptr) return nullptr;
     recency.push_back(Entry{name, stream});
