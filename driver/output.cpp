@@ -227,12 +227,7 @@ bool writeCollectedGames() {
             if (!texts.write() || !openOutputFile(game->outputName)) return false;
         }
         if (outputSettings.dryRun) continue;
-        if (!game->kept.empty()) {
-            texts.add(game->kept);
-        } else {
-            texts.add(game->pgnText);
-            texts.add("\n");
-        }
+        texts.add(game->kept);
     }
     return texts.write() && flushOutputFiles();
 }

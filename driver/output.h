@@ -47,9 +47,10 @@ bool gamesCollectedForSort();
 void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames,
                          std::vector<MatchingGame>& games, TextStore& texts);
 
-// The end of the run's writing: sorts the collected games and writes them
-// in order (each one's file made current first when names are per game),
-// then flushes every output file. False after a failed open, write or flush.
+// The end of the run's writing: sorts the collected games and writes their
+// kept texts in order (each one's file made current first when names are per
+// game), then flushes every output file. False after a failed open, write or
+// flush.
 bool writeCollectedGames();
 
 }  // namespace orvanta::zol

@@ -137,9 +137,9 @@ TEST_F(Output, EmissionModes) {
 
 // The final write merges the single loop's games with the workers' sorted
 // runs, by game number here. Games go to the runs in batches of ten, as
-// workers take them: the single loop's and one run's texts kept in stores,
-// written in pieces that join where kept texts lie one after another, and one
-// run of plain texts; one text is larger than a single write takes.
+// workers take them, each run's texts kept in its own store and written in
+// pieces that join where kept texts lie one after another; one text is
+// larger than a single write takes.
 TEST_F(Output, CollectedRunsAreWrittenInOrder) {
     TempDir dir;
     const std::string name = dir / "out.pgn";
@@ -159,7 +159,9 @@ TEST_F(Output, CollectedRunsAreWrittenInOrder) {
         case 1:
             collectMatchingGame(name, g, false, runResults.sortedRuns[0].games, runResults.sortedRuns[0].texts);
             break;
-        default: runResults.sortedRuns[1].games.push_back(std::move(g)); break;
+        default:
+            collectMatchingGame(name, g, false, runResults.sortedRuns[1].games, runResults.sortedRuns[1].texts);
+            break;
         }
     }
     EXPECT_TRUE(writeCollectedGames());
