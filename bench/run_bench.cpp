@@ -47,12 +47,13 @@ private:
     int saved;
 };
 
-void runQuery(benchmark::State& state, const char* query) {
+void runQuery(benchmark::State& state, const char* query, bool dryRun = false) {
     static const bool registered = (registerFilterHandlers(), true);
     (void)registered;
     const std::string output = (std::filesystem::temp_directory_path() / "dravi-bench-run-out.pgn").string();
-    const std::vector<std::string> args = {"-s", "--lineincrement", "0", "--zol", query,
-                                           "-i", bench::tcecFile().string(), "-o", output};
+    std::vector<std::string> args = {"-s", "--lineincrement", "0", "--zol", query,
+                                     "-i", bench::tcecFile().string(), "-o", output};
+    if (dryRun) args.push_back("--dryrun");
     std::int64_t games = 0;
     std::int64_t positions = 0;
     for (auto _ : state) {
@@ -81,6 +82,11 @@ BENCHMARK_CAPTURE(runQuery, false, "false")->Unit(benchmark::kMillisecond)->MinT
 // everywhere, `mate` only in check.
 BENCHMARK_CAPTURE(runQuery, stalemate, "stalemate")->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(runQuery, mate, "mate")->Unit(benchmark::kMillisecond)->MinTime(3);
+// The same three with --dryrun: the end tests against `false` without the
+// writing of the games `mate` matches (about 3,500), which `false` never does.
+BENCHMARK_CAPTURE(runQuery, false_dryrun, "false", true)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(runQuery, stalemate_dryrun, "stalemate", true)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(runQuery, mate_dryrun, "mate", true)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Worker threads. The same run of `check` (and of `false`) over the TCEC
 // file under -s, one, two and four workers and the default count; the
