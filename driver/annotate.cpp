@@ -101,6 +101,10 @@ AnnotationSettings annotationSettings(const ZOLDriverOptions& options) {
     return settings;
 }
 
+bool gamesKeepInputOrder(const ZOLDriverOptions& options, const ParsedQuery& query) {
+    return query.sortRows.empty() && !options.sortByMatchCount;
+}
+
 MatchingGame annotateGame(const AnnotationSettings& settings, const EvalContext& context,
                           const ParsedQuery& query, Game& game, const std::vector<MatchRecord>& matches,
                           std::uint32_t gameNumber) {

@@ -40,6 +40,10 @@ AnnotationSettings annotationSettings(const ZOLDriverOptions& options);
 // and returns it as a MatchingGame: its sort keys (the sort rows, the match
 // count when sorting by it, then the game number) and its PGN text, written
 // from the root. The game's tree, tags and board are changed.
+// Whether annotateGame gives every game its number as its only sort key, so
+// that the run's games go out in input order.
+bool gamesKeepInputOrder(const ZOLDriverOptions& options, const ParsedQuery& query);
+
 MatchingGame annotateGame(const AnnotationSettings& settings, const EvalContext& context,
                           const ParsedQuery& query, Game& game, const std::vector<MatchRecord>& matches,
                           std::uint32_t gameNumber);

@@ -41,6 +41,9 @@ public:
 
     // The games not handed out yet.
     std::size_t remaining() const { return size_ - next_; }
+    // The number of the batch's first game, and how many games it holds.
+    std::uint32_t firstNumber() const { return firstNumber_; }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(size_); }
 
 private:
     // Kept from batch to batch, so that a worker's texts reuse their room.

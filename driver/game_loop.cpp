@@ -11,11 +11,14 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/annotate.h"
 #include "driver/console.h"
 #include "driver/game_batch.h"
+#include "driver/ordered_output.h"
 #include "driver/output.h"
 #include "driver/output_names.h"
 #include "driver/run_state.h"
@@ -73,6 +76,7 @@ struct GameLoop {
     // for the final sort) games with their counts per output file, and
     // whether it evaluated a game.
     GameTextBatch batch;
+    bool batchOpen = false;  // taken, and not handed in to orderedOutput yet
     BatchGame taken;
     RunResults results;
     std::map<std::string, OutputFileCounts> fileCounts;
@@ -117,17 +121,33 @@ std::unique_lock<std::mutex> lockGameReader() {
     return std::unique_lock<std::mutex>(gameReaderMutex);
 }
 
+// A worker's batch is done with (or the worker ends inside it): when the
+// games go out in order while the workers run, the texts of the games it
+// matched are handed in for writing, and the worker's list of games starts
+// afresh.
+void handInBatch(GameLoop& loop) {
+    if (!std::exchange(loop.batchOpen, false) || !orderedOutput.active()) return;
+    std::vector<std::string_view> texts;
+    texts.reserve(loop.results.games.size());
+    for (const MatchingGame& game : loop.results.games) texts.push_back(game.kept);
+    loop.results.games.clear();
+    orderedOutput.handIn(loop.batch.firstNumber(), loop.batch.size(), std::move(texts));
+}
+
 // Worker step 1: the next game text of the batch and its number; once the
-// batch is used up, a new batch from the splitter. A used-up --limit is
-// looked at only here, so a batch once taken is finished.
+// batch is used up, it is handed in and a new batch comes from the splitter.
+// A used-up --limit is looked at only here, so a batch once taken is
+// finished.
 Next takeGameText(GameLoop& loop) {
     loop.game.reset();
     if (!loop.batch.next(loop.taken)) {
+        handInBatch(loop);
         if (stopAfterLimit.load(std::memory_order_relaxed)) return Next::Stop;
         {
             const std::unique_lock<std::mutex> lock = lockGameReader();
             if (!loop.batch.take(*sharedReader, gamesRead)) return Next::Stop;
         }
+        loop.batchOpen = true;
         loop.batch.next(loop.taken);
     }
     loop.gameNumber = loop.taken.number;
@@ -413,6 +433,7 @@ void runWorkerLoop(const ZOLDriverOptions& options, ParsedQuery& query, EvalCont
     GameLoop loop(input, options, query, context, renderer, &texts);
     setUpReader(loop.reader, options);
     if (startLoop(loop, &consoleMutex)) runGames(loop, workerSteps);
+    handInBatch(loop);
     recordPersistentVariables(query, loop.results);
     // Put in order here, beside the other workers, the games are handed over
     // as they are under the lock; the final write merges the runs.
@@ -425,7 +446,8 @@ void runWorkerLoop(const ZOLDriverOptions& options, ParsedQuery& query, EvalCont
         total.games += counts.games;
         total.matches += counts.matches;
     }
-    if (!loop.results.games.empty())
+    // The texts handed in stay in the store until the final write is done.
+    if (!loop.results.games.empty() || orderedOutput.active())
         runResults.sortedRuns.push_back(
             RunResults::SortedRun{std::move(loop.results.games), std::move(loop.results.texts)});
     // A worker that evaluated no game would bring only its zolbegin values.

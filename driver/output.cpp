@@ -3,23 +3,27 @@
 #include "driver/output.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "chess/echo_text.h"
 #include "driver/console.h"
+#include "driver/gathered_texts.h"
+#include "driver/ordered_output.h"
 #include "driver/run_state.h"
 
 namespace orvanta::zol {
 
 namespace {
+
+// Guards untruncatedOutputFile, and the emptying of its file, while workers
+// run: the main thread empties it, a worker that ends the process may too.
+std::mutex emptyingMutex;
 
 void printOutputFailure(const char* what, const std::string& name, const char* reason) {
     printText(std::string("Failed to ") + what + " output file '" + echoText(name) + "': " + reason + "\n");
@@ -47,77 +51,13 @@ bool writeGameText(const std::string& text, bool flush) {
     return written;
 }
 
-// The texts bound for the current output file, written where they are with
-// writev. Pieces that follow one another in memory, as the games a worker
-// kept one after another do, are written as one.
-class GatheredTexts {
-public:
-    void add(std::string_view text) {
-        if (!pieces_.empty()) {
-            iovec& last = pieces_.back();
-            if (static_cast<const char*>(last.iov_base) + last.iov_len == text.data()) {
-                last.iov_len += text.size();
-                return;
-            }
-        }
-        pieces_.push_back(iovec{const_cast<char*>(text.data()), text.size()});
-    }
-
-    // Writes what was added after what the file's stream holds; true when
-    // all of it was written.
-    bool write() {
-        if (pieces_.empty()) return true;
-        errno = 0;
-        bool written = std::fflush(currentOutputFile) == 0;
-        const int fd = ::fileno(currentOutputFile);
-        iovec* next = pieces_.data();
-        std::size_t left = pieces_.size();
-        while (written && left > 0) {
-            const ssize_t count = ::writev(fd, next, piecesPerCall(next, left));
-            if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) {
-                if (count == 0) errno = EIO;
-                written = false;
-                break;
-            }
-            skip(next, left, static_cast<std::size_t>(count));
-        }
-        pieces_.clear();
-        if (!written) printOutputFailure("write", lastOutputName, std::strerror(errno));
-        return written;
-    }
-
-private:
-    // At most this much goes to one writev: single calls of tens of
-    // megabytes now and then took several times as long as the same bytes in
-    // calls of a megabyte.
-    static constexpr std::size_t maxBytesPerCall = std::size_t{1} << 20;
-
-    // How many pieces from `next` one call takes: up to IOV_MAX and
-    // maxBytesPerCall, and at least one, however large.
-    static int piecesPerCall(const iovec* next, std::size_t left) {
-        std::size_t count = 0;
-        std::size_t bytes = 0;
-        while (count < left && count < IOV_MAX && (count == 0 || bytes + next[count].iov_len <= maxBytesPerCall))
-            bytes += next[count++].iov_len;
-        return static_cast<int>(count);
-    }
-
-    // Moves past `count` bytes written.
-    static void skip(iovec*& next, std::size_t& left, std::size_t count) {
-        while (left > 0 && count >= next->iov_len) {
-            count -= next->iov_len;
-            ++next;
-            --left;
-        }
-        if (count > 0) {
-            next->iov_base = static_cast<char*>(next->iov_base) + count;
-            next->iov_len -= count;
-        }
-    }
-
-    std::vector<iovec> pieces_;
-};
+// Writes the gathered texts to the current output file; false after
+// reporting a failure.
+bool writeGathered(GatheredTexts& texts) {
+    const int error = texts.write(currentOutputFile);
+    if (error != 0) printOutputFailure("write", lastOutputName, std::strerror(error));
+    return error == 0;
+}
 
 // Flushes standard output, where games may have gone, and every cached file.
 bool flushOutputFiles() {
@@ -179,13 +119,34 @@ bool openOutputFile(const std::string& name, bool deferEmptying) {
 }
 
 bool emptyOutputFile(std::mutex* console) {
-    std::FILE* const file = std::exchange(untruncatedOutputFile, nullptr);
-    if (file == nullptr || ::ftruncate(::fileno(file), 0) == 0) return true;
-    const int error = errno;
+    int error = 0;
+    {
+        const std::lock_guard<std::mutex> lock(emptyingMutex);
+        std::FILE* const file = std::exchange(untruncatedOutputFile, nullptr);
+        if (file == nullptr || ::ftruncate(::fileno(file), 0) == 0) return true;
+        error = errno;
+    }
     std::unique_lock<std::mutex> lock;
     if (console != nullptr) lock = std::unique_lock<std::mutex>(*console);
     printOutputFailure("open", lastOutputName, std::strerror(error));
     return false;
+}
+
+std::FILE* earlyWritableOutputFile() {
+    if (outputSettings.dryRun || outputSettings.noSort || outputSettings.appendOutput || perGameOutputNames ||
+        currentOutputFile == nullptr || lastOutputName == "stdout")
+        return nullptr;
+    struct stat status;
+    if (::fstat(::fileno(currentOutputFile), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+    return currentOutputFile;
+}
+
+void abandonOutput() {
+    orderedOutput.discard();
+    const std::lock_guard<std::mutex> lock(emptyingMutex);
+    std::FILE* const file = std::exchange(untruncatedOutputFile, nullptr);
+    // The process ends at once: a failure here changes nothing of its report.
+    if (file != nullptr) static_cast<void>(::ftruncate(::fileno(file), 0) == 0);
 }
 
 bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames) {
@@ -218,18 +179,23 @@ void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGa
 
 bool writeCollectedGames() {
     if (!emptyOutputFile()) return false;
+    // What went out while the workers ran (nothing is left to write of it).
+    if (const int error = orderedOutput.finish(); error != 0) {
+        printOutputFailure("write", lastOutputName, std::strerror(error));
+        return false;
+    }
     sortMatchingGames(runResults.games);
     std::vector<const std::vector<MatchingGame>*> runs{&runResults.games};
     for (const RunResults::SortedRun& run : runResults.sortedRuns) runs.push_back(&run.games);
     GatheredTexts texts;
     for (const MatchingGame* game : mergedOrder(runs)) {
         if (perGameOutputNames && (game->outputName.empty() || game->outputName != lastOutputName)) {
-            if (!texts.write() || !openOutputFile(game->outputName)) return false;
+            if (!writeGathered(texts) || !openOutputFile(game->outputName)) return false;
         }
         if (outputSettings.dryRun) continue;
         texts.add(game->kept);
     }
-    return texts.write() && flushOutputFiles();
+    return writeGathered(texts) && flushOutputFiles();
 }
 
 }  // namespace orvanta::zol

@@ -10,6 +10,7 @@
 // driver/run_state.h; callers hold resultsMutex or run while no worker does.
 #pragma once
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,6 +32,18 @@ bool openOutputFile(const std::string& name, bool deferEmptying = false);
 // Empties the output file that openOutputFile left unemptied, if any. False
 // after printing why it failed, under `console` when given.
 bool emptyOutputFile(std::mutex* console = nullptr);
+
+// The process is about to end on a run-time error: the run's output file is
+// left as a failed run leaves it, emptied when it was to be replaced, also
+// when the main thread has not emptied it yet or has written games to it.
+// A worker calls it under consoleMutex, which no emptying or writing holds.
+void abandonOutput();
+
+// The run's fixed output file, when games collected for the final sort may
+// go out before it: a regular file, opened anew for this run, in a run that
+// writes. Null otherwise (per-game names, stdout, appending, --nosort, a dry
+// run, or a file of any other kind).
+std::FILE* earlyWritableOutputFile();
 
 // Drops, writes or collects one game. With per-game names the name becomes
 // the game's first sort key. False after a failed open or write.

@@ -19,9 +19,11 @@
 #include "ast/structure.h"
 #include "ast/unparse.h"
 #include "chess/echo_text.h"
+#include "driver/annotate.h"
 #include "driver/console.h"
 #include "driver/game_loop.h"
 #include "driver/header.h"
+#include "driver/ordered_output.h"
 #include "driver/output.h"
 #include "driver/output_names.h"
 #include "driver/paths.h"
@@ -315,11 +317,18 @@ std::uint32_t decideThreads(ZOLDriverOptions& options, const Parser& parser) {
 bool endRun(const ZOLDriverOptions& options, ParsedQuery& query, EvalContext& context,
             const DraviErrorRenderer& renderer, std::chrono::steady_clock::time_point start,
             std::uint32_t threads) {
-    if (stopRun.load(std::memory_order_relaxed)) return false;
+    // A run that fails before its final write leaves no game in its file.
+    if (stopRun.load(std::memory_order_relaxed)) {
+        orderedOutput.discard();
+        return false;
+    }
     for (const auto& [name, variable] : runResults.persistentVariables) query.slots[variable.slot] = variable.value;
     context.gameNumber = 0;
     runEndStatements(context, query);
-    if (!printQueuedMessages(renderer, context)) return false;
+    if (!printQueuedMessages(renderer, context)) {
+        orderedOutput.discard();
+        return false;
+    }
     if (!writeCollectedGames()) return false;
     std::string out = closingReports(runResults, outputStatistics, options.showDictionaries);
     const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -367,6 +376,9 @@ bool runDriver(ZOLDriverOptions& options) {
     std::istream stream(&input);
     // Joined when the run is over: their threads end while the games are written.
     WorkerThreads threads;
+    // Workers hand in their games as they go when the games go out in input order.
+    const bool inOrder = workers != 0 && gamesKeepInputOrder(options, query);
+    orderedOutput.begin(inOrder ? earlyWritableOutputFile() : nullptr);
     if (workers == 0) {
         if (!emptyOutputFile()) return false;
         runSingleThreadedLoop(stream, options, query, context, renderer);

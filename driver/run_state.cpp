@@ -2,6 +2,8 @@
 
 #include "driver/run_state.h"
 
+#include "driver/ordered_output.h"
+
 namespace orvanta::zol {
 
 std::mutex consoleMutex;
@@ -28,6 +30,7 @@ OutputFileCache outputFileCache;
 std::FILE* currentOutputFile = nullptr;
 std::string lastOutputName;
 std::FILE* untruncatedOutputFile = nullptr;
+OrderedOutput orderedOutput;
 std::set<std::string> openedOutputNames;
 std::map<std::string, OutputFileCounts> outputStatistics;
 bool perGameOutputNames = false;
@@ -51,6 +54,7 @@ void resetRunState() {
     currentOutputFile = nullptr;
     lastOutputName.clear();
     untruncatedOutputFile = nullptr;
+    orderedOutput.begin(nullptr);
     openedOutputNames.clear();
     outputStatistics.clear();
     perGameOutputNames = false;

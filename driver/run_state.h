@@ -80,7 +80,9 @@ struct FileIdentity {
 
 extern std::mutex consoleMutex;      // console output of all threads
 extern std::mutex gameReaderMutex;   // sharedReader, gamesRead
-extern std::mutex workerCountMutex;  // runningWorkers
+// runningWorkers and the batches handed in to orderedOutput; the main thread
+// waits on workerCountChanged for a worker's end or the next batch in order.
+extern std::mutex workerCountMutex;
 extern std::condition_variable workerCountChanged;
 // runResults, outputStatistics, the output files below, and the additions to
 // positionsExamined and gamesSkipped.

@@ -7,6 +7,7 @@
 
 #include "chess/fen.h"
 #include "driver/console.h"
+#include "driver/output.h"
 #include "frontend/diagnostic.h"
 
 void DraviErrorRenderer::render(orvanta::zol::EvalContext& context,
@@ -47,6 +48,7 @@ void reportRuntimeMessage(const DraviErrorRenderer& renderer, EvalContext& conte
         report += positionReport(context.boardSnapshots[context.currentPositionId], context.gameNumber,
                                  renderer.unicode);
     printText(report + "\n");
+    abandonOutput();
     std::_Exit(1);
 }
 

@@ -9,10 +9,12 @@
 #endif
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "driver/game_loop.h"
 #include "driver/header.h"
+#include "driver/ordered_output.h"
 #include "driver/output.h"
 #include "driver/run.h"
 #include "driver/run_state.h"
@@ -75,6 +77,21 @@ void padHeapGrowth() {
 #endif
 }
 
+// Waits until no worker runs, writing meanwhile the batches of games that
+// come in order.
+void waitForWorkers() {
+    std::vector<std::string_view> texts;
+    std::unique_lock<std::mutex> lock(workerCountMutex);
+    while (true) {
+        workerCountChanged.wait(lock, [] { return runningWorkers == 0 || orderedOutput.nextIsIn(); });
+        if (!orderedOutput.nextIsIn()) return;
+        orderedOutput.takeNext(texts);
+        lock.unlock();
+        orderedOutput.write(texts);
+        lock.lock();
+    }
+}
+
 }  // namespace
 
 WorkerThreads::~WorkerThreads() {
@@ -97,10 +114,7 @@ bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std:
         const std::lock_guard<std::mutex> lock(consoleMutex);
         stopRun.store(true, std::memory_order_relaxed);
     }
-    {
-        std::unique_lock<std::mutex> lock(workerCountMutex);
-        workerCountChanged.wait(lock, [] { return runningWorkers == 0; });
-    }
+    waitForWorkers();
     sharedReader = nullptr;
     if (failure == 0) return true;
     // No worker runs any more: nothing else prints now.

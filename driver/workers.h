@@ -1,7 +1,8 @@
 // Worker threads: the main thread builds the splitter over the PGN input,
-// starts the workers, waits until none runs and destroys the splitter. Each
-// worker parses the query for itself, runs the game loop over the game texts
-// the splitter hands out and merges its results at its end.
+// starts the workers, waits until none runs (writing meanwhile the games
+// that go out in input order, see driver/ordered_output.h) and destroys the
+// splitter. Each worker parses the query for itself, runs the game loop over
+// the game texts the splitter hands out and merges its results at its end.
 //
 // Workers get a stack of their own size, the same whatever the process's
 // stack limit, so that a query that runs on the main thread also runs in a

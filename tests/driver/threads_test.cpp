@@ -334,7 +334,8 @@ TEST_F(Threads, LimitNosortAndProgress) {
 }
 
 // A failed output is reported once and ends the run without reports; a
-// run-time error in a worker ends the process with one whole report.
+// run-time error in a worker ends the process with one whole report and
+// leaves the output file empty.
 TEST_F(Threads, Failures) {
     writeTcec404();
     ProgramResult result =
@@ -357,6 +358,17 @@ TEST_F(Threads, Failures) {
         "(8 [rnbqkpRNBQKP.] [^\n]*\n)(([1-7] [^\n]*\n){7})  a b c d e f g h\n\n"
         "Game \\1: move [0-9]+\\((wtm|btm)\\)\n[^\n]+ [wb] [^\n]+\n\n$");
     EXPECT_TRUE(std::regex_search(result.out, report)) << result.out;
+
+    // A run that fails after games 1 to 299 went out leaves its output file
+    // as -s leaves it, empty, over an earlier file too.
+    dir.write("late.zol", "assert gamenumber < 300 or not check");
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "4"}, Args{}}) {
+        dir.write("out.pgn", std::string(100000, 'x'));
+        result = runTcec(threads + Args{"--noconsoleunicode", "late.zol"});
+        EXPECT_EQ(result.status, 1) << result.out;
+        EXPECT_TRUE(contains(result.out, "error: assert condition failed at game number 3")) << result.out;
+        EXPECT_EQ(file("out.pgn").size(), 0u) << ::testing::PrintToString(threads);
+    }
 }
 
 // A deep query runs in a worker as on the main thread. Every position costs
