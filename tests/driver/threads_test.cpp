@@ -1,15 +1,17 @@
 // Runs with worker threads. Most run the dravi executable over tcec404.pgn,
 // written here from the first 400 games of the TCEC sample followed by
 // mini.pgn (whose game 4 holds an illegal move), and compare thread counts
-// with each other and with the single-threaded run. One test starts the
-// workers in this process through a starter that fails.
+// with each other and with the single-threaded run. Two tests start the
+// workers in this process through starters of their own.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -359,15 +361,24 @@ TEST_F(Threads, Failures) {
         "Game \\1: move [0-9]+\\((wtm|btm)\\)\n[^\n]+ [wb] [^\n]+\n\n$");
     EXPECT_TRUE(std::regex_search(result.out, report)) << result.out;
 
-    // A run that fails after games 1 to 299 went out leaves its output file
-    // as -s leaves it, empty, over an earlier file too.
-    dir.write("late.zol", "assert gamenumber < 300 or not check");
-    for (const Args& threads : {Args{"-s"}, Args{"--threads", "4"}, Args{}}) {
-        dir.write("out.pgn", std::string(100000, 'x'));
-        result = runTcec(threads + Args{"--noconsoleunicode", "late.zol"});
-        EXPECT_EQ(result.status, 1) << result.out;
-        EXPECT_TRUE(contains(result.out, "error: assert condition failed at game number 3")) << result.out;
-        EXPECT_EQ(file("out.pgn").size(), 0u) << ::testing::PrintToString(threads);
+    // A run that fails leaves its output file as -s leaves it, empty, over
+    // an earlier file too: after games 1 to 299 went out, and when a worker
+    // fails before the main thread has emptied the earlier file (with games
+    // in input order and sorted).
+    const std::vector<std::pair<std::string, std::string>> failing = {
+        {"assert gamenumber < 300 or not check", "at game number 3"},
+        {"zolbegin { assert false } check", "at game number 0"},
+        {"zolbegin { assert false } sort movenumber check", "at game number 0"}};
+    for (const auto& [query, where] : failing) {
+        dir.write("failing.zol", query);
+        for (const Args& threads : {Args{"-s"}, Args{"--threads", "4"}, Args{}}) {
+            const std::string label = query + " " + ::testing::PrintToString(threads);
+            dir.write("out.pgn", std::string(100000, 'x'));
+            result = runTcec(threads + Args{"--noconsoleunicode", "failing.zol"});
+            EXPECT_EQ(result.status, 1) << label << result.out;
+            EXPECT_TRUE(contains(result.out, "error: assert condition failed " + where)) << label << result.out;
+            EXPECT_EQ(file("out.pgn").size(), 0u) << label;
+        }
     }
 }
 
@@ -480,6 +491,47 @@ TEST(WorkerStart, AThreadThatCannotStartStopsTheRun) {
     EXPECT_EQ(occurrences(out, message), 1u) << out;
     EXPECT_TRUE(out.size() >= message.size() && out.substr(out.size() - message.size()) == message) << out;
     resetRunState();
+}
+
+// Starts the worker and returns only once it has ended, which a worker that
+// ends the process never does.
+int startAndWait(pthread_t* thread, const pthread_attr_t* attributes, void* (*body)(void*), void* argument) {
+    const int failure = ::pthread_create(thread, attributes, body, argument);
+    if (failure == 0) ::pthread_join(*thread, nullptr);
+    return failure;
+}
+
+// A worker that ends the process on a run-time error before the main thread
+// has emptied the output file of an earlier run leaves the file empty, as
+// the run would have.
+TEST(WorkerStart, AWorkerThatEndsTheProcessFirstEmptiesTheOutputFile) {
+    // The death test's child runs this test again from its start, in a new
+    // process of the same executable: the file's name is one that both find.
+    const std::string binary = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string output = (std::filesystem::temp_directory_path() /
+                                ("dravi-worker-exit-" + std::to_string(std::hash<std::string>{}(binary)) + ".pgn"))
+                                   .string();
+    std::ofstream(output, std::ios::binary) << std::string(100000, 'x');
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            registerFilterHandlers();
+            registerLineHandlers();
+            resetRunState();
+            ZOLDriverOptions options = defaultDriverOptions();
+            std::string error;
+            if (!parseCommandLine({"--zol", "zolbegin { assert false } check", "-i", miniPath, "-o", output},
+                                  options, error))
+                std::_Exit(2);
+            if (!openOutputFile(output, true)) std::_Exit(3);
+            std::ifstream input(miniPath, std::ios::binary);
+            WorkerThreads threads;
+            runWorkerThreads(options, 1, input, threads, startAndWait);
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFile(output).size(), 0u);
+    std::filesystem::remove(output);
 }
 
 }  // namespace
