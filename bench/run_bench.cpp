@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,39 @@ BENCHMARK_CAPTURE(runThreads, check_default, "check", "")->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(runThreads, false_s, "false", "-s")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK_CAPTURE(runThreads, false_threads4, "false", "4")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK_CAPTURE(runThreads, false_default, "false", "")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
+// The speed-up of workers over -s from runs that alternate between the two,
+// each pair in turn led by the one and the other, so that a host whose speed
+// drifts from minute to minute slows both alike: the median of the ratios of
+// seven pairs, with the lowest and the highest.
+void pairedSpeedup(benchmark::State& state, const char* query, const char* threads) {
+    const std::string output = threadsOutputFile("paired");
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        for (int pair = 0; pair < 7; ++pair) {
+            double seconds[2] = {0, 0};  // -s, then the workers
+            for (int turn = 0; turn < 2; ++turn) {
+                const int run = (pair + turn) % 2;
+                std::int64_t games = 0, positions = 0;
+                const auto start = std::chrono::steady_clock::now();
+                if (!runOnce(threadRunArgs(run == 0 ? "-s" : threads, query, output), games, positions))
+                    state.SkipWithError("the run failed");
+                seconds[run] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+            ratios.push_back(seconds[1] > 0 ? seconds[0] / seconds[1] : 0);
+        }
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["speedup"] = ratios[ratios.size() / 2];
+    state.counters["speedup_min"] = ratios.front();
+    state.counters["speedup_max"] = ratios.back();
+    setHardwareThreads(state);
+    std::filesystem::remove(output);
+}
+BENCHMARK_CAPTURE(pairedSpeedup, check_default, "check", "")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(pairedSpeedup, check_threads4, "check", "4")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(pairedSpeedup, false_default, "false", "")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(pairedSpeedup, false_threads4, "false", "4")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The splitter alone: every game text of the file, one after the other.
 void splitTcec(benchmark::State& state) {
