@@ -20,13 +20,22 @@ void OrderedOutput::begin(std::FILE* file) {
 }
 
 void OrderedOutput::handIn(std::uint32_t first, std::uint32_t count, std::vector<std::string_view> texts) {
-    bool next;
+    bool wake;
     {
         const std::lock_guard<std::mutex> lock(workerCountMutex);
-        waiting_.emplace(first, Batch{count, std::move(texts)});
-        next = first == next_;
+        if (first == next_ && texts.empty())
+            next_ += count;
+        else
+            waiting_.emplace(first, Batch{count, std::move(texts)});
+        // Batches without a game that are next in order are passed over here,
+        // so that the main thread wakes only when it has something to write.
+        for (auto batch = waiting_.begin();
+             batch != waiting_.end() && batch->first == next_ && batch->second.texts.empty();
+             batch = waiting_.erase(batch))
+            next_ += batch->second.count;
+        wake = nextIsIn();
     }
-    if (next) workerCountChanged.notify_all();
+    if (wake) workerCountChanged.notify_all();
 }
 
 bool OrderedOutput::nextIsIn() const { return !waiting_.empty() && waiting_.begin()->first == next_; }

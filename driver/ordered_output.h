@@ -35,7 +35,8 @@ public:
     bool active() const { return file_ != nullptr; }
 
     // A worker: the kept texts of the games that matched in its batch of
-    // `count` games numbered from `first`, in order. Takes workerCountMutex.
+    // `count` games numbered from `first`, in order. Takes workerCountMutex,
+    // and wakes the main thread when something is ready to be written.
     void handIn(std::uint32_t first, std::uint32_t count, std::vector<std::string_view> texts);
 
     // The main thread, holding workerCountMutex: whether the next batch in

@@ -1,6 +1,7 @@
 // The in-order writing of a threaded run's games: batches handed in out of
-// order go out in input order, a failed write is kept for the end and stops
-// the writing, and discarding empties the file and stops it too.
+// order go out in input order, batches without a game wake nobody, a failed
+// write is kept for the end and stops the writing, and discarding empties
+// the file and stops it too.
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ protected:
 
 TEST_F(OrderedOutputTest, BatchesGoOutInInputOrder) {
     open("w");
-    // Games 1-3 matched "a" and "b", 4-5 nothing, 6-9 "c", 10 "d".
+    // Games 1-3 matched "a" and "b", 4-5 nothing, 6-9 "c".
     output.handIn(6, 4, {"c\n"});
     writeWhatIsNext(output);
     output.handIn(4, 2, {});
@@ -63,14 +64,20 @@ TEST_F(OrderedOutputTest, BatchesGoOutInInputOrder) {
     output.handIn(1, 3, {"a\n", "b\n"});
     writeWhatIsNext(output);
     EXPECT_EQ(readFile(path), "a\nb\nc\n");
-    output.handIn(10, 1, {"d\n"});
+    // Games 10-11 matched nothing, 12 "d": nothing is to be written until 12 is in.
+    output.handIn(10, 2, {});
+    {
+        const std::lock_guard<std::mutex> lock(workerCountMutex);
+        EXPECT_FALSE(output.nextIsIn());
+    }
+    output.handIn(12, 1, {"d\n"});
     writeWhatIsNext(output);
     EXPECT_EQ(readFile(path), "a\nb\nc\nd\n");
     EXPECT_EQ(output.finish(), 0);
 
     output.discard();
     EXPECT_EQ(readFile(path), "");
-    output.handIn(11, 1, {"e\n"});
+    output.handIn(13, 1, {"e\n"});
     writeWhatIsNext(output);
     EXPECT_EQ(readFile(path), "") << "nothing is written once discarded";
 }
