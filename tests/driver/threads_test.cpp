@@ -468,6 +468,7 @@ TEST(WorkerStart, AThreadThatCannotStartStopsTheRun) {
     registerFilterHandlers();
     registerLineHandlers();
     resetRunState();
+    starterCalls = 0;
     ZOLDriverOptions options = defaultDriverOptions();
     std::string error;
     ASSERT_TRUE(parseCommandLine({"--zol", "check", "-i", miniPath, "--dryrun"}, options, error)) << error;
