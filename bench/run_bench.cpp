@@ -159,6 +159,15 @@ BENCHMARK_CAPTURE(runThreads, false_s, "false", "-s")->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(runThreads, false_threads4, "false", "4")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK_CAPTURE(runThreads, false_default, "false", "")->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
+// The seconds one run with `args` takes; a run that fails marks the
+// benchmark.
+double timedRun(benchmark::State& state, const std::vector<std::string>& args) {
+    std::int64_t games = 0, positions = 0;
+    const auto start = std::chrono::steady_clock::now();
+    if (!runOnce(args, games, positions)) state.SkipWithError("the run failed");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The speed-up of workers over -s from runs that alternate between the two,
 // each pair in turn led by the one and the other, so that a host whose speed
 // drifts from minute to minute slows both alike: the median of the ratios of
@@ -171,11 +180,7 @@ void pairedSpeedup(benchmark::State& state, const char* query, const char* threa
             double seconds[2] = {0, 0};  // -s, then the workers
             for (int turn = 0; turn < 2; ++turn) {
                 const int run = (pair + turn) % 2;
-                std::int64_t games = 0, positions = 0;
-                const auto start = std::chrono::steady_clock::now();
-                if (!runOnce(threadRunArgs(run == 0 ? "-s" : threads, query, output), games, positions))
-                    state.SkipWithError("the run failed");
-                seconds[run] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                seconds[run] = timedRun(state, threadRunArgs(run == 0 ? "-s" : threads, query, output));
             }
             ratios.push_back(seconds[1] > 0 ? seconds[0] / seconds[1] : 0);
         }
@@ -213,13 +218,8 @@ void compareThreadedOutput(benchmark::State& state) {
     const std::string threaded = threadsOutputFile("threaded");
     double seconds[2] = {0, 0};
     for (auto _ : state) {
-        for (int i = 0; i < 2; ++i) {
-            std::int64_t games = 0, positions = 0;
-            const auto start = std::chrono::steady_clock::now();
-            if (!runOnce(threadRunArgs(i == 0 ? "-s" : "4", "check", i == 0 ? single : threaded), games, positions))
-                state.SkipWithError("the run failed");
-            seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
+        for (int i = 0; i < 2; ++i)
+            seconds[i] = timedRun(state, threadRunArgs(i == 0 ? "-s" : "4", "check", i == 0 ? single : threaded));
     }
     std::ifstream first(single, std::ios::binary), second(threaded, std::ios::binary);
     const std::string a{std::istreambuf_iterator<char>(first), {}}, b{std::istreambuf_iterator<char>(second), {}};

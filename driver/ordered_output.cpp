@@ -52,7 +52,7 @@ void OrderedOutput::takeNext(std::vector<std::string_view>& texts) {
 
 void OrderedOutput::write(const std::vector<std::string_view>& texts) {
     const std::lock_guard<std::mutex> lock(writing_);
-    if (texts.empty() || error_ != 0 || discarded_ || stopRun.load(std::memory_order_relaxed)) return;
+    if (error_ != 0 || discarded_ || stopRun.load(std::memory_order_relaxed)) return;
     GatheredTexts pieces;
     for (const std::string_view text : texts) pieces.add(text);
     error_ = pieces.write(file_);

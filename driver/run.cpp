@@ -313,19 +313,22 @@ std::uint32_t decideThreads(ZOLDriverOptions& options, const Parser& parser) {
     return threads;
 }
 
+// The end bodies, over the persistent variables the games left; false when
+// the run failed before them or in them.
+bool runEndBodies(ParsedQuery& query, EvalContext& context, const DraviErrorRenderer& renderer) {
+    if (stopRun.load(std::memory_order_relaxed)) return false;
+    for (const auto& [name, variable] : runResults.persistentVariables) query.slots[variable.slot] = variable.value;
+    context.gameNumber = 0;
+    runEndStatements(context, query);
+    return printQueuedMessages(renderer, context);
+}
+
 // The end bodies, the final write and the reports. False when the run failed.
 bool endRun(const ZOLDriverOptions& options, ParsedQuery& query, EvalContext& context,
             const DraviErrorRenderer& renderer, std::chrono::steady_clock::time_point start,
             std::uint32_t threads) {
     // A run that fails before its final write leaves no game in its file.
-    if (stopRun.load(std::memory_order_relaxed)) {
-        orderedOutput.discard();
-        return false;
-    }
-    for (const auto& [name, variable] : runResults.persistentVariables) query.slots[variable.slot] = variable.value;
-    context.gameNumber = 0;
-    runEndStatements(context, query);
-    if (!printQueuedMessages(renderer, context)) {
+    if (!runEndBodies(query, context, renderer)) {
         orderedOutput.discard();
         return false;
     }

@@ -172,7 +172,7 @@ void Parser::noteTransformUse() {
 
 bool Parser::chargeExpansion(std::optional<std::uint64_t> at) {
     ++expansionCount;
-    if (!expansionExceeded && expansionCount <= expansionLimit && tokensScanned <= scanLimit) return true;
+    if (expansionCount <= expansionLimit && tokensScanned <= scanLimit) return true;
     if (!std::exchange(expansionExceeded, true)) record(at, "Query expansion too large");
     return false;
 }

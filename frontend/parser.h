@@ -264,7 +264,7 @@ public:
     std::uint32_t nestingDepth = 0;
     std::uint64_t expansionCount = 0;  // sub-parses made by this parse
     std::uint64_t tokensScanned = 0;   // tokens the lexer handed out in this parse, peeks included
-    bool expansionExceeded = false;    // a budget ran out in this parse
+    bool expansionExceeded = false;    // "Query expansion too large" recorded in this parse
     // Automaton states the `line` filters of this parse have built; the line
     // handler keeps it under its limit.
     std::uint64_t lineStateCount = 0;
