@@ -168,27 +168,34 @@ double timedRun(benchmark::State& state, const std::vector<std::string>& args) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The speed-up of workers over -s from runs that alternate between the two,
-// each pair in turn led by the one and the other, so that a host whose speed
-// drifts from minute to minute slows both alike: the median of the ratios of
-// seven pairs, with the lowest and the highest.
-void pairedSpeedup(benchmark::State& state, const char* query, const char* threads) {
-    const std::string output = threadsOutputFile("paired");
+// The ratio of the seconds of runs with `slower` to those with `faster`,
+// from runs that alternate between the two, each pair in turn led by the one
+// and the other, so that a host whose speed drifts from minute to minute
+// slows both alike: the median of the ratios of seven pairs, with the lowest
+// and the highest, as the counters `name`, `name`_min and `name`_max.
+void pairedRatio(benchmark::State& state, const std::vector<std::string>& slower,
+                 const std::vector<std::string>& faster, const std::string& name) {
     std::vector<double> ratios;
     for (auto _ : state) {
         for (int pair = 0; pair < 7; ++pair) {
-            double seconds[2] = {0, 0};  // -s, then the workers
+            double seconds[2] = {0, 0};  // `slower`, then `faster`
             for (int turn = 0; turn < 2; ++turn) {
                 const int run = (pair + turn) % 2;
-                seconds[run] = timedRun(state, threadRunArgs(run == 0 ? "-s" : threads, query, output));
+                seconds[run] = timedRun(state, run == 0 ? slower : faster);
             }
             ratios.push_back(seconds[1] > 0 ? seconds[0] / seconds[1] : 0);
         }
     }
     std::sort(ratios.begin(), ratios.end());
-    state.counters["speedup"] = ratios[ratios.size() / 2];
-    state.counters["speedup_min"] = ratios.front();
-    state.counters["speedup_max"] = ratios.back();
+    state.counters[name] = ratios[ratios.size() / 2];
+    state.counters[name + "_min"] = ratios.front();
+    state.counters[name + "_max"] = ratios.back();
+}
+
+// The speed-up of workers over -s.
+void pairedSpeedup(benchmark::State& state, const char* query, const char* threads) {
+    const std::string output = threadsOutputFile("paired");
+    pairedRatio(state, threadRunArgs("-s", query, output), threadRunArgs(threads, query, output), "speedup");
     setHardwareThreads(state);
     std::filesystem::remove(output);
 }
@@ -196,6 +203,21 @@ BENCHMARK_CAPTURE(pairedSpeedup, check_default, "check", "")->Unit(benchmark::kM
 BENCHMARK_CAPTURE(pairedSpeedup, check_threads4, "check", "4")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(pairedSpeedup, false_default, "false", "")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(pairedSpeedup, false_threads4, "false", "4")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The cost of an end test: a dry run of `query` with -s against one of
+// `false`, which reads and replays the same games and tests nothing. The
+// target is at most 1.1 for `mate` and 1.15 for `stalemate`.
+void pairedEndTestCost(benchmark::State& state, const char* query) {
+    const std::string output = threadsOutputFile("end-test");
+    auto args = [&](const char* tested) {
+        std::vector<std::string> run = threadRunArgs("-s", tested, output);
+        run.push_back("--dryrun");
+        return run;
+    };
+    pairedRatio(state, args(query), args("false"), "cost");
+}
+BENCHMARK_CAPTURE(pairedEndTestCost, mate, "mate")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(pairedEndTestCost, stalemate, "stalemate")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The splitter alone: every game text of the file, one after the other.
 void splitTcec(benchmark::State& state) {

@@ -97,6 +97,7 @@ AnnotationSettings annotationSettings(const ZOLDriverOptions& options) {
     settings.allowRemoveComment = options.allowRemoveComment;
     settings.allowRemoveTag = options.allowRemoveTag;
     settings.allowSetTag = options.allowSetTag;
+    settings.writeText = !options.dryRun;
     settings.writer = outputWriterOptions(options);
     return settings;
 }
@@ -129,7 +130,7 @@ MatchingGame annotateGame(const AnnotationSettings& settings, const EvalContext&
 
     game.moveBoardTo(game.root.get());
     std::string text;
-    PGN::writeGame(text, settings.writer, game);
+    if (settings.writeText) PGN::writeGame(text, settings.writer, game);
     return makeMatchingGame(std::move(keys), std::move(text));
 }
 

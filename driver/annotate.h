@@ -31,19 +31,21 @@ struct AnnotationSettings {
     bool allowRemoveComment = true;
     bool allowRemoveTag = true;
     bool allowSetTag = true;
+    bool writeText = true;  // false in a dry run
     PGN::PGNWriterOptions writer;
 };
 AnnotationSettings annotationSettings(const ZOLDriverOptions& options);
+
+// Whether annotateGame gives every game its number as its only sort key, so
+// that the run's games go out in input order.
+bool gamesKeepInputOrder(const ZOLDriverOptions& options, const ParsedQuery& query);
 
 // Annotates `game`, which matched at `matches`, as game number `gameNumber`
 // (removing the input comments and editing the tags as the query asked)
 // and returns it as a MatchingGame: its sort keys (the sort rows, the match
 // count when sorting by it, then the game number) and its PGN text, written
-// from the root. The game's tree, tags and board are changed.
-// Whether annotateGame gives every game its number as its only sort key, so
-// that the run's games go out in input order.
-bool gamesKeepInputOrder(const ZOLDriverOptions& options, const ParsedQuery& query);
-
+// from the root (none in a dry run, which writes nothing). The game's tree,
+// tags and board are changed.
 MatchingGame annotateGame(const AnnotationSettings& settings, const EvalContext& context,
                           const ParsedQuery& query, Game& game, const std::vector<MatchRecord>& matches,
                           std::uint32_t gameNumber);

@@ -122,6 +122,10 @@ TEST_F(OutputNameRuns, FilesAndReports) {
          "1 ZOL match (in 1 game) written to r1.pgn\n1 ZOL match (in 1 game) written to r2.pgn\n"
          "1 ZOL match (in 1 game) written to r3.pgn\n1 ZOL match (in 1 game) written to r4.pgn\n"
          "4 total ZOL matches (in 4 matching games)\nAnalyzed"},
+        // A dry run writes no text, but still edits the tags that form the name.
+        {{"--dryrun", "--zol", "initial settag(\"Round\" \"x\")", "-o", "r%t{Round}.pgn"},
+         {},
+         "4 ZOL matches (in 4 games) written to rx.pgn\nAnalyzed"},
     };
     for (const RunCase& c : cases) {
         const std::string label = c.args.back();
