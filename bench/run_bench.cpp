@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -168,20 +169,20 @@ double timedRun(benchmark::State& state, const std::vector<std::string>& args) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The ratio of the seconds of runs with `slower` to those with `faster`,
-// from runs that alternate between the two, each pair in turn led by the one
-// and the other, so that a host whose speed drifts from minute to minute
-// slows both alike: the median of the ratios of seven pairs, with the lowest
-// and the highest, as the counters `name`, `name`_min and `name`_max.
-void pairedRatio(benchmark::State& state, const std::vector<std::string>& slower,
-                 const std::vector<std::string>& faster, const std::string& name) {
+// The ratio of the seconds `slower` takes to those `faster` takes, each a
+// timed run, from runs that alternate between the two, each pair in turn led
+// by the one and the other, so that a host whose speed drifts from minute to
+// minute slows both alike: the median of the ratios of seven pairs, with the
+// lowest and the highest, as the counters `name`, `name`_min and `name`_max.
+template <typename Slower, typename Faster>
+void pairedRatio(benchmark::State& state, const Slower& slower, const Faster& faster, const std::string& name) {
     std::vector<double> ratios;
     for (auto _ : state) {
         for (int pair = 0; pair < 7; ++pair) {
             double seconds[2] = {0, 0};  // `slower`, then `faster`
             for (int turn = 0; turn < 2; ++turn) {
                 const int run = (pair + turn) % 2;
-                seconds[run] = timedRun(state, run == 0 ? slower : faster);
+                seconds[run] = run == 0 ? slower() : faster();
             }
             ratios.push_back(seconds[1] > 0 ? seconds[0] / seconds[1] : 0);
         }
@@ -195,7 +196,9 @@ void pairedRatio(benchmark::State& state, const std::vector<std::string>& slower
 // The speed-up of workers over -s.
 void pairedSpeedup(benchmark::State& state, const char* query, const char* threads) {
     const std::string output = threadsOutputFile("paired");
-    pairedRatio(state, threadRunArgs("-s", query, output), threadRunArgs(threads, query, output), "speedup");
+    const auto single = threadRunArgs("-s", query, output), workers = threadRunArgs(threads, query, output);
+    pairedRatio(
+        state, [&] { return timedRun(state, single); }, [&] { return timedRun(state, workers); }, "speedup");
     setHardwareThreads(state);
     std::filesystem::remove(output);
 }
@@ -203,6 +206,54 @@ BENCHMARK_CAPTURE(pairedSpeedup, check_default, "check", "")->Unit(benchmark::kM
 BENCHMARK_CAPTURE(pairedSpeedup, check_threads4, "check", "4")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(pairedSpeedup, false_default, "false", "")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(pairedSpeedup, false_threads4, "false", "4")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The seconds until `copies` runs of `query` with -s, side by side, each in a
+// process of its own with its own output file, have all ended. A copy that
+// fails marks the benchmark.
+double timedSeparateRuns(benchmark::State& state, const char* query, unsigned copies) {
+    std::vector<pid_t> children;
+    const auto start = std::chrono::steady_clock::now();
+    for (unsigned copy = 0; copy < copies; ++copy) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::int64_t games = 0, positions = 0;
+            const auto args = threadRunArgs("-s", query, threadsOutputFile("copy-" + std::to_string(copy)));
+            std::_Exit(runOnce(args, games, positions) ? 0 : 1);
+        }
+        if (child < 0) break;
+        children.push_back(child);
+    }
+    bool failed = children.size() != copies;
+    for (const pid_t child : children) {
+        int status = 0;
+        failed |= ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (unsigned copy = 0; copy < copies; ++copy) std::filesystem::remove(threadsOutputFile("copy-" + std::to_string(copy)));
+    if (failed) state.SkipWithError("a separate run failed");
+    return seconds;
+}
+
+// The workers against what the host gives separate processes: n runs of -s
+// side by side against one run with n workers, which reads the file once
+// where they read it n times. The counter `scaling` is the time of the n
+// processes over n times that of the workers: 1 when the workers lose no
+// more to running side by side than separate processes do. The speed-up
+// targets above assume a host on which n processes side by side lose
+// little; where they lose much, this shows whether the workers lose more.
+void pairedScaling(benchmark::State& state, const char* query, unsigned workers) {
+    const std::string output = threadsOutputFile("scaling");
+    const auto threaded = threadRunArgs(std::to_string(workers), query, output);
+    pairedRatio(
+        state, [&] { return timedSeparateRuns(state, query, workers); },
+        [&] { return workers * timedRun(state, threaded); }, "scaling");
+    setHardwareThreads(state);
+    std::filesystem::remove(output);
+}
+BENCHMARK_CAPTURE(pairedScaling, check_threads4, "check", 4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(pairedScaling, check_threads7, "check", 7)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(pairedScaling, false_threads4, "false", 4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(pairedScaling, false_threads7, "false", 7)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The cost of an end test: a dry run of `query` with -s against one of
 // `false`, which reads and replays the same games and tests nothing. The
@@ -214,7 +265,9 @@ void pairedEndTestCost(benchmark::State& state, const char* query) {
         run.push_back("--dryrun");
         return run;
     };
-    pairedRatio(state, args(query), args("false"), "cost");
+    const auto tested = args(query), untested = args("false");
+    pairedRatio(
+        state, [&] { return timedRun(state, tested); }, [&] { return timedRun(state, untested); }, "cost");
 }
 BENCHMARK_CAPTURE(pairedEndTestCost, mate, "mate")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(pairedEndTestCost, stalemate, "stalemate")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
