@@ -49,32 +49,60 @@ private:
     int saved;
 };
 
-void runQuery(benchmark::State& state, const char* query, bool dryRun = false) {
-    static const bool registered = (registerFilterHandlers(), true);
+// One whole run of dravi with `args`, its console output dropped; adds the
+// games and positions it analysed. False when the run failed.
+bool runOnce(const std::vector<std::string>& args, std::int64_t& games, std::int64_t& positions) {
+    static const bool registered = (registerFilterHandlers(), registerLineHandlers(), true);
     (void)registered;
-    const std::string output = (std::filesystem::temp_directory_path() / "dravi-bench-run-out.pgn").string();
-    std::vector<std::string> args = {"-s", "--lineincrement", "0", "--zol", query,
-                                     "-i", bench::tcecFile().string(), "-o", output};
+    resetRunState();
+    ZOLDriverOptions options = defaultDriverOptions();
+    std::string error;
+    if (!parseCommandLine(args, options, error)) return false;
+    bool ran;
+    {
+        const QuietStdout quiet;
+        ran = runDriver(options);
+    }
+    games += gamesRead - gamesSkipped;
+    positions += static_cast<std::int64_t>(positionsExamined);
+    resetRunState();
+    return ran;
+}
+
+// The arguments of a run of `query` over the TCEC file into `output`, with
+// `threads` ("-s", a count, or "" for the default), and --dryrun when asked.
+std::vector<std::string> runArgs(const std::string& threads, const char* query, const std::string& output,
+                                 bool dryRun = false) {
+    std::vector<std::string> args;
+    if (threads == "-s") args = {"-s"};
+    else if (!threads.empty()) args = {"--threads", threads};
+    args.insert(args.end(), {"--lineincrement", "0", "--zol", query, "-i", bench::tcecFile().string(), "-o", output});
     if (dryRun) args.push_back("--dryrun");
+    return args;
+}
+
+std::string benchOutputFile(const std::string& tag) {
+    return (std::filesystem::temp_directory_path() / ("dravi-bench-" + tag + ".pgn")).string();
+}
+
+void setHardwareThreads(benchmark::State& state) {
+    state.counters["hardware_threads"] = static_cast<double>(std::thread::hardware_concurrency());
+}
+
+// Runs with `args` over and over, with the games and positions per second.
+void repeatRuns(benchmark::State& state, const std::vector<std::string>& args) {
     std::int64_t games = 0;
     std::int64_t positions = 0;
-    for (auto _ : state) {
-        resetRunState();
-        ZOLDriverOptions options = defaultDriverOptions();
-        std::string error;
-        if (!parseCommandLine(args, options, error)) std::abort();
-        bool ran;
-        {
-            const QuietStdout quiet;
-            ran = runDriver(options);
-        }
-        if (!ran) std::abort();
-        games += gamesRead - gamesSkipped;
-        positions += static_cast<std::int64_t>(positionsExamined);
-    }
+    for (auto _ : state)
+        if (!runOnce(args, games, positions)) state.SkipWithError("the run failed");
     state.counters["games"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
     state.counters["positions"] = benchmark::Counter(static_cast<double>(positions), benchmark::Counter::kIsRate);
-    resetRunState();
+}
+
+// The run of `query` with -s, with --dryrun when asked.
+void runQuery(benchmark::State& state, const char* query, bool dryRun = false) {
+    const std::string output = benchOutputFile("run-out");
+    repeatRuns(state, runArgs("-s", query, output, dryRun));
     std::filesystem::remove(output);
 }
 
@@ -100,53 +128,9 @@ BENCHMARK_CAPTURE(runQuery, mate_dryrun, "mate", true)->Unit(benchmark::kMillise
 // judges four workers from five hardware threads on, and shows the ratio
 // without judging it on fewer.
 
-// One whole run of dravi with `args`, its console output dropped; adds the
-// games and positions it analysed. False when the run failed.
-bool runOnce(const std::vector<std::string>& args, std::int64_t& games, std::int64_t& positions) {
-    static const bool registered = (registerFilterHandlers(), registerLineHandlers(), true);
-    (void)registered;
-    resetRunState();
-    ZOLDriverOptions options = defaultDriverOptions();
-    std::string error;
-    if (!parseCommandLine(args, options, error)) return false;
-    bool ran;
-    {
-        const QuietStdout quiet;
-        ran = runDriver(options);
-    }
-    games += gamesRead - gamesSkipped;
-    positions += static_cast<std::int64_t>(positionsExamined);
-    resetRunState();
-    return ran;
-}
-
-// The arguments of a run of `query` over the TCEC file into `output`, with
-// `threads` ("-s", a count, or "" for the default).
-std::vector<std::string> threadRunArgs(const std::string& threads, const char* query, const std::string& output) {
-    std::vector<std::string> args;
-    if (threads == "-s") args = {"-s"};
-    else if (!threads.empty()) args = {"--threads", threads};
-    args.insert(args.end(), {"--lineincrement", "0", "--zol", query, "-i", bench::tcecFile().string(), "-o", output});
-    return args;
-}
-
-std::string threadsOutputFile(const std::string& tag) {
-    return (std::filesystem::temp_directory_path() / ("dravi-bench-threads-" + tag + ".pgn")).string();
-}
-
-void setHardwareThreads(benchmark::State& state) {
-    state.counters["hardware_threads"] = static_cast<double>(std::thread::hardware_concurrency());
-}
-
 void runThreads(benchmark::State& state, const char* query, const char* threads) {
-    const std::string output = threadsOutputFile("run");
-    const std::vector<std::string> args = threadRunArgs(threads, query, output);
-    std::int64_t games = 0;
-    std::int64_t positions = 0;
-    for (auto _ : state)
-        if (!runOnce(args, games, positions)) state.SkipWithError("the run failed");
-    state.counters["games"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
-    state.counters["positions"] = benchmark::Counter(static_cast<double>(positions), benchmark::Counter::kIsRate);
+    const std::string output = benchOutputFile("threads-run");
+    repeatRuns(state, runArgs(threads, query, output));
     setHardwareThreads(state);
     std::filesystem::remove(output);
 }
@@ -195,8 +179,8 @@ void pairedRatio(benchmark::State& state, const Slower& slower, const Faster& fa
 
 // The speed-up of workers over -s.
 void pairedSpeedup(benchmark::State& state, const char* query, const char* threads) {
-    const std::string output = threadsOutputFile("paired");
-    const auto single = threadRunArgs("-s", query, output), workers = threadRunArgs(threads, query, output);
+    const std::string output = benchOutputFile("threads-paired");
+    const auto single = runArgs("-s", query, output), workers = runArgs(threads, query, output);
     pairedRatio(
         state, [&] { return timedRun(state, single); }, [&] { return timedRun(state, workers); }, "speedup");
     setHardwareThreads(state);
@@ -211,14 +195,15 @@ BENCHMARK_CAPTURE(pairedSpeedup, false_threads4, "false", "4")->Unit(benchmark::
 // process of its own with its own output file, have all ended. A copy that
 // fails marks the benchmark.
 double timedSeparateRuns(benchmark::State& state, const char* query, unsigned copies) {
+    std::vector<std::string> outputs;
+    for (unsigned copy = 0; copy < copies; ++copy) outputs.push_back(benchOutputFile("copy-" + std::to_string(copy)));
     std::vector<pid_t> children;
     const auto start = std::chrono::steady_clock::now();
-    for (unsigned copy = 0; copy < copies; ++copy) {
+    for (const std::string& output : outputs) {
         const pid_t child = ::fork();
         if (child == 0) {
             std::int64_t games = 0, positions = 0;
-            const auto args = threadRunArgs("-s", query, threadsOutputFile("copy-" + std::to_string(copy)));
-            std::_Exit(runOnce(args, games, positions) ? 0 : 1);
+            std::_Exit(runOnce(runArgs("-s", query, output), games, positions) ? 0 : 1);
         }
         if (child < 0) break;
         children.push_back(child);
@@ -229,7 +214,7 @@ double timedSeparateRuns(benchmark::State& state, const char* query, unsigned co
         failed |= ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (unsigned copy = 0; copy < copies; ++copy) std::filesystem::remove(threadsOutputFile("copy-" + std::to_string(copy)));
+    for (const std::string& output : outputs) std::filesystem::remove(output);
     if (failed) state.SkipWithError("a separate run failed");
     return seconds;
 }
@@ -242,8 +227,8 @@ double timedSeparateRuns(benchmark::State& state, const char* query, unsigned co
 // targets above assume a host on which n processes side by side lose
 // little; where they lose much, this shows whether the workers lose more.
 void pairedScaling(benchmark::State& state, const char* query, unsigned workers) {
-    const std::string output = threadsOutputFile("scaling");
-    const auto threaded = threadRunArgs(std::to_string(workers), query, output);
+    const std::string output = benchOutputFile("threads-scaling");
+    const auto threaded = runArgs(std::to_string(workers), query, output);
     pairedRatio(
         state, [&] { return timedSeparateRuns(state, query, workers); },
         [&] { return workers * timedRun(state, threaded); }, "scaling");
@@ -259,13 +244,8 @@ BENCHMARK_CAPTURE(pairedScaling, false_threads7, "false", 7)->Unit(benchmark::kM
 // `false`, which reads and replays the same games and tests nothing. The
 // target is at most 1.1 for `mate` and 1.15 for `stalemate`.
 void pairedEndTestCost(benchmark::State& state, const char* query) {
-    const std::string output = threadsOutputFile("end-test");
-    auto args = [&](const char* tested) {
-        std::vector<std::string> run = threadRunArgs("-s", tested, output);
-        run.push_back("--dryrun");
-        return run;
-    };
-    const auto tested = args(query), untested = args("false");
+    const std::string output = benchOutputFile("end-test");
+    const auto tested = runArgs("-s", query, output, true), untested = runArgs("-s", "false", output, true);
     pairedRatio(
         state, [&] { return timedRun(state, tested); }, [&] { return timedRun(state, untested); }, "cost");
 }
@@ -289,12 +269,12 @@ BENCHMARK(splitTcec)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Once: the output of four workers against that of -s, and the speed-up.
 void compareThreadedOutput(benchmark::State& state) {
-    const std::string single = threadsOutputFile("single");
-    const std::string threaded = threadsOutputFile("threaded");
+    const std::string single = benchOutputFile("threads-single");
+    const std::string threaded = benchOutputFile("threads-threaded");
     double seconds[2] = {0, 0};
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i)
-            seconds[i] = timedRun(state, threadRunArgs(i == 0 ? "-s" : "4", "check", i == 0 ? single : threaded));
+            seconds[i] = timedRun(state, runArgs(i == 0 ? "-s" : "4", "check", i == 0 ? single : threaded));
     }
     std::ifstream first(single, std::ios::binary), second(threaded, std::ios::binary);
     const std::string a{std::istreambuf_iterator<char>(first), {}}, b{std::istreambuf_iterator<char>(second), {}};

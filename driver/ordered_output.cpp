@@ -23,10 +23,7 @@ void OrderedOutput::handIn(std::uint32_t first, std::uint32_t count, std::vector
     bool wake;
     {
         const std::lock_guard<std::mutex> lock(workerCountMutex);
-        if (first == next_ && texts.empty())
-            next_ += count;
-        else
-            waiting_.emplace(first, Batch{count, std::move(texts)});
+        waiting_.emplace(first, Batch{count, std::move(texts)});
         // Batches without a game that are next in order are passed over here,
         // so that the main thread wakes only when it has something to write.
         for (auto batch = waiting_.begin();

@@ -25,6 +25,14 @@ namespace {
 // run: the main thread empties it, a worker that ends the process may too.
 std::mutex emptyingMutex;
 
+// Empties the file still to be emptied, once, whichever thread comes first:
+// 0, or the error number of the failed emptying.
+int emptyUntruncatedFile() {
+    const std::lock_guard<std::mutex> lock(emptyingMutex);
+    std::FILE* const file = std::exchange(untruncatedOutputFile, nullptr);
+    return file == nullptr || ::ftruncate(::fileno(file), 0) == 0 ? 0 : errno;
+}
+
 void printOutputFailure(const char* what, const std::string& name, const char* reason) {
     printText(std::string("Failed to ") + what + " output file '" + echoText(name) + "': " + reason + "\n");
 }
@@ -119,13 +127,8 @@ bool openOutputFile(const std::string& name, bool deferEmptying) {
 }
 
 bool emptyOutputFile(std::mutex* console) {
-    int error = 0;
-    {
-        const std::lock_guard<std::mutex> lock(emptyingMutex);
-        std::FILE* const file = std::exchange(untruncatedOutputFile, nullptr);
-        if (file == nullptr || ::ftruncate(::fileno(file), 0) == 0) return true;
-        error = errno;
-    }
+    const int error = emptyUntruncatedFile();
+    if (error == 0) return true;
     std::unique_lock<std::mutex> lock;
     if (console != nullptr) lock = std::unique_lock<std::mutex>(*console);
     printOutputFailure("open", lastOutputName, std::strerror(error));
@@ -143,10 +146,8 @@ std::FILE* earlyWritableOutputFile() {
 
 void abandonOutput() {
     orderedOutput.discard();
-    const std::lock_guard<std::mutex> lock(emptyingMutex);
-    std::FILE* const file = std::exchange(untruncatedOutputFile, nullptr);
     // The process ends at once: a failure here changes nothing of its report.
-    if (file != nullptr) static_cast<void>(::ftruncate(::fileno(file), 0) == 0);
+    static_cast<void>(emptyUntruncatedFile());
 }
 
 bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames) {
