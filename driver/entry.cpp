@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "driver/options.h"
 #include "driver/paths.h"
 #include "driver/run.h"
+#include "driver/run_state.h"
+#include "driver/runtime_messages.h"
+#include "driver/stop_handlers.h"
 #include "driver/texts.h"
 #include "filters/filters.h"
 #include "line/line.h"
@@ -21,6 +25,7 @@ namespace orvanta::zol {
 int draviMain(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGCHLD, SIG_IGN);
+    installStopHandlers();
     std::setlocale(LC_NUMERIC, "");
     printVersionBanner();
 
@@ -45,7 +50,13 @@ int draviMain(int argc, char** argv) {
     // and only read afterwards.
     registerFilterHandlers();
     registerLineHandlers();
-    return runDriver(options) ? 0 : 1;
+    try {
+        return runDriver(options) ? 0 : 1;
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory("complete the run");
+        outputGuard.discard();
+        return 1;
+    }
 }
 
 }  // namespace orvanta::zol

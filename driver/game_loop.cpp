@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "driver/ordered_output.h"
 #include "driver/output.h"
 #include "driver/output_names.h"
+#include "driver/runtime_messages.h"
 #include "driver/run_state.h"
 #include "eval/context.h"
 #include "pgn/reader.h"
@@ -107,26 +109,36 @@ Next resetGame(GameLoop& loop) {
     return Next::Go;
 }
 
-// Takes gameReaderMutex. It is held for one batch's scan at a time, some
-// tens of microseconds, so a worker that finds it taken tries again a while before
-// it sleeps: putting a thread to sleep and waking it costs more than that.
-std::unique_lock<std::mutex> lockGameReader() {
-    constexpr int tries = 1000;
-    for (int i = 0; i < tries; ++i) {
-        if (gameReaderMutex.try_lock()) return std::unique_lock<std::mutex>(gameReaderMutex, std::adopt_lock);
+// Holds gameReaderMutex. It is held for one batch's scan at a time, some
+// tens of microseconds, so a worker that finds it taken tries again a while
+// before it sleeps: putting a thread to sleep and waking it costs more than
+// that.
+class DRAVI_SCOPED_CAPABILITY GameReaderLock {
+public:
+    GameReaderLock() DRAVI_ACQUIRE(gameReaderMutex) { lock(); }
+    ~GameReaderLock() DRAVI_RELEASE() { gameReaderMutex.unlock(); }
+    GameReaderLock(const GameReaderLock&) = delete;
+    GameReaderLock& operator=(const GameReaderLock&) = delete;
+
+private:
+    static void lock() DRAVI_NO_THREAD_SAFETY_ANALYSIS {
+        constexpr int tries = 1000;
+        for (int i = 0; i < tries; ++i) {
+            if (gameReaderMutex.try_lock()) return;
 #if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();  // eases the loop on the core
+            __builtin_ia32_pause();  // eases the loop on the core
 #endif
+        }
+        gameReaderMutex.lock();
     }
-    return std::unique_lock<std::mutex>(gameReaderMutex);
-}
+};
 
 // A worker's batch is done with (or the worker ends inside it): when the
 // games go out in order while the workers run, the texts of the games it
 // matched are handed in for writing, and the worker's list of games starts
 // afresh.
 void handInBatch(GameLoop& loop) {
-    if (!std::exchange(loop.batchOpen, false) || !orderedOutput.active()) return;
+    if (!std::exchange(loop.batchOpen, false) || runOutput.plan != OutputPlan::InInputOrder) return;
     std::vector<std::string_view> texts;
     texts.reserve(loop.results.games.size());
     for (const MatchingGame& game : loop.results.games) texts.push_back(game.kept);
@@ -144,7 +156,7 @@ Next takeGameText(GameLoop& loop) {
         handInBatch(loop);
         if (stopAfterLimit.load(std::memory_order_relaxed)) return Next::Stop;
         {
-            const std::unique_lock<std::mutex> lock = lockGameReader();
+            const GameReaderLock lock;
             if (!loop.batch.take(*sharedReader, gamesRead)) return Next::Stop;
         }
         loop.batchOpen = true;
@@ -175,18 +187,24 @@ Next checkUnknownVariant(GameLoop& loop) {
     return Next::Go;
 }
 
+// The number the single-threaded loop's next game gets.
+std::uint32_t nextGameNumber() {
+    const MutexLock lock(gameReaderMutex);
+    return gamesRead + 1;
+}
+
 // Step 4: a worker reports every status but success; the single-threaded
 // loop reports errors, under the number the game is about to get.
 Next reportParseErrors(GameLoop& loop) {
     if (loop.unknownVariantSkip) return Next::Go;
     if (loop.worker() ? loop.status == PGN::PGNParseStatus::Ok : loop.status != PGN::PGNParseStatus::Errors)
         return Next::Go;
-    const std::uint32_t number = loop.worker() ? loop.gameNumber : gamesRead + 1;
+    const std::uint32_t number = loop.worker() ? loop.gameNumber : nextGameNumber();
     std::string report = "There were errors while parsing game #" + std::to_string(number) + ":\n";
     for (const PGN::PGNError& error : loop.reader.errors)
         report += "  line " + std::to_string(error.location.line + 1) + ": col " +
                   std::to_string(error.location.column) + ": " + error.message + "\n";
-    const std::lock_guard<std::mutex> lock(consoleMutex);
+    const MutexLock lock(consoleMutex);
     printText(report);
     return Next::Go;
 }
@@ -194,7 +212,7 @@ Next reportParseErrors(GameLoop& loop) {
 // Single-threaded step 5.
 Next numberGame(GameLoop& loop) {
     if (loop.status == PGN::PGNParseStatus::EndOfInput) return Next::Stop;
-    const std::lock_guard<std::mutex> lock(gameReaderMutex);
+    const MutexLock lock(gameReaderMutex);
     loop.gameNumber = ++gamesRead;
     return Next::Go;
 }
@@ -220,11 +238,11 @@ Next markProgress(GameLoop& loop) {
     if (loop.step == 0) return Next::Go;
     const std::uint32_t number = loop.gameNumber;
     if (number % loop.step == 0) {
-        const std::lock_guard<std::mutex> lock(consoleMutex);
+        const MutexLock lock(consoleMutex);
         std::fprintf(stderr, "[%u]\n", number);
         std::fflush(stderr);
     } else if (loop.step >= 10 && number % loop.dotStep == 0) {
-        const std::lock_guard<std::mutex> lock(consoleMutex);
+        const MutexLock lock(consoleMutex);
         std::fputc('.', stderr);
         std::fflush(stderr);
     }
@@ -253,7 +271,7 @@ Next evaluateGame(GameLoop& loop) {
 // Step 10: the messages the game queued.
 Next printGameMessages(GameLoop& loop) {
     if (loop.context.runtimeMessages.empty()) return Next::Go;
-    std::mutex* console = loop.worker() ? &consoleMutex : nullptr;
+    Mutex* console = loop.worker() ? &consoleMutex : nullptr;
     return printQueuedMessages(loop.renderer, loop.context, console) ? Next::Go : Next::Stop;
 }
 
@@ -272,7 +290,7 @@ Next checkMatchCount(GameLoop& loop) {
 Next countAgainstLimit(GameLoop& loop) {
     const std::uint32_t limit = loop.options.matchLimit;
     if (limit == 0) return Next::Go;
-    const std::lock_guard<std::mutex> lock(limitMutex);
+    const MutexLock lock(limitMutex);
     if (limitCount >= limit) return Next::NextGame;
     if (++limitCount == limit) stopAfterLimit.store(true, std::memory_order_relaxed);
     return Next::Go;
@@ -295,23 +313,23 @@ void countEmittedGame(RunResults& counts, std::map<std::string, OutputFileCounts
 Next emitGame(GameLoop& loop) {
     const std::uint32_t number = loop.gameNumber;
     if (loop.options.showMatches) {
-        const std::lock_guard<std::mutex> lock(consoleMutex);
+        const MutexLock lock(consoleMutex);
         std::fprintf(stderr, "<%u>", number);
         std::fflush(stderr);
     }
     MatchingGame matching = annotateGame(loop.settings, loop.context, loop.query, loop.game, loop.matches, number);
     // A per-game name is formed after the text, from the tags as edited.
-    if (perGameOutputNames) loop.name = loop.names.expand(loop.game, number);
-    const std::string& name = perGameOutputNames ? loop.name : loop.options.outputFile;
+    if (runOutput.perGameNames) loop.name = loop.names.expand(loop.game, number);
+    const std::string& name = runOutput.perGameNames ? loop.name : loop.options.outputFile;
     const auto matches = static_cast<std::uint32_t>(loop.matches.size());
-    if (loop.worker() && gamesCollectedForSort()) {
-        collectMatchingGame(name, matching, perGameOutputNames, loop.results.games, loop.results.texts);
+    if (loop.worker() && gamesCollected()) {
+        collectMatchingGame(name, matching, runOutput.perGameNames, loop.results.games, loop.results.texts);
         countEmittedGame(loop.results, loop.fileCounts, name, matches);
         return Next::Go;
     }
-    const std::lock_guard<std::mutex> lock(resultsMutex);
+    const MutexLock lock(resultsMutex);
     if (loop.worker() && stopRun.load(std::memory_order_relaxed)) return Next::Stop;
-    if (!emitMatchingGame(name, matching, perGameOutputNames)) {
+    if (!emitMatchingGame(name, matching, runOutput.perGameNames)) {
         stopRun.store(true, std::memory_order_relaxed);
         return Next::Stop;
     }
@@ -370,11 +388,21 @@ void runGames(GameLoop& loop, std::span<const Step> steps) {
     }
 }
 
+// runGames, where running out of memory fails the run with a report of the
+// game at hand instead of ending the process.
+void runGamesWithinMemory(GameLoop& loop, std::span<const Step> steps) {
+    try {
+        runGames(loop, steps);
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory("process game", loop.gameNumber);
+    }
+}
+
 // Compiles the loop's output name format and runs the zolbegin bodies; false
 // when the loop is not to run.
-bool startLoop(GameLoop& loop, std::mutex* console) {
+bool startLoop(GameLoop& loop, Mutex* console) {
     // The run's compile of the same text succeeded; this one prints nothing new.
-    if (perGameOutputNames && !loop.names.compile(loop.options, loop.options.outputFile)) {
+    if (runOutput.perGameNames && !loop.names.compile(loop.options, loop.options.outputFile)) {
         stopRun.store(true, std::memory_order_relaxed);
         return false;
     }
@@ -394,19 +422,9 @@ void recordPersistentVariables(const ParsedQuery& query, RunResults& results) {
 
 }  // namespace
 
-void copyContextFlags(const ZOLDriverOptions& options, EvalContext& context) {
-    context.searchVariations = options.searchVariations;
-    context.quiet = options.quietMode;
-    context.smartComments = options.smartComments;
-    context.commitLog = options.commitLog;
-    context.keepAllBest = options.keepAllBest;
-    context.asyncMessages = options.asyncMessages;
-    context.asyncErrors = options.asyncErrors;
-}
-
-bool printQueuedMessages(const DraviErrorRenderer& renderer, EvalContext& context, std::mutex* console) {
-    std::unique_lock<std::mutex> lock;
-    if (console != nullptr) lock = std::unique_lock<std::mutex>(*console);
+bool printQueuedMessages(const DraviErrorRenderer& renderer, EvalContext& context, Mutex* console) {
+    std::unique_lock<Mutex> lock;
+    if (console != nullptr) lock = std::unique_lock<Mutex>(*console);
     for (const RuntimeMessage& message : context.runtimeMessages) {
         if (stopRun.load(std::memory_order_relaxed)) break;
         if (message.kind == RuntimeError) stopRun.store(true, std::memory_order_relaxed);
@@ -420,7 +438,7 @@ void runSingleThreadedLoop(std::istream& input, const ZOLDriverOptions& options,
     GameLoop loop(input, options, query, context, renderer, nullptr);
     setUpReader(loop.reader, options);
     loop.reader.skipByteOrderMark();
-    if (startLoop(loop, nullptr)) runGames(loop, singleThreadedSteps);
+    if (startLoop(loop, nullptr)) runGamesWithinMemory(loop, singleThreadedSteps);
     recordPersistentVariables(query, runResults);
     positionsExamined = context.positionsEvaluated;
     gamesSkipped = loop.skipped;
@@ -432,13 +450,13 @@ void runWorkerLoop(const ZOLDriverOptions& options, ParsedQuery& query, EvalCont
     std::istream input(&texts);
     GameLoop loop(input, options, query, context, renderer, &texts);
     setUpReader(loop.reader, options);
-    if (startLoop(loop, &consoleMutex)) runGames(loop, workerSteps);
+    if (startLoop(loop, &consoleMutex)) runGamesWithinMemory(loop, workerSteps);
     handInBatch(loop);
     recordPersistentVariables(query, loop.results);
     // Put in order here, beside the other workers, the games are handed over
     // as they are under the lock; the final write merges the runs.
     sortMatchingGames(loop.results.games);
-    const std::lock_guard<std::mutex> lock(resultsMutex);
+    const MutexLock lock(resultsMutex);
     positionsExamined += context.positionsEvaluated;
     gamesSkipped += loop.skipped;
     for (const auto& [name, counts] : loop.fileCounts) {
@@ -447,7 +465,7 @@ void runWorkerLoop(const ZOLDriverOptions& options, ParsedQuery& query, EvalCont
         total.matches += counts.matches;
     }
     // The texts handed in stay in the store until the final write is done.
-    if (!loop.results.games.empty() || orderedOutput.active())
+    if (!loop.results.games.empty() || runOutput.plan == OutputPlan::InInputOrder)
         runResults.sortedRuns.push_back(
             RunResults::SortedRun{std::move(loop.results.games), std::move(loop.results.texts)});
     // A worker that evaluated no game would bring only its zolbegin values.

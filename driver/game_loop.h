@@ -10,20 +10,17 @@
 #include <mutex>
 
 #include "driver/options.h"
+#include "driver/thread_annotations.h"
 #include "driver/runtime_messages.h"
 #include "values/eval_context.h"
 #include "values/parsed_query.h"
 
 namespace orvanta::zol {
 
-// Copies the options' evaluation flags into `context`.
-void copyContextFlags(const ZOLDriverOptions& options, EvalContext& context);
-
 // Prints the messages queued in `context`, in order, under `console` when
 // one is given; an error ends the process. Nothing is printed once stopRun
 // is set. False when the run is to stop.
-bool printQueuedMessages(const DraviErrorRenderer& renderer, EvalContext& context,
-                         std::mutex* console = nullptr);
+bool printQueuedMessages(const DraviErrorRenderer& renderer, EvalContext& context, Mutex* console = nullptr);
 
 // Runs the zolbegin bodies, the loop over every game of `input` and the
 // loop's end: the persistent variables go into runResults and the counts of

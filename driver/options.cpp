@@ -8,7 +8,7 @@
 
 #include "chess/echo_text.h"
 #include "chess/names.h"
-#include "driver/run.h"
+#include "driver/query_file.h"
 
 namespace orvanta::zol {
 

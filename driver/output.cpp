@@ -14,87 +14,106 @@
 #include "chess/echo_text.h"
 #include "driver/console.h"
 #include "driver/gathered_texts.h"
-#include "driver/ordered_output.h"
 #include "driver/run_state.h"
 
 namespace orvanta::zol {
 
 namespace {
 
-// Guards untruncatedOutputFile, and the emptying of its file, while workers
-// run: the main thread empties it, a worker that ends the process may too.
-std::mutex emptyingMutex;
-
-// Empties the file still to be emptied, once, whichever thread comes first:
-// 0, or the error number of the failed emptying.
-int emptyUntruncatedFile() {
-    const std::lock_guard<std::mutex> lock(emptyingMutex);
-    std::FILE* const file = std::exchange(untruncatedOutputFile, nullptr);
-    return file == nullptr || ::ftruncate(::fileno(file), 0) == 0 ? 0 : errno;
-}
-
 void printOutputFailure(const char* what, const std::string& name, const char* reason) {
     printText(std::string("Failed to ") + what + " output file '" + echoText(name) + "': " + reason + "\n");
 }
 
-// Whether `name` is the file the PGN input was opened from.
-bool isInputFile(const std::string& name) {
-    if (!inputIdentity) return false;
+// Whether `name` is the file of `identity`.
+bool isFile(const std::string& name, const FileIdentity& identity) {
     struct stat status;
-    if (::stat(name.c_str(), &status) != 0) return false;
-    return status.st_dev == inputIdentity->device && status.st_ino == inputIdentity->inode;
+    return ::stat(name.c_str(), &status) == 0 && status.st_dev == identity.device && status.st_ino == identity.inode;
 }
 
-// Writes one game's text and a newline to the current output file; with
-// `flush` the file is flushed too. The stream stays locked meanwhile, so
-// that no report printed to standard output lands inside the game.
-bool writeGameText(const std::string& text, bool flush) {
+// Whether `name` is the file standard output goes to: games then go through
+// standard output, which a stream of their own would write over.
+bool isStandardOutput(const std::string& name) {
+    struct stat status;
+    return ::fstat(STDOUT_FILENO, &status) == 0 && isFile(name, FileIdentity{status.st_dev, status.st_ino});
+}
+
+// The output guard, held for the life of the object when it could be taken.
+class DRAVI_SCOPED_CAPABILITY GuardedWrite {
+public:
+    GuardedWrite() DRAVI_ACQUIRE(outputGuard) : entered_(outputGuard.enter()) {}
+    ~GuardedWrite() DRAVI_RELEASE() {
+        if (entered_) outputGuard.leave();
+    }
+    GuardedWrite(const GuardedWrite&) = delete;
+    GuardedWrite& operator=(const GuardedWrite&) = delete;
+    // False once the output was discarded: nothing may be written.
+    explicit operator bool() const { return entered_; }
+
+private:
+    bool entered_;
+};
+
+// Writes one game's text and a newline to the current output file and
+// flushes it; what stays should the run fail then ends after it, and a
+// write that fails part way is taken back at once. The stream stays locked
+// meanwhile, so that no report printed to standard output lands inside the
+// game.
+bool writeGameText(const std::string& text) DRAVI_REQUIRES(outputGuard) {
     errno = 0;
-    std::FILE* out = currentOutputFile;
+    std::FILE* out = runOutput.current;
+    outputGuard.markWritten();
     ::flockfile(out);
     const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
-                         std::fputc('\n', out) != EOF && (!flush || std::fflush(out) == 0);
+                         std::fputc('\n', out) != EOF && std::fflush(out) == 0;
     ::funlockfile(out);
-    if (!written) printOutputFailure("write", lastOutputName, std::strerror(errno));
-    return written;
+    if (written) {
+        outputGuard.keepWritten(text.size() + 1);
+        return true;
+    }
+    const int error = errno;
+    outputGuard.takeBack();
+    printOutputFailure("write", runOutput.currentName, std::strerror(error));
+    return false;
 }
 
 // Writes the gathered texts to the current output file; false after
 // reporting a failure.
-bool writeGathered(GatheredTexts& texts) {
-    const int error = texts.write(currentOutputFile);
-    if (error != 0) printOutputFailure("write", lastOutputName, std::strerror(error));
+bool writeGathered(GatheredTexts& texts) DRAVI_REQUIRES(outputGuard) {
+    outputGuard.markWritten();
+    const int error = texts.write(runOutput.current);
+    if (error != 0) printOutputFailure("write", runOutput.currentName, std::strerror(error));
     return error == 0;
 }
 
 // Flushes standard output, where games may have gone, and every cached file.
 bool flushOutputFiles() {
     errno = 0;
-    if (openedOutputNames.count("stdout") != 0 && std::fflush(stdout) != 0) {
+    if (runOutput.openedNames.count("stdout") != 0 && std::fflush(stdout) != 0) {
         printOutputFailure("write", "stdout", std::strerror(errno));
         return false;
     }
     std::string failed;
-    if (!outputFileCache.flushAll(failed)) {
+    if (!runOutput.cache.flushAll(failed)) {
         printOutputFailure("write", failed, std::strerror(errno));
         return false;
     }
     return true;
 }
 
-}  // namespace
-
-bool openOutputFile(const std::string& name, bool deferEmptying) {
-    if (outputSettings.dryRun) return true;
-    if (!name.empty() && name == lastOutputName) return true;
-    if (name == "stdout") {
-        currentOutputFile = stdout;
-        lastOutputName = name;
-        openedOutputNames.insert(name);
+// Makes `name` current; the guard then tracks its file.
+bool makeCurrent(const std::string& name) DRAVI_REQUIRES(outputGuard) {
+    RunOutput& output = runOutput;
+    if (!name.empty() && name == output.currentName) return true;
+    // The cache may close the tracked file to open another.
+    outputGuard.track(nullptr);
+    output.current = nullptr;
+    output.currentName.clear();
+    if (name == "stdout" || (!name.empty() && name.find('\0') == std::string::npos && isStandardOutput(name))) {
+        output.current = stdout;
+        output.currentName = name;
+        output.openedNames.insert("stdout");
         return true;
     }
-    currentOutputFile = nullptr;
-    lastOutputName.clear();
     // The name goes to C-string calls, which a NUL byte would cut short:
     // another file than the one named would be opened.
     if (name.find('\0') != std::string::npos) {
@@ -102,66 +121,81 @@ bool openOutputFile(const std::string& name, bool deferEmptying) {
         return false;
     }
     // Checked before the open, which could truncate the input being read.
-    if (isInputFile(name)) {
+    if (output.input && isFile(name, *output.input)) {
         printOutputFailure("open", name, "same file as the PGN input");
         return false;
     }
-    // A name opened before in this run is appended to, so a file left
-    // unemptied is always one opened anew here.
-    const bool append = outputSettings.appendOutput || openedOutputNames.count(name) != 0;
-    const bool untruncated = deferEmptying && !append && !outputSettings.noClobber;
-    std::FILE* file = outputFileCache.open(name, append, outputSettings.noClobber, untruncated);
+    // A name opened before in this run is appended to: a file that the cache
+    // closed since is never truncated a second time.
+    const bool append = output.settings.appendOutput || output.openedNames.count(name) != 0;
+    std::FILE* file = output.cache.open(name, append, output.settings.noClobber);
     if (file == nullptr) {
         printOutputFailure("open", name, std::strerror(errno));
         return false;
     }
-    // Only a regular file that holds text needs emptying (truncation leaves
-    // any other kind of file as it is).
-    struct stat status;
-    if (untruncated && (::fstat(::fileno(file), &status) != 0 || (S_ISREG(status.st_mode) && status.st_size > 0)))
-        untruncatedOutputFile = file;
-    currentOutputFile = file;
-    lastOutputName = name;
-    openedOutputNames.insert(name);
+    output.current = file;
+    output.currentName = name;
+    output.openedNames.insert(name);
+    outputGuard.track(file);
     return true;
 }
 
-bool emptyOutputFile(std::mutex* console) {
-    const int error = emptyUntruncatedFile();
-    if (error == 0) return true;
-    std::unique_lock<std::mutex> lock;
-    if (console != nullptr) lock = std::unique_lock<std::mutex>(*console);
-    printOutputFailure("open", lastOutputName, std::strerror(error));
-    return false;
-}
-
-std::FILE* earlyWritableOutputFile() {
-    if (outputSettings.dryRun || outputSettings.noSort || outputSettings.appendOutput || perGameOutputNames ||
-        currentOutputFile == nullptr || lastOutputName == "stdout")
-        return nullptr;
+// Whether the fixed output file can take games while the workers run: a
+// regular file, emptied for this run.
+bool writableWhileWorkersRun() {
+    const RunOutput& output = runOutput;
     struct stat status;
-    if (::fstat(::fileno(currentOutputFile), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
-    return currentOutputFile;
+    return !output.settings.appendOutput && output.current != nullptr && output.current != stdout &&
+           ::fstat(::fileno(output.current), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-void abandonOutput() {
-    orderedOutput.discard();
-    // The process ends at once: a failure here changes nothing of its report.
-    static_cast<void>(emptyUntruncatedFile());
+}  // namespace
+
+bool openRunOutput(const OutputSettings& settings, const std::string& fixedName, bool perGameNames,
+                   bool inOrderPossible) {
+    RunOutput& output = runOutput;
+    outputGuard.begin();
+    output.settings = settings;
+    output.perGameNames = perGameNames;
+    output.plan = settings.dryRun ? OutputPlan::Dropped : settings.noSort ? OutputPlan::AsFound : OutputPlan::AtEnd;
+    if (perGameNames) return true;
+    if (output.plan == OutputPlan::Dropped) return true;
+    {
+        const GuardedWrite guard;
+        if (!guard || !makeCurrent(fixedName)) return false;
+    }
+    if (output.plan == OutputPlan::AtEnd && inOrderPossible && writableWhileWorkersRun())
+        output.plan = OutputPlan::InInputOrder;
+    return true;
+}
+
+bool openOutputFile(const std::string& name) {
+    if (runOutput.plan == OutputPlan::Dropped) return true;
+    const GuardedWrite guard;
+    return guard && makeCurrent(name);
 }
 
 bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames) {
-    if (outputSettings.dryRun) return true;
-    if (outputSettings.noSort) return openOutputFile(name) && writeGameText(game.pgnText, true);
+    switch (runOutput.plan) {
+    case OutputPlan::Dropped:
+        return true;
+    case OutputPlan::AsFound: {
+        const GuardedWrite guard;
+        return guard && makeCurrent(name) && writeGameText(game.pgnText);
+    }
+    case OutputPlan::InInputOrder:
+    case OutputPlan::AtEnd:
+        break;
+    }
     collectMatchingGame(name, game, perGameNames, runResults.games, runResults.texts);
     return true;
 }
 
-bool gamesCollectedForSort() { return outputSettings.dryRun || !outputSettings.noSort; }
+bool gamesCollected() { return runOutput.plan != OutputPlan::AsFound; }
 
 void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames,
                          std::vector<MatchingGame>& games, TextStore& texts) {
-    if (outputSettings.dryRun) return;
+    if (runOutput.plan == OutputPlan::Dropped) return;
     if (perGameNames) {
         SortKey key;
         key.value = ZolString::fromUtf8(name);
@@ -178,25 +212,42 @@ void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGa
     games.push_back(std::move(game));
 }
 
+void writeInInputOrder(const std::vector<std::string_view>& texts) {
+    RunOutput& output = runOutput;
+    if (output.inOrderWriteError != 0 || stopRun.load(std::memory_order_relaxed)) return;
+    GatheredTexts pieces;
+    for (const std::string_view text : texts) pieces.add(text);
+    const GuardedWrite guard;
+    if (!guard) return;
+    outputGuard.markWritten();
+    output.inOrderWriteError = pieces.write(output.current);
+}
+
 bool writeCollectedGames() {
-    if (!emptyOutputFile()) return false;
+    RunOutput& output = runOutput;
     // What went out while the workers ran (nothing is left to write of it).
-    if (const int error = orderedOutput.finish(); error != 0) {
-        printOutputFailure("write", lastOutputName, std::strerror(error));
+    if (output.inOrderWriteError != 0) {
+        printOutputFailure("write", output.currentName, std::strerror(output.inOrderWriteError));
         return false;
     }
     sortMatchingGames(runResults.games);
     std::vector<const std::vector<MatchingGame>*> runs{&runResults.games};
     for (const RunResults::SortedRun& run : runResults.sortedRuns) runs.push_back(&run.games);
-    GatheredTexts texts;
-    for (const MatchingGame* game : mergedOrder(runs)) {
-        if (perGameOutputNames && (game->outputName.empty() || game->outputName != lastOutputName)) {
-            if (!writeGathered(texts) || !openOutputFile(game->outputName)) return false;
+    const std::vector<const MatchingGame*> order = mergedOrder(runs);
+    {
+        const GuardedWrite guard;
+        if (!guard) return false;
+        GatheredTexts texts;
+        for (const MatchingGame* game : order) {
+            if (output.perGameNames && (game->outputName.empty() || game->outputName != output.currentName)) {
+                if (!writeGathered(texts) || !makeCurrent(game->outputName)) return false;
+            }
+            texts.add(game->kept);
         }
-        if (outputSettings.dryRun) continue;
-        texts.add(game->kept);
+        if (!writeGathered(texts) || !flushOutputFiles()) return false;
     }
-    return writeGathered(texts) && flushOutputFiles();
+    outputGuard.finish();
+    return true;
 }
 
 }  // namespace orvanta::zol

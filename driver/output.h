@@ -1,64 +1,106 @@
-// Emission of matching games and the output files they go to. Every game
-// passes through emitMatchingGame: dropped (dry run), written at once
-// (--nosort) or collected for the final sort. Every output file becomes
-// current through openOutputFile, which knows the name "stdout", decides
-// between appending and truncating, and opens files through the cache.
+// Emission of matching games and the output files they go to.
 //
-// Every write and flush of game text is checked: a failure prints "Failed to
-// write output file" with the system's reason and fails the run, so a full
-// disk never loses games silently. The state used here lives in
-// driver/run_state.h; callers hold resultsMutex or run while no worker does.
+// How the games of a run reach their files is decided once, when the output
+// is opened (openRunOutput), and kept in runOutput.plan. Every game passes
+// through emitMatchingGame, or is collected by a worker itself, and every
+// output file becomes current through openOutputFile, which knows the name
+// "stdout", decides between appending and truncating, and opens files through
+// the cache.
+//
+// Every write of game text holds the output guard (driver/output_guard.h),
+// which knows what stays of the file should the run not finish. Every write
+// and flush of game text is checked: a failure prints "Failed to write
+// output file" with the system's reason and fails the run, so a full disk
+// never loses games silently. Callers hold resultsMutex or run while no
+// worker does, except the main thread's in-order writing (writeInInputOrder)
+// while workers run, which only it does.
 #pragma once
 
 #include <cstdio>
-#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "driver/game_order.h"
+#include "driver/output_cache.h"
+#include "driver/run_state.h"
 #include "driver/text_store.h"
 
 namespace orvanta::zol {
 
+// How the run's games reach their files.
+enum class OutputPlan {
+    Dropped,       // a dry run: no game is written
+    AsFound,       // --nosort: each game is written when it is found
+    InInputOrder,  // the workers hand in their games batch by batch; the main
+                   // thread writes them in input order while they run
+    AtEnd,         // collected, sorted and written at the end of the run
+};
+
+// Copies of four options, made once before anything is written.
+struct OutputSettings {
+    bool noSort = false;
+    bool appendOutput = false;
+    bool dryRun = false;
+    bool noClobber = false;
+};
+
+// The device and inode of a file that no output file may be.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// The output of the run: set up by openRunOutput, used by one thread at a
+// time (see above), put back to its start by resetRunState.
+struct RunOutput {
+    OutputSettings settings;
+    OutputPlan plan = OutputPlan::AtEnd;
+    bool perGameNames = false;  // the name format is dynamic
+    OutputFileCache cache;
+    std::FILE* current = nullptr;  // where the next game goes; null for none
+    std::string currentName;       // the name that made it current
+    std::set<std::string> openedNames;
+    int inOrderWriteError = 0;  // of the first in-order write that failed
+    std::optional<FileIdentity> input;  // the PGN input's
+};
+extern RunOutput runOutput;
+
+// The output of a run: the settings, the plan and, for a name fixed for the
+// whole run (`fixedName`; empty for per-game names), its file, made current.
+// `inOrderPossible`: the run has workers and its games keep their input
+// order. False after printing why the fixed file cannot be opened.
+bool openRunOutput(const OutputSettings& settings, const std::string& fixedName, bool perGameNames,
+                   bool inOrderPossible);
+
 // Makes `name` the current output file. True when it is current (or nothing
 // is to be written); false after printing why it cannot be opened.
-//
-// With `deferEmptying`, a file of the name that holds text is opened without
-// losing it, and emptyOutputFile empties it later: emptying a large file of
-// an earlier run takes some milliseconds, which a threaded run spends beside
-// its workers. Nothing may be written to the file before.
-bool openOutputFile(const std::string& name, bool deferEmptying = false);
+bool openOutputFile(const std::string& name);
 
-// Empties the output file that openOutputFile left unemptied, if any. False
-// after printing why it failed, under `console` when given.
-bool emptyOutputFile(std::mutex* console = nullptr);
+// Drops, writes or collects one game, under resultsMutex. With per-game
+// names the name becomes the game's first sort key. False after a failed
+// open or write.
+bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames) DRAVI_REQUIRES(resultsMutex);
 
-// The process is about to end on a run-time error: the run's output file is
-// left as a failed run leaves it, emptied when it was to be replaced, also
-// when the main thread has not emptied it yet or has written games to it.
-// A worker calls it under consoleMutex, which no emptying or writing holds.
-void abandonOutput();
-
-// The run's fixed output file, when games collected for the final sort may
-// go out before it: a regular file, opened anew for this run, in a run that
-// writes. Null otherwise (per-game names, stdout, appending, --nosort, a dry
-// run, or a file of any other kind).
-std::FILE* earlyWritableOutputFile();
-
-// Drops, writes or collects one game. With per-game names the name becomes
-// the game's first sort key. False after a failed open or write.
-bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames);
-
-// Whether games are collected for the final sort (or dropped): then the
-// order in which they are emitted changes nothing, and a worker may keep its
-// games until its end. Read while games are emitted; set before.
-bool gamesCollectedForSort();
+// Whether games are collected (or dropped) rather than written as found:
+// then the order in which they are emitted changes nothing, and a worker may
+// keep its games until its end or the end of its batch.
+bool gamesCollected();
 
 // Collects one game into `games`, its text kept in `texts`, as
 // emitMatchingGame collects it into the run's list; nothing in a dry run.
 // Needs no lock for a list and store of one thread's.
 void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames,
                          std::vector<MatchingGame>& games, TextStore& texts);
+
+// The main thread, while workers run: writes the texts of batches next in
+// input order to the fixed output file. A failure stops the in-order writing
+// and is reported by the final write.
+void writeInInputOrder(const std::vector<std::string_view>& texts);
 
 // The end of the run's writing: sorts the collected games and writes their
 // kept texts in order (each one's file made current first when names are per

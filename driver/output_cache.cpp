@@ -3,10 +3,8 @@
 #include "driver/output_cache.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace orvanta::zol {
 
@@ -21,24 +19,9 @@ void makeParentDirectories(const std::string& name) {
     std::filesystem::create_directories(parent, ignored);
 }
 
-// Opens `name` as fopen does with `mode`; a null mode stands for "w"
-// without truncation.
-std::FILE* openStream(const std::string& name, const char* mode) {
-    if (mode != nullptr) return std::fopen(name.c_str(), mode);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0666);
-    if (fd < 0) return nullptr;
-    std::FILE* stream = ::fdopen(fd, "w");
-    if (stream == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    }
-    return stream;
-}
-
 }  // namespace
 
-std::FILE* OutputFileCache::open(const std::string& name, bool append, bool noclobber, bool keepContents) {
+std::FILE* OutputFileCache::open(const std::string& name, bool append, bool noclobber) {
     if (const auto found = index.find(name); found != index.end()) {
         recency.splice(recency.end(), recency, found->second);
         return found->second->stream;
@@ -50,13 +33,13 @@ std::FILE* OutputFileCache::open(const std::string& name, bool append, bool nocl
         makeParentDirectories(name);
         errno = 0;
     }
-    const char* mode = append ? "a" : noclobber ? "wx" : keepContents ? nullptr : "w";
-    std::FILE* stream = openStream(name, mode);
+    const char* mode = append ? "a" : noclobber ? "wx" : "w";
+    std::FILE* stream = std::fopen(name.c_str(), mode);
     for (int retry = 0; stream == nullptr && retry < maxRetries; ++retry) {
         if (recency.empty()) return nullptr;
         evictLeastRecent();
         errno = 0;
-        stream = openStream(name, mode);
+        stream = std::fopen(name.c_str(), mode);
     }
     if (stream == nullptr) return nullptr;
     recency.push_back(Entry{name, stream});

@@ -26,10 +26,8 @@ public:
     // the flags say), else the file opened with mode "a" (append), "wx"
     // (noclobber) or "w". A failed open is retried up to five times, each
     // time after closing the least recently used file, while any is open.
-    // Null on failure, with errno left by the last fopen. With
-    // `keepContents`, mode "w" opens the file for writing without truncating
-    // it, for the caller to empty later.
-    std::FILE* open(const std::string& name, bool append, bool noclobber, bool keepContents = false);
+    // Null on failure, with errno left by the last fopen.
+    std::FILE* open(const std::string& name, bool append, bool noclobber);
     // Closes and forgets the least recently used file.
     void evictLeastRecent();
     // Closes every file, least recently used first.

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "driver/console.h"
-#include "driver/run.h"
+#include "driver/query_setup.h"
 #include "driver/run_state.h"
 #include "eval/context.h"
 #include "values/regex.h"
@@ -92,18 +92,11 @@ bool DynamicFormatQuery::compile(const ZOLDriverOptions& options, const std::str
     query = parseSpecifier(parser, source, true);
     if (parser.errorSeen || query.root == nullptr) return false;
     initializeVariableSlots(query);
-    query.pipes.timeouts = {options.pipeTimeoutFirst, options.pipeTimeoutLater};
     owned->renderer.unicode = options.consoleUnicode;
-    query.errorRenderer = &owned->renderer;
-    query.fileAccessMutex = &fileAccessMutex;
-    if (!options.secureMode) query.writefileStreams = &writefileStreams;
+    connectQuery(query, options, owned->renderer, &fileAccessMutex);
 
     EvalContext& context = owned->context;
-    context.searchVariations = options.searchVariations;
-    context.quiet = options.quietMode;
-    context.smartComments = options.smartComments;
-    context.commitLog = options.commitLog;
-    context.keepAllBest = options.keepAllBest;
+    copyContextFlags(options, context);
     context.asyncMessages = true;
     context.asyncErrors = true;
     segment.dynamic = std::move(owned);

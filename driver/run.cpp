@@ -1,10 +1,11 @@
-// Reading the query file and the stages of a run: the first parse and its
-// diagnostics, the two inspection exits, the parse for the run, the input,
-// the output, the thread decision, the games, the end bodies, the final
-// write, the closing reports and the summary.
+// The stages of a run: the first parse and its diagnostics, the two
+// inspection exits, the parse for the run, the input, the output, the thread
+// decision, the games, the end bodies, the final write, the closing reports
+// and the summary.
 
 #include "driver/run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -15,18 +16,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ast/dump.h"
-#include "ast/structure.h"
-#include "ast/unparse.h"
 #include "chess/echo_text.h"
 #include "driver/annotate.h"
 #include "driver/console.h"
 #include "driver/game_loop.h"
 #include "driver/header.h"
-#include "driver/ordered_output.h"
 #include "driver/output.h"
+#include "driver/output_guard.h"
 #include "driver/output_names.h"
 #include "driver/paths.h"
+#include "driver/query_setup.h"
 #include "driver/run_state.h"
 #include "driver/runtime_messages.h"
 #include "driver/workers.h"
@@ -34,133 +33,6 @@
 #include "values/format.h"
 
 namespace orvanta::zol {
-
-namespace {
-
-constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
-
-// Reads the whole file behind `fd` and closes it; false with errno set when a
-// read fails.
-bool readAll(int fd, std::string& text) {
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return n == 0;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-bool shownAtLevel(Severity severity, std::uint32_t warnLevel) {
-    if (severity == Severity::Warning) return warnLevel >= 2;
-    if (severity == Severity::Info) return warnLevel >= 3;
-    return true;
-}
-
-// The note that names the option whose injected text holds `position`.
-std::string injectedTextNote(const QuerySource& source, std::optional<std::uint64_t> position) {
-    if (!position) return {};
-    const SourceChunk* chunk = source.chunkAt(*position);
-    if (chunk == nullptr) return {};
-    const auto found = injectedTextOrigins.find(chunk->index);
-    if (found == injectedTextOrigins.end()) return {};
-    const InjectedTextOrigin& origin = found->second;
-    std::string note = "<cmdline-arg " + std::to_string(origin.argumentIndex) + "> note: Text injected for " +
-                       singleQuoted(origin.optionSpelling) + " option:\n" + origin.optionSpelling;
-    for (const std::string& argument : origin.optionArguments) note += " " + singleQuoted(echoText(argument));
-    return note + "\n^\n";
-}
-
-// Parses the options' query text with the given elisions.
-ParsedQuery parseWith(Parser& parser, const ZOLDriverOptions& options, bool parens, bool braces,
-                      bool auxNodes) {
-    parser.elideParentheses = parens;
-    parser.elideBraces = braces;
-    parser.elideAuxNodes = auxNodes;
-    return parser.parse(options.querySource);
-}
-
-}  // namespace
-
-std::string readQueryFile(const std::string& name, std::string& error) {
-    const std::string path = findInSearchPath(name, searchPath);
-    errno = 0;
-    int fd = openForReading(path);
-    if (fd < 0 && name.find('.') == std::string::npos)
-        fd = openForReading(findInSearchPath(name + ".zol", searchPath));
-    std::string text;
-    if (fd < 0 || !readAll(fd, text)) {
-        error = "failed to open ZOL file '" + echoText(path) + "': " + std::strerror(errno);
-        return {};
-    }
-    // Some editors start a UTF-8 file with a byte-order mark: the query, and
-    // the count of its lines and columns, begins after it.
-    if (text.starts_with(utf8ByteOrderMark)) text.erase(0, utf8ByteOrderMark.size());
-    if (text.empty()) error = "ZOL file '" + echoText(path) + "' was empty";
-    return text;
-}
-
-std::string printedDiagnostics(const Parser& parser, std::uint32_t warnLevel, bool injectionNotes) {
-    std::string out;
-    bool lastHidden = false;
-    for (const Diagnostic& diagnostic : parser.diagnostics) {
-        const bool hidden = diagnostic.severity == Severity::Note ? lastHidden
-                                                                  : !shownAtLevel(diagnostic.severity, warnLevel);
-        lastHidden = hidden;
-        if (hidden) continue;
-        out += renderDiagnostic(parser, diagnostic) + "\n";
-        if (injectionNotes) out += injectedTextNote(parser.source, diagnostic.position);
-    }
-    return out;
-}
-
-bool parseExit(Parser& parser, const ParsedQuery& first, const ZOLDriverOptions& options,
-               std::string& out) {
-    UnparseContext context;
-    context.expandtransforms = options.expandTransforms;
-    context.expandfunctions = options.expandFunctions;
-    context.expandfuncargs = options.expandFuncArgs;
-    first.root->unparse(context);
-
-    const ParsedQuery second = parseWith(parser, options, options.omitElidedParens, options.omitElidedBraces,
-                                         options.omitElidedAuxNodes);
-    // A tree is only ever dumped from a parse that succeeded.
-    if (parser.errorSeen || second.root == nullptr) {
-        out += printedDiagnostics(parser, options.warnLevel);
-        return false;
-    }
-    out += context.output;
-    AstPrinter printer;
-    printer.unicode = options.consoleUnicode;
-    printer.colors = options.ansiColors;
-    printer.source = &parser.source;
-    second.root->dump(printer, true);
-    out += printer.output + "\n";
-    return true;
-}
-
-bool parseForRun(Parser& parser, const ZOLDriverOptions& options, ParsedQuery& query, bool printErrors) {
-    query = parseWith(parser, options, true, true, true);
-    if (parser.errorSeen || query.root == nullptr) {
-        if (printErrors) printText(printedDiagnostics(parser, options.warnLevel));
-        return false;
-    }
-    initializeVariableSlots(query);
-    return true;
-}
-
-void connectQuery(ParsedQuery& query, const ZOLDriverOptions& options, DraviErrorRenderer& renderer,
-                  std::mutex* fileAccess) {
-    query.pipes.timeouts = {options.pipeTimeoutFirst, options.pipeTimeoutLater};
-    query.errorRenderer = &renderer;
-    query.fileAccessMutex = fileAccess;
-    if (!options.secureMode) query.writefileStreams = &writefileStreams;
-}
 
 std::string defaultOutputName(const std::string& queryFile) {
     std::string stem = fileNameOf(queryFile);
@@ -226,7 +98,7 @@ public:
         fd = openForReading(path);
         if (fd < 0) return false;
         struct stat status;
-        if (::fstat(fd, &status) == 0) inputIdentity = FileIdentity{status.st_dev, status.st_ino};
+        if (::fstat(fd, &status) == 0) runOutput.input = FileIdentity{status.st_dev, status.st_ino};
         return true;
     }
     void close() {
@@ -279,38 +151,38 @@ std::string formatErrorReport(const std::string& message) {
     return report + "\n^\n";
 }
 
-// The output settings, the output name format and, for a name fixed for the
-// whole run, its file. Per-game names open nothing now.
-bool openOutput(ZOLDriverOptions& options) {
-    outputSettings = OutputSettings{options.noSort, options.appendOutput, options.dryRun, options.noClobber};
-    outputFileCache.maxOpenFiles = options.maxOpenOutputFiles;
-    outputFileCache.createDirectories = options.createDirectories;
+// The number of worker threads the games are processed with: none where the
+// process has no room left for one, as under a low address-space limit.
+std::uint32_t workerCount(const ZOLDriverOptions& options, const Parser& parser) {
+    if (options.threadCount == 0 || (options.threadCount >= 2 && !parser.variablesMergeable)) return 0;
+    return roomForWorker() ? options.threadCount : 0;
+}
+
+// The output name format, the output's settings and plan and, for a name
+// fixed for the whole run, its file. Per-game names open nothing now.
+bool openOutput(ZOLDriverOptions& options, bool inOrderPossible) {
+    runOutput.cache.maxOpenFiles = options.maxOpenOutputFiles;
+    runOutput.cache.createDirectories = options.createDirectories;
     OutputNameFormat format;
     if (!format.compile(options, options.outputFile)) {
         printText(formatErrorReport(format.errorMessage));
         return false;
     }
-    perGameOutputNames = format.dynamic;
-    if (perGameOutputNames) return true;
-    if (options.outputFile.empty()) {
+    if (!format.dynamic && options.outputFile.empty()) {
         options.outputFile = defaultOutputName(options.queryFile);
         options.appendOutput = false;
-        outputSettings.appendOutput = false;
     }
-    outputStatistics[options.outputFile] = OutputFileCounts{};
-    // Games written at the end leave the file to be emptied while they are read.
-    return openOutputFile(options.outputFile, gamesCollectedForSort());
+    const OutputSettings settings{options.noSort, options.appendOutput, options.dryRun, options.noClobber};
+    if (!format.dynamic) outputStatistics[options.outputFile] = OutputFileCounts{};
+    return openRunOutput(settings, format.dynamic ? std::string() : options.outputFile, format.dynamic,
+                         inOrderPossible);
 }
 
-// The number of threads the games are processed with.
-std::uint32_t decideThreads(ZOLDriverOptions& options, const Parser& parser) {
+// The thread decision, once the output is open.
+void reportThreadDecision(ZOLDriverOptions& options, const Parser& parser) {
     options.warnLevel = 1;
-    std::uint32_t threads = options.threadCount;
-    if (threads >= 2 && !parser.variablesMergeable) {
+    if (options.threadCount >= 2 && !parser.variablesMergeable)
         printText("Running in single-threaded mode due to presence of non-mergeable persistent variable\n");
-        threads = 0;
-    }
-    return threads;
 }
 
 // The end bodies, over the persistent variables the games left; false when
@@ -323,20 +195,22 @@ bool runEndBodies(ParsedQuery& query, EvalContext& context, const DraviErrorRend
     return printQueuedMessages(renderer, context);
 }
 
-// The end bodies, the final write and the reports. False when the run failed.
+// The games read less those outside the requested range.
+std::uint32_t gamesAnalyzed() {
+    const MutexLock lock(gameReaderMutex);
+    return gamesRead - gamesSkipped;
+}
+
+// The end bodies, the final write and the reports. False when the run
+// failed, which leaves the output as the guard keeps it.
 bool endRun(const ZOLDriverOptions& options, ParsedQuery& query, EvalContext& context,
             const DraviErrorRenderer& renderer, std::chrono::steady_clock::time_point start,
             std::uint32_t threads) {
-    // A run that fails before its final write leaves no game in its file.
-    if (!runEndBodies(query, context, renderer)) {
-        orderedOutput.discard();
-        return false;
-    }
-    if (!writeCollectedGames()) return false;
+    if (!runEndBodies(query, context, renderer) || !writeCollectedGames()) return false;
     std::string out = closingReports(runResults, outputStatistics, options.showDictionaries);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const double seconds = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / 1e9;
-    out += summaryLine(gamesRead - gamesSkipped, positionsExamined, seconds, threads);
+    out += summaryLine(gamesAnalyzed(), positionsExamined, seconds, threads);
     printText(out);
     return true;
 }
@@ -347,7 +221,7 @@ bool runDriver(ZOLDriverOptions& options) {
     Parser parser;
     parser.dumpNfaDiagrams = options.dumpNfaDiagrams;
     parser.secure = options.secureMode;
-    const ParsedQuery first = parseWith(parser, options, false, false, false);
+    const ParsedQuery first = parseQuery(parser, options, false, false, false);
     printText(printedDiagnostics(parser, options.warnLevel));
     if (parser.errorSeen || first.root == nullptr) return false;
     // The diagrams were written by the parse itself.
@@ -370,8 +244,9 @@ bool runDriver(ZOLDriverOptions& options) {
 
     InputFile input;
     if (!openInput(options, input)) return false;
-    if (!openOutput(options)) return false;
-    const std::uint32_t workers = decideThreads(options, parser);
+    const std::uint32_t workers = workerCount(options, parser);
+    if (!openOutput(options, workers != 0 && gamesKeepInputOrder(options, query))) return false;
+    reportThreadDecision(options, parser);
     EvalContext context;
     copyContextFlags(options, context);
     const auto start = std::chrono::steady_clock::now();
@@ -379,18 +254,17 @@ bool runDriver(ZOLDriverOptions& options) {
     std::istream stream(&input);
     // Joined when the run is over: their threads end while the games are written.
     WorkerThreads threads;
-    // Workers hand in their games as they go when the games go out in input order.
-    const bool inOrder = workers != 0 && gamesKeepInputOrder(options, query);
-    orderedOutput.begin(inOrder ? earlyWritableOutputFile() : nullptr);
-    if (workers == 0) {
-        if (!emptyOutputFile()) return false;
+    if (workers == 0)
         runSingleThreadedLoop(stream, options, query, context, renderer);
-    } else {
+    else
         runWorkerThreads(options, workers, stream, threads);
-    }
     printText("\n");
     input.close();
-    return endRun(options, query, context, renderer, start, workers == 0 ? 1 : workers);
+    // The threads that processed the games: the main thread when no worker could start.
+    const auto used = static_cast<std::uint32_t>(std::max<std::size_t>(threads.started.size(), 1));
+    const bool finished = endRun(options, query, context, renderer, start, workers == 0 ? 1 : used);
+    if (!finished) outputGuard.discard();
+    return finished;
 }
 
 }  // namespace orvanta::zol

@@ -3,15 +3,17 @@
 #include "driver/run_state.h"
 
 #include "driver/ordered_output.h"
+#include "driver/output.h"
+#include "driver/output_guard.h"
 
 namespace orvanta::zol {
 
-std::mutex consoleMutex;
-std::mutex gameReaderMutex;
-std::mutex workerCountMutex;
-std::condition_variable workerCountChanged;
-std::mutex resultsMutex;
-std::mutex limitMutex;
+Mutex consoleMutex;
+Mutex resultsMutex;
+Mutex gameReaderMutex;
+Mutex workerStateMutex;
+std::condition_variable_any workerStateChanged;
+Mutex limitMutex;
 std::mutex fileAccessMutex;
 
 std::uint32_t gamesRead = 0;
@@ -25,18 +27,12 @@ PGN::PGNReader* sharedReader = nullptr;
 RunResults runResults;
 WritefileStreams writefileStreams;
 
-OutputSettings outputSettings;
-OutputFileCache outputFileCache;
-std::FILE* currentOutputFile = nullptr;
-std::string lastOutputName;
-std::FILE* untruncatedOutputFile = nullptr;
-OrderedOutput orderedOutput;
-std::set<std::string> openedOutputNames;
 std::map<std::string, OutputFileCounts> outputStatistics;
-bool perGameOutputNames = false;
-std::optional<FileIdentity> inputIdentity;
+RunOutput runOutput;
+OrderedOutput orderedOutput;
+OutputGuard outputGuard;
 
-void resetRunState() {
+void resetRunState() DRAVI_NO_THREAD_SAFETY_ANALYSIS {
     gamesRead = 0;
     runningWorkers = 0;
     gamesSkipped = 0;
@@ -47,18 +43,21 @@ void resetRunState() {
     sharedReader = nullptr;
     runResults = RunResults{};
     writefileStreams.clear();
-    outputSettings = OutputSettings{};
-    outputFileCache.closeAll();
-    outputFileCache.maxOpenFiles = 0;
-    outputFileCache.createDirectories = false;
-    currentOutputFile = nullptr;
-    lastOutputName.clear();
-    untruncatedOutputFile = nullptr;
-    orderedOutput.begin(nullptr);
-    openedOutputNames.clear();
     outputStatistics.clear();
-    perGameOutputNames = false;
-    inputIdentity.reset();
+    RunOutput& output = runOutput;
+    output.settings = OutputSettings{};
+    output.plan = OutputPlan::AtEnd;
+    output.perGameNames = false;
+    output.cache.closeAll();
+    output.cache.maxOpenFiles = 0;
+    output.cache.createDirectories = false;
+    output.current = nullptr;
+    output.currentName.clear();
+    output.openedNames.clear();
+    output.inOrderWriteError = 0;
+    output.input.reset();
+    orderedOutput.begin();
+    outputGuard.begin();
 }
 
 }  // namespace orvanta::zol

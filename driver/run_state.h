@@ -1,6 +1,15 @@
-// The run-wide state: counters, flags, results and output files that every
-// thread of a run shares, and the mutexes that guard them. Each mutex guards
-// the names listed beside it, and no thread ever holds two of them at once.
+// The run-wide state: counters, flags and results that every thread of a
+// run shares, and the mutexes that guard them. Each mutex guards the names
+// listed beside it.
+//
+// The order of the locks, for the few places that hold two at once: the
+// console's before the results', and either before the output guard
+// (driver/output_guard.h). The error reporter holds consoleMutex while it
+// discards the output; an emission holds resultsMutex while it writes. No
+// thread holds the game reader's, the worker state's or the limit's lock
+// together with any other, and the file filters give fileAccessMutex back
+// before they raise an error. Clang checks the order and the guarded names
+// (-Wthread-safety).
 //
 // The single-threaded loop takes the mutexes where a worker does, so the
 // same steps serve both. The stop flags are written under a mutex and read
@@ -11,19 +20,15 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <mutex>
-#include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
-
 #include "driver/game_order.h"
-#include "driver/output_cache.h"
+#include "driver/output_guard.h"
 #include "driver/text_store.h"
+#include "driver/thread_annotations.h"
 #include "eval/files.h"
 #include "pgn/reader.h"
 #include "values/parsed_query.h"
@@ -64,36 +69,23 @@ struct OutputFileCounts {
     std::uint64_t matches = 0;
 };
 
-// Copies of four options, made once before anything is written.
-struct OutputSettings {
-    bool noSort = false;
-    bool appendOutput = false;
-    bool dryRun = false;
-    bool noClobber = false;
-};
-
-// The device and inode of the open PGN input: no output file may be it.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
-extern std::mutex consoleMutex;      // console output of all threads
-extern std::mutex gameReaderMutex;   // sharedReader, gamesRead
+extern Mutex consoleMutex;  // console output of all threads
+// runResults, outputStatistics, the additions to positionsExamined and
+// gamesSkipped, and the emission of games.
+extern Mutex resultsMutex DRAVI_ACQUIRED_AFTER(consoleMutex);
+// sharedReader and gamesRead.
+extern Mutex gameReaderMutex;
 // runningWorkers and the batches handed in to orderedOutput; the main thread
-// waits on workerCountChanged for a worker's end or the next batch in order.
-extern std::mutex workerCountMutex;
-extern std::condition_variable workerCountChanged;
-// runResults, outputStatistics, the output files below, and the additions to
-// positionsExamined and gamesSkipped.
-extern std::mutex resultsMutex;
-extern std::mutex limitMutex;  // limitCount, stopAfterLimit (when written)
+// waits on workerStateChanged for a worker's end or the next batch in order.
+extern Mutex workerStateMutex;
+extern std::condition_variable_any workerStateChanged;
+extern Mutex limitMutex;  // limitCount, stopAfterLimit (when written)
 // writefileStreams and the files of readfile and writefile, for the queries
-// of worker threads and output names.
+// of worker threads and output names. The queries hold it as a plain mutex.
 extern std::mutex fileAccessMutex;
 
-extern std::uint32_t gamesRead;  // games taken from the input; the last one's number
-extern std::int32_t runningWorkers;
+extern std::uint32_t gamesRead DRAVI_GUARDED_BY(gameReaderMutex);  // games taken from the input; the last one's number
+extern std::int32_t runningWorkers DRAVI_GUARDED_BY(workerStateMutex);
 extern std::uint32_t gamesSkipped;  // outside the requested game-number range
 extern std::uint64_t positionsExamined;
 extern std::uint32_t limitCount;  // matching games counted against --limit
@@ -110,22 +102,16 @@ extern RunResults runResults;
 // is handed out in secure mode.
 extern WritefileStreams writefileStreams;
 
-// Output files (driver/output.cpp).
-extern OutputSettings outputSettings;
-extern OutputFileCache outputFileCache;
-extern std::FILE* currentOutputFile;  // where the next game goes; null for none
-extern std::string lastOutputName;    // the name that made it current
-// The output file opened for the run's final write without being emptied yet
-// (see openOutputFile); null when there is none.
-extern std::FILE* untruncatedOutputFile;
-extern std::set<std::string> openedOutputNames;
-extern std::map<std::string, OutputFileCounts> outputStatistics;  // byte order of names
-// Whether output names are formed per game (the name format is dynamic).
-extern bool perGameOutputNames;
-extern std::optional<FileIdentity> inputIdentity;
+// The output guard of driver/output_guard.h, held while game text is written.
+extern OutputGuard outputGuard DRAVI_ACQUIRED_AFTER(consoleMutex, resultsMutex);
 
-// Puts every name above back to its initial value and closes the output
-// files, so that one process can run several times (tests, benchmarks).
+// Games and matching positions written to each output file, by name in
+// byte order.
+extern std::map<std::string, OutputFileCounts> outputStatistics;
+
+// Puts every name above, and the run's output (driver/output.h), back to
+// its initial value and closes the output files, so that one process can run
+// several times (tests, benchmarks).
 void resetRunState();
 
 }  // namespace orvanta::zol

@@ -2,12 +2,13 @@
 
 #include "driver/runtime_messages.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "chess/fen.h"
 #include "driver/console.h"
-#include "driver/output.h"
+#include "driver/run_state.h"
 #include "frontend/diagnostic.h"
 
 void DraviErrorRenderer::render(orvanta::zol::EvalContext& context,
@@ -17,7 +18,7 @@ void DraviErrorRenderer::render(orvanta::zol::EvalContext& context,
         return;
     }
     // For an error the lock is held until the process ends.
-    const std::lock_guard<std::mutex> lock(*console);
+    const orvanta::zol::MutexLock lock(*console);
     orvanta::zol::reportRuntimeMessage(*this, context, message);
 }
 
@@ -48,8 +49,18 @@ void reportRuntimeMessage(const DraviErrorRenderer& renderer, EvalContext& conte
         report += positionReport(context.boardSnapshots[context.currentPositionId], context.gameNumber,
                                  renderer.unicode);
     printText(report + "\n");
-    abandonOutput();
+    outputGuard.discard();
     std::_Exit(1);
+}
+
+void reportOutOfMemory(const char* what, std::uint32_t gameNumber) {
+    const MutexLock lock(consoleMutex);
+    if (stopRun.exchange(true, std::memory_order_relaxed)) return;
+    if (gameNumber != 0)
+        std::printf("Failed to %s #%u: out of memory\n", what, gameNumber);
+    else
+        std::printf("Failed to %s: out of memory\n", what);
+    std::fflush(stdout);
 }
 
 std::string positionReport(const Position& position, std::uint32_t gameNumber, bool unicode) {

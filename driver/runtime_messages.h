@@ -1,14 +1,16 @@
 // Run-time messages and errors of a query on the console. A message is
 // printed and the run goes on; an error is printed with the query line that
 // raised it and a report of the position, and ends the process with status 1
-// at once: no end-of-run step, summary or closing of output files follows.
+// at once: no end-of-run step, summary or closing of output files follows,
+// and the output is discarded as a failed run leaves it. Running out of
+// memory fails the run too, with a report of its own.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "chess/position.h"
+#include "driver/thread_annotations.h"
 #include "eval/error_renderer.h"
 #include "frontend/parser.h"
 
@@ -18,13 +20,13 @@ class DraviErrorRenderer final : public orvanta::zol::ZOLErrorRenderer {
 public:
     // `parser` locates the query text of errors (none: the text alone);
     // `console` serialises console output (none: no lock).
-    DraviErrorRenderer(const orvanta::zol::Parser* parser, std::mutex* console, bool unicode)
+    DraviErrorRenderer(const orvanta::zol::Parser* parser, orvanta::zol::Mutex* console, bool unicode)
         : parser(parser), console(console), unicode(unicode) {}
 
     void render(orvanta::zol::EvalContext& context, const orvanta::zol::RuntimeMessage& message) override;
 
     const orvanta::zol::Parser* parser;
-    std::mutex* console;
+    orvanta::zol::Mutex* console;
     bool unicode;
 };
 
@@ -34,6 +36,12 @@ namespace orvanta::zol {
 // the process with status 1. Each is written whole with one call.
 void reportRuntimeMessage(const DraviErrorRenderer& renderer, EvalContext& context,
                           const RuntimeMessage& message);
+
+// The run fails for want of memory: "Failed to " + `what` (and " #" and
+// `gameNumber` when it is not 0) + ": out of memory" is printed, unless the
+// run failed already, and stopRun is set. Takes consoleMutex; allocates
+// nothing.
+void reportOutOfMemory(const char* what, std::uint32_t gameNumber = 0);
 
 // The board diagram, "Game N: move M(wtm)" or "(btm)", and the FEN, each
 // ending with a newline.

@@ -2,6 +2,7 @@
 
 #include "driver/workers.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #if defined(__GLIBC__)
@@ -9,14 +10,16 @@
 #endif
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string_view>
+#include <sys/mman.h>
 #include <vector>
 
 #include "driver/game_loop.h"
 #include "driver/header.h"
 #include "driver/ordered_output.h"
 #include "driver/output.h"
-#include "driver/run.h"
+#include "driver/query_setup.h"
 #include "driver/run_state.h"
 #include "driver/runtime_messages.h"
 #include "eval/context.h"
@@ -34,25 +37,34 @@ void* startWorker(void* argument) {
 }
 
 void changeRunningWorkers(std::int32_t change) {
-    const std::lock_guard<std::mutex> lock(workerCountMutex);
+    const MutexLock lock(workerStateMutex);
     runningWorkers += change;
 }
 
+// Address space a worker needs besides its stack: the heap arena that glibc
+// reserves for a thread, and its games.
+constexpr std::size_t workerReserve = std::size_t{96} << 20;
+
+// Whether a start failed for want of memory or threads: the run then goes on
+// with the workers that did start.
+bool outOfResources(int failure) { return failure == EAGAIN || failure == ENOMEM; }
+
 // Starts up to `count` workers, each counted as running before it starts;
 // the threads started go into `threads`. 0, or the error of the first
-// thread that could not start.
+// thread that could not start for another reason than a lack of resources.
 int startWorkers(const ZOLDriverOptions& options, std::uint32_t count, ThreadStarter start,
                  std::vector<pthread_t>& threads) {
     pthread_attr_t attributes;
     int failure = ::pthread_attr_init(&attributes);
     if (failure == 0) failure = ::pthread_attr_setstacksize(&attributes, workerStackSize);
-    for (std::uint32_t i = 0; failure == 0 && i < count; ++i) {
+    for (std::uint32_t i = 0; failure == 0 && i < count && roomForWorker(); ++i) {
         auto copy = std::make_unique<ZOLDriverOptions>(options);
         changeRunningWorkers(1);
         pthread_t thread;
         failure = start(&thread, &attributes, startWorker, copy.get());
         if (failure != 0) {
             changeRunningWorkers(-1);
+            if (outOfResources(failure)) failure = 0;
             break;
         }
         copy.release();  // the thread owns it now
@@ -78,21 +90,43 @@ void padHeapGrowth() {
 }
 
 // Waits until no worker runs, writing meanwhile the batches of games that
-// come in order.
+// come in order. Running out of memory while writing stops the writing and
+// fails the run; the workers are still waited for.
 void waitForWorkers() {
     std::vector<std::string_view> texts;
-    std::unique_lock<std::mutex> lock(workerCountMutex);
+    bool writing = true;
+    std::unique_lock<Mutex> lock(workerStateMutex);
     while (true) {
-        workerCountChanged.wait(lock, [] { return runningWorkers == 0 || orderedOutput.nextIsIn(); });
+        workerStateChanged.wait(lock, []() DRAVI_NO_THREAD_SAFETY_ANALYSIS {
+            return runningWorkers == 0 || orderedOutput.nextIsIn();
+        });
         if (!orderedOutput.nextIsIn()) return;
-        orderedOutput.takeNext(texts);
-        lock.unlock();
-        orderedOutput.write(texts);
+        if (!writing) {
+            orderedOutput.dropNext();
+            continue;
+        }
+        try {
+            orderedOutput.takeNext(texts);
+            lock.unlock();
+            writeInInputOrder(texts);
+        } catch (const std::bad_alloc&) {
+            writing = false;
+            if (lock.owns_lock()) lock.unlock();
+            reportOutOfMemory("write the matching games");
+        }
         lock.lock();
     }
 }
 
 }  // namespace
+
+bool roomForWorker() {
+    const std::size_t size = workerStackSize + workerReserve;
+    void* const probe = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe == MAP_FAILED) return false;
+    ::munmap(probe, size);
+    return true;
+}
 
 WorkerThreads::~WorkerThreads() {
     for (const pthread_t thread : started) ::pthread_join(thread, nullptr);
@@ -108,11 +142,13 @@ bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std:
     padHeapGrowth();
 
     const int failure = startWorkers(options, count, start, threads.started);
-    // The main thread has nothing else to do while the workers run.
-    if (!emptyOutputFile(&consoleMutex)) stopRun.store(true, std::memory_order_relaxed);
     if (failure != 0) {
-        const std::lock_guard<std::mutex> lock(consoleMutex);
+        const MutexLock lock(consoleMutex);
         stopRun.store(true, std::memory_order_relaxed);
+    } else if (threads.started.empty()) {
+        // Not even one worker could start: the main thread does its work.
+        ZOLDriverOptions copy = options;
+        runWorkerWithinMemory(copy);
     }
     waitForWorkers();
     sharedReader = nullptr;
@@ -124,9 +160,17 @@ bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std:
 }
 
 void workerThreadMain(ZOLDriverOptions options) {
-    runWorker(options);
+    runWorkerWithinMemory(options);
     changeRunningWorkers(-1);
-    workerCountChanged.notify_all();
+    workerStateChanged.notify_all();
+}
+
+void runWorkerWithinMemory(ZOLDriverOptions& options) {
+    try {
+        runWorker(options);
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory("run worker thread");
+    }
 }
 
 bool runWorker(ZOLDriverOptions& options) {

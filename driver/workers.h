@@ -28,6 +28,12 @@ inline constexpr std::size_t workerStackSize = std::size_t{16} << 20;
 // Starts a thread as pthread_create does: 0, or the error number.
 using ThreadStarter = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
+// Whether the process can still map what a worker needs, its stack and room
+// for its heap and games. Under an address-space limit a run starts a worker
+// only while this holds, so that the workers it does start do not run out of
+// memory; where it does not hold for the first one, the run has no workers.
+bool roomForWorker();
+
 // The worker threads of a run, joined when it goes.
 class WorkerThreads {
 public:
@@ -41,16 +47,24 @@ public:
 
 // Processes the games of `input` in `count` worker threads, each on its own
 // copy of `options`, and returns once all of them have handed over their
-// results; the threads started go into `threads`. When a thread cannot be
-// started the run stops: the workers already started end, "Failed to start
-// worker thread: " and the system's text are printed, and the result is
-// false.
+// results; the threads started go into `threads`.
+//
+// A worker starts only while there is room for it (roomForWorker), and a
+// thread that cannot start for want of memory or threads leaves the run to
+// the workers already started; when not one could start, the main thread does
+// a worker's work itself. A thread that cannot start for any other reason
+// stops the run: the workers already started end, "Failed to start worker
+// thread: " and the system's text are printed, and the result is false.
 bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std::istream& input,
                       WorkerThreads& threads, ThreadStarter start = ::pthread_create);
 
 // The body of a worker thread: runWorker, then the count of running workers
 // goes down and the main thread is told.
 void workerThreadMain(ZOLDriverOptions options);
+
+// runWorker, where running out of memory fails the run with a report
+// instead of ending the process.
+void runWorkerWithinMemory(ZOLDriverOptions& options);
 
 // One worker: its own parse of the query, the zolbegin bodies, the game
 // loop and the merge of its results. False only when its parse fails (it

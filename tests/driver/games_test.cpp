@@ -282,6 +282,20 @@ TEST_F(Games, StandardOutput) {
     const ProgramResult unsorted = run({"--zol", "nc6", "-o", "stdout", "--nosort"});
     EXPECT_EQ(unsorted.out, banner + game1Tags + nc6Game1 + "\n" + game3Tags + nc6Game3 + "\n" + game4Error + "\n" +
                                 "5 ZOL matches (in 2 games) written to stdout\n" + summary(4, 21));
+
+    // A name of the file that standard output goes to is written through
+    // standard output, so the reports do not overwrite the games.
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "2"}}) {
+        Args args = {"-c", "exec \"$0\" \"$@\" > printed.txt", DRAVI_EXECUTABLE};
+        args.insert(args.end(), threads.begin(), threads.end());
+        args.insert(args.end(), {"-i", "mini.pgn", "--zol", "nc6", "-o", "/dev/stdout"});
+        ASSERT_EQ(testing::runProgram(args, {"LC_ALL=C"}, dir.path().string(), "/bin/sh").status, 0);
+        const std::string printed = withoutTimes(file("printed.txt"));
+        EXPECT_TRUE(contains(printed, game1Tags + nc6Game1 + "\n" + game3Tags + nc6Game3 + "\n" +
+                                          "5 ZOL matches (in 2 games) written to /dev/stdout\n"))
+            << printed;
+        EXPECT_TRUE(printed.starts_with(banner)) << printed;
+    }
 }
 
 TEST_F(Games, ProgressMarks) {

@@ -1,95 +1,82 @@
 // The in-order writing of a threaded run's games: batches handed in out of
-// order go out in input order, batches without a game wake nobody, a failed
-// write is kept for the end and stops the writing, and discarding empties
-// the file and stops it too.
+// order are taken in input order, batches without a game wake nobody, and
+// batches passed over once nothing more is written leave nothing behind. A
+// failed in-order write stops the writing and is reported by the final write.
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <mutex>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/ordered_output.h"
+#include "driver/output.h"
 #include "driver/run_state.h"
-#include "tests/driver/files.h"
 
 namespace orvanta::zol {
 namespace {
 
-using testing::readFile;
-using testing::TempDir;
-
-// What the main thread does while workers run: everything next in order.
-void writeWhatIsNext(OrderedOutput& output) {
+// What the main thread takes while workers run: everything next in order.
+std::string takeWhatIsNext(OrderedOutput& output) {
+    const MutexLock lock(workerStateMutex);
+    if (!output.nextIsIn()) return "";
     std::vector<std::string_view> texts;
-    {
-        const std::lock_guard<std::mutex> lock(workerCountMutex);
-        if (!output.nextIsIn()) return;
-        output.takeNext(texts);
-    }
-    output.write(texts);
+    output.takeNext(texts);
+    std::string taken;
+    for (const std::string_view text : texts) taken += text;
+    return taken;
 }
 
-class OrderedOutputTest : public ::testing::Test {
-protected:
-    void TearDown() override {
-        output.begin(nullptr);
-        if (file != nullptr) std::fclose(file);
-    }
+bool nextIsIn(const OrderedOutput& output) {
+    const MutexLock lock(workerStateMutex);
+    return output.nextIsIn();
+}
 
-    void open(const char* mode) {
-        path = dir.write("out.pgn", "");
-        file = std::fopen(path.c_str(), mode);
-        ASSERT_NE(file, nullptr);
-        output.begin(file);
-    }
-
-    TempDir dir;
-    std::string path;
-    std::FILE* file = nullptr;
+TEST(OrderedOutputTest, BatchesAreTakenInInputOrder) {
     OrderedOutput output;
-};
-
-TEST_F(OrderedOutputTest, BatchesGoOutInInputOrder) {
-    open("w");
+    output.begin();
     // Games 1-3 matched "a" and "b", 4-5 nothing, 6-9 "c".
     output.handIn(6, 4, {"c\n"});
-    writeWhatIsNext(output);
+    EXPECT_EQ(takeWhatIsNext(output), "");
     output.handIn(4, 2, {});
-    writeWhatIsNext(output);
-    EXPECT_EQ(readFile(path), "");
+    EXPECT_FALSE(nextIsIn(output));
     output.handIn(1, 3, {"a\n", "b\n"});
-    writeWhatIsNext(output);
-    EXPECT_EQ(readFile(path), "a\nb\nc\n");
-    // Games 10-11 matched nothing, 12 "d": nothing is to be written until 12 is in.
+    EXPECT_EQ(takeWhatIsNext(output), "a\nb\nc\n");
+    // Games 10-11 matched nothing, 12 "d": nothing is to be taken until 12 is in.
     output.handIn(10, 2, {});
-    {
-        const std::lock_guard<std::mutex> lock(workerCountMutex);
-        EXPECT_FALSE(output.nextIsIn());
-    }
+    EXPECT_FALSE(nextIsIn(output));
     output.handIn(12, 1, {"d\n"});
-    writeWhatIsNext(output);
-    EXPECT_EQ(readFile(path), "a\nb\nc\nd\n");
-    EXPECT_EQ(output.finish(), 0);
+    EXPECT_EQ(takeWhatIsNext(output), "d\n");
 
-    output.discard();
-    EXPECT_EQ(readFile(path), "");
+    // Passed over: 13 and 14 go, and 15 is next.
+    output.handIn(14, 1, {"f\n"});
     output.handIn(13, 1, {"e\n"});
-    writeWhatIsNext(output);
-    EXPECT_EQ(readFile(path), "") << "nothing is written once discarded";
+    {
+        const MutexLock lock(workerStateMutex);
+        output.dropNext();
+    }
+    EXPECT_FALSE(nextIsIn(output));
+    output.handIn(15, 1, {"g\n"});
+    EXPECT_EQ(takeWhatIsNext(output), "g\n");
 }
 
-TEST_F(OrderedOutputTest, AFailedWriteIsKeptForTheEnd) {
-    open("r");
-    output.handIn(1, 1, {"a\n"});
-    writeWhatIsNext(output);
-    output.handIn(2, 1, {"b\n"});
-    writeWhatIsNext(output);
-    EXPECT_EQ(output.finish(), EBADF);
-    EXPECT_EQ(output.finish(), 0) << "reported once";
+TEST(OrderedOutputTest, AFailedWriteIsReportedByTheFinalWrite) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    resetRunState();
+    runOutput.plan = OutputPlan::InInputOrder;
+    runOutput.current = std::fopen("/dev/full", "w");
+    runOutput.currentName = "/dev/full";
+    ASSERT_NE(runOutput.current, nullptr);
+    writeInInputOrder({"a\n"});
+    writeInInputOrder({"b\n"});
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(writeCollectedGames());
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Failed to write output file '/dev/full': No space left on device\n");
+    std::fclose(runOutput.current);
+    resetRunState();
 }
 
 }  // namespace

@@ -119,14 +119,16 @@ TEST_F(Output, EmissionModes) {
     EXPECT_EQ(readFile(name), "[G \"2\"]\n[G \"1\"]\n");
 
     resetRunState();
-    outputSettings.noSort = true;
+    runOutput.settings.noSort = true;
+    runOutput.plan = OutputPlan::AsFound;
     const std::string unsorted = dir / "unsorted.pgn";
     EXPECT_TRUE(emit(unsorted, "one", printed));
     EXPECT_EQ(readFile(unsorted), "one\n");
     EXPECT_TRUE(runResults.games.empty());
 
     resetRunState();
-    outputSettings.dryRun = true;
+    runOutput.settings.dryRun = true;
+    runOutput.plan = OutputPlan::Dropped;
     const std::string dry = dir / "dry.pgn";
     EXPECT_TRUE(open(dry, printed));
     EXPECT_TRUE(emit(dry, "one", printed));
@@ -173,13 +175,14 @@ TEST_F(Output, CollectedRunsAreWrittenInOrder) {
 TEST_F(Output, PerGameNames) {
     TempDir dir;
     const std::string a = dir / "a.pgn", b = dir / "b.pgn", c = dir / "c.pgn";
-    outputSettings.noSort = true;
-    outputFileCache.maxOpenFiles = 2;
+    runOutput.settings.noSort = true;
+    runOutput.plan = OutputPlan::AsFound;
+    runOutput.cache.maxOpenFiles = 2;
     std::string printed;
     for (const auto& [name, pgn] : std::vector<std::pair<std::string, std::string>>{
              {a, "a1"}, {b, "b1"}, {a, "a2"}, {c, "c1"}, {b, "b2"}}) {
         EXPECT_TRUE(emit(name, pgn, printed, true)) << printed;
-        EXPECT_LE(outputFileCache.openCount(), 2u);
+        EXPECT_LE(runOutput.cache.openCount(), 2u);
     }
     EXPECT_TRUE(writeCollectedGames());
     EXPECT_EQ(readFile(a), "a1\na2\n");
@@ -187,7 +190,7 @@ TEST_F(Output, PerGameNames) {
     EXPECT_EQ(readFile(c), "c1\n");
 
     resetRunState();
-    perGameOutputNames = true;
+    runOutput.perGameNames = true;
     const std::string x = dir / "x.pgn", y = dir / "y.pgn";
     for (const auto& [name, pgn] : std::vector<std::pair<std::string, std::string>>{{y, "y1"}, {x, "x1"}, {y, "y2"}})
         EXPECT_TRUE(emit(name, pgn, printed, true));
@@ -236,26 +239,26 @@ TEST_F(Output, OpenFailures) {
     const std::string existing = dir.write("exists.pgn", "kept");
     std::string printed;
 
-    outputSettings.noClobber = true;
+    runOutput.settings.noClobber = true;
     EXPECT_FALSE(open(existing, printed));
     EXPECT_EQ(printed, "Failed to open output file '" + existing + "': File exists\n");
-    EXPECT_EQ(currentOutputFile, nullptr);
+    EXPECT_EQ(runOutput.current, nullptr);
     EXPECT_EQ(readFile(existing), "kept");
 
     resetRunState();
     const std::string nested = dir / "no/such/dir/x.pgn";
     EXPECT_FALSE(open(nested, printed));
     EXPECT_EQ(printed, "Failed to open output file '" + nested + "': No such file or directory\n");
-    outputFileCache.createDirectories = true;
+    runOutput.cache.createDirectories = true;
     EXPECT_TRUE(open(nested, printed));
     EXPECT_TRUE(std::filesystem::exists(nested));
 
     resetRunState();
     struct stat status;
     ASSERT_EQ(::stat(existing.c_str(), &status), 0);
-    inputIdentity = FileIdentity{status.st_dev, status.st_ino};
+    runOutput.input = FileIdentity{status.st_dev, status.st_ino};
     for (const bool append : {false, true}) {
-        outputSettings.appendOutput = append;
+        runOutput.settings.appendOutput = append;
         const std::string alias = (dir.path() / "." / "exists.pgn").string();
         EXPECT_FALSE(open(alias, printed));
         EXPECT_EQ(printed, "Failed to open output file '" + alias + "': same file as the PGN input\n");
@@ -263,40 +266,13 @@ TEST_F(Output, OpenFailures) {
     EXPECT_EQ(readFile(existing), "kept");
 }
 
-// A file of the name that holds text keeps it until emptyOutputFile (or the
-// final write) empties it; an empty file and a device need no emptying.
-TEST_F(Output, DeferredEmptying) {
-    TempDir dir;
-    const std::string name = dir.write("out.pgn", std::string(100000, 'x'));
-    ASSERT_TRUE(openOutputFile(name, true));
-    EXPECT_NE(untruncatedOutputFile, nullptr);
-    EXPECT_EQ(readFile(name).size(), 100000u);
-    std::string printed;
-    EXPECT_TRUE(emit(name, "[G \"1\"]", printed));
-    EXPECT_TRUE(writeCollectedGames());
-    EXPECT_EQ(untruncatedOutputFile, nullptr);
-    EXPECT_EQ(readFile(name), "[G \"1\"]\n");
-
-    resetRunState();
-    ASSERT_TRUE(openOutputFile(name, true));
-    EXPECT_TRUE(emptyOutputFile());
-    EXPECT_EQ(readFile(name), "");
-    EXPECT_TRUE(writeCollectedGames());
-    EXPECT_EQ(readFile(name), "");
-
-    for (const std::string& other : {dir.write("empty.pgn", ""), std::string("/dev/null")}) {
-        resetRunState();
-        ASSERT_TRUE(openOutputFile(other, true)) << other;
-        EXPECT_EQ(untruncatedOutputFile, nullptr) << other;
-    }
-}
-
 // A write that fails is reported and fails the emission or the final write.
 TEST_F(Output, WriteFailures) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     std::string printed;
     const std::string expected = "Failed to write output file '/dev/full': No space left on device\n";
-    outputSettings.noSort = true;
+    runOutput.settings.noSort = true;
+    runOutput.plan = OutputPlan::AsFound;
     EXPECT_FALSE(emit("/dev/full", "game", printed));
     EXPECT_EQ(printed, expected);
 
@@ -312,9 +288,9 @@ TEST_F(Output, WriteFailures) {
 TEST_F(Output, StandardOutput) {
     std::string printed;
     EXPECT_TRUE(open("stdout", printed));
-    EXPECT_EQ(currentOutputFile, stdout);
-    EXPECT_EQ(lastOutputName, "stdout");
-    EXPECT_EQ(outputFileCache.openCount(), 0u);
+    EXPECT_EQ(runOutput.current, stdout);
+    EXPECT_EQ(runOutput.currentName, "stdout");
+    EXPECT_EQ(runOutput.cache.openCount(), 0u);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "driver/paths.h"
-#include "driver/run.h"
+#include "driver/query_file.h"
 #include "tests/driver/files.h"
 #include "tests/driver/run_program.h"
 

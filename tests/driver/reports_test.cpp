@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver/header.h"
+#include "driver/query_setup.h"
 #include "driver/run.h"
 #include "filters/filters.h"
 

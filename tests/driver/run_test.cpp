@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ast/unparse.h"
+#include "driver/query_setup.h"
 #include "driver/run.h"
 #include "filters/filters.h"
 #include "tests/driver/files.h"

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -453,44 +454,68 @@ TEST_F(Threads, PerGameOutputNames) {
     }
 }
 
-// A starter that fails on its third call, remembering the stack size asked for.
+// A starter whose call number `failingCall` fails with `failure`,
+// remembering the stack size asked for.
 int starterCalls = 0;
+int failingCall = 0;
+int failure = 0;
 std::size_t askedStackSize = 0;
-int failOnThirdCall(pthread_t* thread, const pthread_attr_t* attributes, void* (*body)(void*), void* argument) {
+int failOnOneCall(pthread_t* thread, const pthread_attr_t* attributes, void* (*body)(void*), void* argument) {
     ::pthread_attr_getstacksize(attributes, &askedStackSize);
-    if (++starterCalls == 3) return EAGAIN;
+    if (++starterCalls == failingCall) return failure;
     return ::pthread_create(thread, attributes, body, argument);
 }
 
-// A worker that cannot start stops the run: the two started ones end and
-// are joined, the failure is printed once, and the result is false.
-TEST(WorkerStart, AThreadThatCannotStartStopsTheRun) {
+// A worker that cannot start for want of resources leaves the games to the
+// workers that did start, or to the main thread when none did; any other
+// failure stops the run: the started workers end and are joined, the
+// failure is printed once, and the result is false.
+TEST(WorkerStart, AThreadThatCannotStart) {
     registerFilterHandlers();
     registerLineHandlers();
-    resetRunState();
-    starterCalls = 0;
-    ZOLDriverOptions options = defaultDriverOptions();
-    std::string error;
-    ASSERT_TRUE(parseCommandLine({"--zol", "check", "-i", miniPath, "--dryrun"}, options, error)) << error;
-    std::ifstream input(miniPath, std::ios::binary);
-    ::testing::internal::CaptureStdout();
-    bool ran;
-    {
-        WorkerThreads threads;
-        ran = runWorkerThreads(options, 5, input, threads, failOnThirdCall);
-        EXPECT_EQ(threads.started.size(), 2u);
+    struct Case {
+        int call, error;
+        std::size_t started;
+        bool runs;
+    };
+    const Case cases[] = {{3, EAGAIN, 2, true}, {1, ENOMEM, 0, true}, {3, EPERM, 2, false}};
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.call) + " " + std::strerror(c.error);
+        resetRunState();
+        starterCalls = 0;
+        failingCall = c.call;
+        failure = c.error;
+        ZOLDriverOptions options = defaultDriverOptions();
+        std::string error;
+        ASSERT_TRUE(parseCommandLine({"--zol", "check", "-i", miniPath, "--dryrun"}, options, error)) << error;
+        std::ifstream input(miniPath, std::ios::binary);
+        ::testing::internal::CaptureStdout();
+        bool ran;
+        {
+            WorkerThreads threads;
+            ran = runWorkerThreads(options, 5, input, threads, failOnOneCall);
+            EXPECT_EQ(threads.started.size(), c.started) << label;
+        }
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ran, c.runs) << label;
+        EXPECT_EQ(starterCalls, c.call) << label;  // no start is tried after a failed one
+        EXPECT_EQ(askedStackSize, workerStackSize);
+        EXPECT_EQ(stopRun.load(), !c.runs) << label;
+        EXPECT_EQ(runningWorkers, 0);
+        EXPECT_EQ(sharedReader, nullptr);
+        const std::string message = std::string("Failed to start worker thread: ") + std::strerror(c.error) + "\n";
+        if (c.runs) {
+            EXPECT_EQ(occurrences(out, message), 0u) << label << out;
+            // Every game was read, game 4's error reported once.
+            EXPECT_EQ(gamesRead, 4u) << label;
+            EXPECT_EQ(occurrences(out, game4ErrorLine), 1u) << label << out;
+        } else {
+            EXPECT_EQ(occurrences(out, message), 1u) << label << out;
+            EXPECT_TRUE(out.size() >= message.size() && out.substr(out.size() - message.size()) == message)
+                << label << out;
+        }
     }
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(ran);
-    EXPECT_EQ(starterCalls, 3);
-    EXPECT_EQ(askedStackSize, workerStackSize);
     EXPECT_EQ(workerStackSize, std::size_t{16} << 20);
-    EXPECT_TRUE(stopRun.load());
-    EXPECT_EQ(runningWorkers, 0);
-    EXPECT_EQ(sharedReader, nullptr);
-    const std::string message = "Failed to start worker thread: Resource temporarily unavailable\n";
-    EXPECT_EQ(occurrences(out, message), 1u) << out;
-    EXPECT_TRUE(out.size() >= message.size() && out.substr(out.size() - message.size()) == message) << out;
     resetRunState();
 }
 
@@ -524,7 +549,7 @@ TEST(WorkerStart, AWorkerThatEndsTheProcessFirstEmptiesTheOutputFile) {
             if (!parseCommandLine({"--zol", "zolbegin { assert false } check", "-i", miniPath, "-o", output},
                                   options, error))
                 std::_Exit(2);
-            if (!openOutputFile(output, true)) std::_Exit(3);
+            if (!openOutputFile(output)) std::_Exit(3);
             std::ifstream input(miniPath, std::ios::binary);
             WorkerThreads threads;
             runWorkerThreads(options, 1, input, threads, startAndWait);

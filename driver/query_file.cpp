@@ -1,0 +1,56 @@
+// Reading the query file.
+
+#include "driver/query_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <unistd.h>
+
+#include "chess/echo_text.h"
+#include "driver/paths.h"
+
+namespace orvanta::zol {
+
+namespace {
+
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Reads the whole file behind `fd` and closes it; false with errno set when a
+// read fails.
+bool readAll(int fd, std::string& text) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return n == 0;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
+std::string readQueryFile(const std::string& name, std::string& error) {
+    const std::string path = findInSearchPath(name, searchPath);
+    errno = 0;
+    int fd = openForReading(path);
+    if (fd < 0 && name.find('.') == std::string::npos)
+        fd = openForReading(findInSearchPath(name + ".zol", searchPath));
+    std::string text;
+    if (fd < 0 || !readAll(fd, text)) {
+        error = "failed to open ZOL file '" + echoText(path) + "': " + std::strerror(errno);
+        return {};
+    }
+    // Some editors start a UTF-8 file with a byte-order mark: the query, and
+    // the count of its lines and columns, begins after it.
+    if (text.starts_with(utf8ByteOrderMark)) text.erase(0, utf8ByteOrderMark.size());
+    if (text.empty()) error = "ZOL file '" + echoText(path) + "' was empty";
+    return text;
+}
+
+}  // namespace orvanta::zol
