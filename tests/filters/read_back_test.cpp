@@ -46,6 +46,17 @@ TEST(ReadBack, PrintedQueriesMeanWhatWasWritten) {
         {"sort min \"\" \"a\" + \"b\"", "sort min \"\" \"a\" + \"b\""},
         {"sort \"\" 3", "sort 3"},
         {"sort \"d\" \"a\"", "sort \"d\" \"a\""},
+        // A sort whose body starts with a min or max filter writes its
+        // direction, which would otherwise be read from the body.
+        {"sort max min(ply movenumber)", "sort max min(ply movenumber)"},
+        {"sort max max(ply movenumber)", "sort max max(ply movenumber)"},
+        {"sort quiet max max(ply movenumber)", "sort quiet max max(ply movenumber)"},
+        {"sort max max(ply movenumber) + 1", "sort max max(ply movenumber) + 1"},
+        {"sort min max(ply movenumber)", "sort min max(ply movenumber)"},
+        {"sort min min(ply movenumber)", "sort min min(ply movenumber)"},
+        {"sort max \"d\" min(ply movenumber)", "sort \"d\" min(ply movenumber)"},
+        {"sort max ply", "sort ply"},
+        {"maximum = 1 sort max maximum", "maximum = 1\nsort maximum"},
         // `int` prints its parentheses once.
         {"int \"5\"", "int(\"5\")"},
         {"int(\"5\")", "int(\"5\")"},
