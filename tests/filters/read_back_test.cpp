@@ -1,6 +1,7 @@
 // The query text --parse prints is a query: written forms whose printed text
 // once dropped a word, changed an arrow or glued two tokens print as they
-// were written (or in one fixed spelling) and read back as the same tree.
+// were written (or in one fixed spelling) and read back as the same tree,
+// with and without elided parentheses.
 
 #include <gtest/gtest.h>
 
@@ -57,10 +58,14 @@ TEST(ReadBack, PrintedQueriesMeanWhatWasWritten) {
         {"sort max \"d\" min(ply movenumber)", "sort \"d\" min(ply movenumber)"},
         {"sort max ply", "sort ply"},
         {"maximum = 1 sort max maximum", "maximum = 1\nsort maximum"},
-        // `int` prints its parentheses once.
+        // `int` prints its parentheses once, and a parenthesis written right
+        // after it is its own: "int(x)" reads back as what "int x" does.
         {"int \"5\"", "int(\"5\")"},
         {"int(\"5\")", "int(\"5\")"},
         {"int((\"5\"))", "int((\"5\"))"},
+        {"int (\"1\") + 2", "int(\"1\") + 2"},
+        // The grouping found after a back-off is printed in parentheses.
+        {"str halfmoveclock ~~ \"a\"", "str(halfmoveclock) ~~ \"a\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
