@@ -76,5 +76,23 @@ TEST(ReadBack, PrintedQueriesMeanWhatWasWritten) {
     }
 }
 
+// The query fuzz target parses with a smaller budget than the program's:
+// every parse of a printout and of its read-back keeps to the budget given.
+TEST(ReadBack, ParsesWithTheBudgetGiven) {
+    const char* const query = "shift Ka1";  // one sub-parse for each of 224 shifts
+    PrintoutOptions small;
+    small.expansionLimit = 100;
+    EXPECT_FALSE(parsePrintout(query).error);
+    EXPECT_NE(parsedTree(query, true, {}), "");
+    const Printout printout = parsePrintout(query, small);
+    EXPECT_TRUE(printout.error);
+    EXPECT_EQ(printout.diagnostics, "p.zol:1:1 error: Query expansion too large\nshift Ka1\n^        \n");
+    for (const bool elided : {true, false}) EXPECT_EQ(parsedTree(query, elided, small), "");
+    small = {};
+    small.scanLimit = 100;
+    EXPECT_TRUE(parsePrintout(query, small).error);
+    EXPECT_EQ(parsedTree(query, true, small), "");
+}
+
 }  // namespace
 }  // namespace orvanta::zol::testing

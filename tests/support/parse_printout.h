@@ -23,6 +23,10 @@ struct PrintoutOptions {
     bool ansiColors = false;
     bool consoleUnicode = false;
     std::uint32_t warnLevel = 2;  // warnings from 2 up, infos from 3
+    // The parser's budget of sub-parses and scanned tokens (Parser::
+    // expansionLimit and scanLimit), for every parse made with these options.
+    std::uint64_t expansionLimit = maxExpansions;
+    std::uint64_t scanLimit = maxScannedTokens;
 };
 
 struct Printout {
@@ -74,6 +78,8 @@ inline std::string unparsed(const QueryContainer& root) {
 inline Printout parsePrintout(std::string_view text, const PrintoutOptions& options = {}) {
     const QuerySource source = querySource(text);
     Parser parser;
+    parser.expansionLimit = options.expansionLimit;
+    parser.scanLimit = options.scanLimit;
     parser.elideParentheses = false;
     parser.elideBraces = false;
     parser.elideAuxNodes = false;
@@ -104,9 +110,11 @@ inline Printout parsePrintout(std::string_view text, const PrintoutOptions& opti
 // operand regrouped after a back-off is printed with the grouping spelled
 // out and reads back without one ("vitiated precedence"). Empty when the text
 // does not parse.
-inline std::string parsedTree(std::string_view text, bool elided) {
+inline std::string parsedTree(std::string_view text, bool elided, const PrintoutOptions& options) {
     const QuerySource source = querySource(text);
     Parser parser;
+    parser.expansionLimit = options.expansionLimit;
+    parser.scanLimit = options.scanLimit;
     parser.elideParentheses = parser.elideBraces = parser.elideAuxNodes = elided;
     const ParsedQuery parsed = parser.parse(source);
     if (parser.errorSeen) return {};
@@ -121,7 +129,8 @@ inline std::string parsedTree(std::string_view text, bool elided) {
 // What goes wrong when the query text printed for `text` (`first`, its
 // printout) is read back: empty when `text` does not parse, or when its
 // printed text prints as itself and parses to the same trees, with and
-// without elision. The printed text is read back with `options`.
+// without elision. The printed text is read back with `options`, and both
+// are parsed with its budget.
 inline std::string readBackFault(std::string_view text, const Printout& first,
                                  const PrintoutOptions& options = {}) {
     if (first.error) return {};
@@ -129,8 +138,8 @@ inline std::string readBackFault(std::string_view text, const Printout& first,
     if (again.error) return "the printed query does not parse:\n" + again.diagnostics;
     if (again.queryText != first.queryText) return "the printed query prints as\n" + again.queryText;
     for (const bool elided : {true, false}) {
-        const std::string tree = parsedTree(text, elided);
-        const std::string treeAgain = parsedTree(first.queryText, elided);
+        const std::string tree = parsedTree(text, elided, options);
+        const std::string treeAgain = parsedTree(first.queryText, elided, options);
         if (treeAgain != tree)
             return std::string("the printed query parses, ") + (elided ? "elided" : "with nothing elided") +
                    ", to\n" + treeAgain + "instead of\n" + tree;
