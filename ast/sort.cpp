@@ -4,8 +4,18 @@
 
 #include "ast/dump.h"
 #include "ast/unparse.h"
+#include "values/query_characters.h"
 
 namespace orvanta::zol {
+namespace {
+
+// The text starts with the word "min" or "max", which a sort reads as its
+// direction: a min or max filter, or an operator whose left operand is one.
+bool startsWithDirection(std::string_view text) {
+    return (text.starts_with("min") || text.starts_with("max")) && !isWordByte(byteAt(text, 3));
+}
+
+}  // namespace
 
 void SortNode::unparse(UnparseContext& context) const {
     context.output += "sort ";
@@ -14,10 +24,14 @@ void SortNode::unparse(UnparseContext& context) const {
     if (!documentation.empty()) context.output += '"' + documentation + "\" ";
     const std::size_t bodyStart = context.output.size();
     body->unparse(context);
+    if (!documentation.empty()) return;
+    const std::string_view bodyText = std::string_view(context.output).substr(bodyStart);
     // A body that starts with a string literal would read back as the
     // documentation: an empty documentation string goes before it.
-    if (documentation.empty() && context.output.compare(bodyStart, 1, "\"") == 0)
-        context.output.insert(bodyStart, "\"\" ");
+    if (bodyText.starts_with('"')) context.output.insert(bodyStart, "\"\" ");
+    // One that starts with "min" or "max" would read back as the direction:
+    // the direction is written, "max" too.
+    else if (!min && startsWithDirection(bodyText)) context.output.insert(bodyStart, "max ");
 }
 
 void SortNode::dump(AstPrinter& printer, bool isLast) const {

@@ -28,12 +28,6 @@ Affixes affixesOf(NodeKind kind) {
 }  // namespace
 
 void OperandNode::unparse(UnparseContext& context) const {
-    // `int` written with its operand in parentheses prints them once.
-    if (kind == NodeKind::Int && operand->kind == NodeKind::Paren) {
-        context.output += "int";
-        operand->unparse(context);
-        return;
-    }
     const Affixes affixes = affixesOf(kind);
     context.output += affixes.prefix;
     const std::size_t operandAt = context.output.size();

@@ -7,8 +7,8 @@
 // Each prints as its prefix, the operand and its suffix: signs stick to the
 // operand ("-x", "#A") except a complement of a complement ("~ ~A"), keywords
 // are followed by one blank ("abs x"), `int` puts its operand in parentheses
-// (once: "int(x)" prints as written), and a conversion prints its operand
-// alone.
+// (its handler takes parentheses written after it as its own), and a
+// conversion prints its operand alone.
 #pragma once
 
 #include <cstdint>

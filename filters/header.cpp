@@ -12,9 +12,9 @@
 #include "ast/unary.h"
 #include "filters/families.h"
 #include "filters/handler_support.h"
-#include "frontend/characters.h"
 #include "frontend/handler_registry.h"
 #include "frontend/parser.h"
+#include "values/query_characters.h"
 
 namespace orvanta::zol {
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "ast/structure.h"
 #include "ast/unary.h"
 #include "ast/variables.h"
 #include "filters/families.h"
@@ -58,7 +59,6 @@ constexpr OperandFilter notFilter{30, TypeSet::any(), atKeyword, {}, ValueType::
 
 using AbsHandler = OperandFilterHandler<AbsNode, absFilter>;
 using SqrtHandler = OperandFilterHandler<SqrtNode, sqrtFilter>;
-using IntHandler = OperandFilterHandler<IntNode, intFilter>;
 using ColortypeHandler = OperandFilterHandler<ColortypeNode, colortypeFilter>;
 using FileHandler = OperandFilterHandler<FileNode, fileFilter>;
 using LowerHandler = OperandFilterHandler<LowerNode, caseFilter>;
@@ -70,6 +70,23 @@ using TypeHandler = OperandFilterHandler<TypeNode, typeFilter>;
 using BitComplementHandler = OperandFilterHandler<BitComplementNode, complementFilter>;
 using NegateHandler = OperandFilterHandler<NegateNode, negateFilter>;
 using NotHandler = OperandFilterHandler<NotNode, notFilter>;
+
+// `int` takes the parentheses around its whole operand as its own, as `str`
+// does. The node prints its operand in parentheses, so "int x" and "int(x)"
+// both print "int(x)", which must read back as the tree of either. Kept, the
+// parentheses would print as a second pair.
+class IntHandler final : public PrefixHandler {
+public:
+    using PrefixHandler::PrefixHandler;
+    std::unique_ptr<ZOLNode> parse(const Token& keyword) override {
+        auto node = parseOperandFilter<IntNode>(*parser, keyword, intFilter);
+        if (!node || node->operand->kind != NodeKind::Paren) return node;
+        std::unique_ptr<ZOLNode> enclosed = std::move(static_cast<ParenNode&>(*node->operand).operand);
+        enclosed->elidedParentheses = enclosed->enclosed = true;
+        node->operand = std::move(enclosed);
+        return node;
+    }
+};
 
 // `ascii` turns a number into a one-character string and such a string into
 // its number: the node has the type its operand does not.

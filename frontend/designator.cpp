@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <span>
 
-#include "frontend/characters.h"
 #include "frontend/parser.h"
+#include "values/query_characters.h"
 
 namespace orvanta::zol {
 namespace {

@@ -15,8 +15,8 @@
 
 #include <string_view>
 
-#include "frontend/characters.h"
 #include "frontend/parser.h"
+#include "values/query_characters.h"
 
 namespace orvanta::zol {
 namespace {

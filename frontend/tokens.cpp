@@ -251,7 +251,7 @@ constexpr std::array<TokenRow, 192> keywordTable = {{
     {"zobristkey", TokenKind::KwZobristkey},
 }};
 
-// Entries in the order of the map's specification (by code); sorted below.
+// Entries in code order; sorted below.
 constexpr std::array<YorvCommand, 67> yorvCommandsByCode = {{
     {"<cook>", ValueType::Boolean, 0, true},
     {"<eg>", ValueType::Boolean, 1, true},

@@ -23,6 +23,10 @@ struct PrintoutOptions {
     bool ansiColors = false;
     bool consoleUnicode = false;
     std::uint32_t warnLevel = 2;  // warnings from 2 up, infos from 3
+    // The parser's budget of sub-parses and scanned tokens (Parser::
+    // expansionLimit and scanLimit), for every parse made with these options.
+    std::uint64_t expansionLimit = maxExpansions;
+    std::uint64_t scanLimit = maxScannedTokens;
 };
 
 struct Printout {
@@ -74,6 +78,8 @@ inline std::string unparsed(const QueryContainer& root) {
 inline Printout parsePrintout(std::string_view text, const PrintoutOptions& options = {}) {
     const QuerySource source = querySource(text);
     Parser parser;
+    parser.expansionLimit = options.expansionLimit;
+    parser.scanLimit = options.scanLimit;
     parser.elideParentheses = false;
     parser.elideBraces = false;
     parser.elideAuxNodes = false;
@@ -97,39 +103,47 @@ inline Printout parsePrintout(std::string_view text, const PrintoutOptions& opti
     return printout;
 }
 
-// The tree a run parses from `text` (everything elided), dumped without
-// locations and without the implicit marks: a part the parser supplied, such
-// as a default count, is printed and reads back as a written one. Empty when
-// the text does not parse.
-inline std::string runTree(std::string_view text) {
+// The tree parsed from `text`, by a run (everything elided) or by the dump
+// of --parse with nothing elided, dumped without locations and without the
+// marks of how the parser came to it: a part the parser supplied, such as a
+// default count, is printed and reads back as a written one ("implicit"); an
+// operand regrouped after a back-off is printed with the grouping spelled
+// out and reads back without one ("vitiated precedence"). Empty when the text
+// does not parse.
+inline std::string parsedTree(std::string_view text, bool elided, const PrintoutOptions& options) {
     const QuerySource source = querySource(text);
     Parser parser;
+    parser.expansionLimit = options.expansionLimit;
+    parser.scanLimit = options.scanLimit;
+    parser.elideParentheses = parser.elideBraces = parser.elideAuxNodes = elided;
     const ParsedQuery parsed = parser.parse(source);
     if (parser.errorSeen) return {};
     AstPrinter printer;
     parsed.root->dump(printer, true);
-    constexpr std::string_view mark = " (implicit)";
-    std::string tree;
-    std::string_view rest = printer.output;
-    for (std::size_t at; (at = rest.find(mark)) != std::string_view::npos; rest.remove_prefix(at + mark.size()))
-        tree += rest.substr(0, at);
-    tree += rest;
+    std::string tree = printer.output;
+    for (const std::string_view mark : {" (implicit)", " (vitiated precedence)"})
+        for (std::size_t at; (at = tree.find(mark)) != std::string::npos;) tree.erase(at, mark.size());
     return tree;
 }
 
 // What goes wrong when the query text printed for `text` (`first`, its
 // printout) is read back: empty when `text` does not parse, or when its
-// printed text parses to the same tree and prints as itself. The printed text
-// is read back with `options`.
+// printed text prints as itself and parses to the same trees, with and
+// without elision. The printed text is read back with `options`, and both
+// are parsed with its budget.
 inline std::string readBackFault(std::string_view text, const Printout& first,
                                  const PrintoutOptions& options = {}) {
     if (first.error) return {};
     const Printout again = parsePrintout(first.queryText, options);
     if (again.error) return "the printed query does not parse:\n" + again.diagnostics;
     if (again.queryText != first.queryText) return "the printed query prints as\n" + again.queryText;
-    const std::string tree = runTree(text);
-    const std::string treeAgain = runTree(first.queryText);
-    if (treeAgain != tree) return "the printed query parses to\n" + treeAgain + "instead of\n" + tree;
+    for (const bool elided : {true, false}) {
+        const std::string tree = parsedTree(text, elided, options);
+        const std::string treeAgain = parsedTree(first.queryText, elided, options);
+        if (treeAgain != tree)
+            return std::string("the printed query parses, ") + (elided ? "elided" : "with nothing elided") +
+                   ", to\n" + treeAgain + "instead of\n" + tree;
+    }
     return {};
 }
 
