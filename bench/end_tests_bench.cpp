@@ -13,8 +13,8 @@ namespace {
 
 template <typename Test>
 void judgeEach(benchmark::State& state, Test test) {
+    if (!bench::haveTcecPositions(state)) return;
     std::vector<Position> positions = bench::tcecPositions();
-    if (positions.empty()) return state.SkipWithError("cannot read the TCEC games");
     std::size_t held = 0;
     for (auto _ : state)
         for (Position& pos : positions) held += test(pos);

@@ -80,6 +80,7 @@ const std::vector<std::unique_ptr<Game>>& benchGames() {
 // runGame with `text` over the first `count` games of benchGames, with the
 // counters "positions" and "games".
 void runQueryOnGames(benchmark::State& state, const char* text, std::size_t count) {
+    if (!orvanta::bench::haveTcecFile(state)) return;
     const auto& all = benchGames();
     const std::size_t games = std::min(count, all.size());
     Query query(text);
@@ -125,6 +126,7 @@ BENCHMARK(BM_PlayerTest)->Unit(benchmark::kMillisecond);
 // `visits(n)` per run over a game of n positions.
 void evaluateOnTabledGames(benchmark::State& state, const char* text, std::size_t count, int repeats,
                            std::uint64_t (*visits)(std::uint64_t positions)) {
+    if (!orvanta::bench::haveTcecFile(state)) return;
     const auto& all = benchGames();
     const std::size_t games = std::min(count, all.size());
     Query query(text);

@@ -3,30 +3,43 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/collections.h"
 #include "chess/chess.h"
 #include "tests/chess/perft.h"
 
 namespace orvanta {
 namespace {
 
+const std::filesystem::path perftTable = "perft.tsv";
+
 // Each distinct (variant, FEN) row of the perft table.
 const std::vector<test::PerftRow>& perftFens() {
     static const std::vector<test::PerftRow> rows = [] {
         std::vector<test::PerftRow> result;
-        for (test::PerftRow& row : test::readPerftTable(DRAVI_SHARED_DATA "/perft.tsv"))
+        for (test::PerftRow& row : test::readPerftTable(test::collection(perftTable).string()))
             if (result.empty() || result.back().fen != row.fen) result.push_back(std::move(row));
         return result;
     }();
     return rows;
 }
 
+// Whether the rows are there: both benchmarks start with this, and skip,
+// saying where they looked, when they are not.
+bool haveFens(benchmark::State& state) {
+    if (!bench::needCollection(state, perftTable)) return false;
+    if (!perftFens().empty()) return true;
+    bench::unreadableCollection(state, perftTable);
+    return false;
+}
+
 void BM_FenRead(benchmark::State& state) {
+    if (!haveFens(state)) return;
     const auto& fens = perftFens();
-    if (fens.empty()) state.SkipWithError("perft.tsv not found");
     std::vector<Position> positions(fens.size());
     for (std::size_t i = 0; i < fens.size(); ++i) positions[i].setVariant(variantFromName(fens[i].variant));
     for (auto _ : state)
@@ -37,8 +50,8 @@ void BM_FenRead(benchmark::State& state) {
 BENCHMARK(BM_FenRead);
 
 void BM_FenWrite(benchmark::State& state) {
+    if (!haveFens(state)) return;
     const auto& fens = perftFens();
-    if (fens.empty()) state.SkipWithError("perft.tsv not found");
     std::vector<Position> positions(fens.size());
     for (std::size_t i = 0; i < fens.size(); ++i) test::setUp(positions[i], fens[i]);
     std::string out;

@@ -12,8 +12,8 @@ namespace orvanta {
 namespace {
 
 void analyse(benchmark::State& state, bool basicOnly) {
+    if (!bench::haveTcecPositions(state)) return;
     const std::vector<Position>& positions = bench::tcecPositions();
-    if (positions.empty()) return state.SkipWithError("cannot read the TCEC games");
     std::vector<LegalityMessage> messages;
     std::size_t failed = 0;
     for (auto _ : state)

@@ -26,6 +26,7 @@ using orvanta::PGN::PGNReader;
 using orvanta::PGN::PGNWriterOptions;
 
 void BM_SplitGames(benchmark::State& state) {
+    if (!orvanta::bench::haveTcecFile(state)) return;
     const auto& path = tcecFile();
     std::string text;
     std::int64_t games = 0;
@@ -60,6 +61,7 @@ void BM_SplitAfterLongGame(benchmark::State& state) {
 BENCHMARK(BM_SplitAfterLongGame)->Unit(benchmark::kMillisecond);
 
 void BM_ParseGames(benchmark::State& state) {
+    if (!orvanta::bench::haveTcecFile(state)) return;
     const auto& path = tcecFile();
     std::int64_t games = 0;
     for (auto _ : state) {

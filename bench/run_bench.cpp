@@ -101,6 +101,7 @@ void repeatRuns(benchmark::State& state, const std::vector<std::string>& args) {
 
 // The run of `query` with -s, with --dryrun when asked.
 void runQuery(benchmark::State& state, const char* query, bool dryRun = false) {
+    if (!bench::haveTcecFile(state)) return;
     const std::string output = benchOutputFile("run-out");
     repeatRuns(state, runArgs("-s", query, output, dryRun));
     std::filesystem::remove(output);
@@ -129,6 +130,7 @@ BENCHMARK_CAPTURE(runQuery, mate_dryrun, "mate", true)->Unit(benchmark::kMillise
 // without judging it on fewer.
 
 void runThreads(benchmark::State& state, const char* query, const char* threads) {
+    if (!bench::haveTcecFile(state)) return;
     const std::string output = benchOutputFile("threads-run");
     repeatRuns(state, runArgs(threads, query, output));
     setHardwareThreads(state);
@@ -179,6 +181,7 @@ void pairedRatio(benchmark::State& state, const Slower& slower, const Faster& fa
 
 // The speed-up of workers over -s.
 void pairedSpeedup(benchmark::State& state, const char* query, const char* threads) {
+    if (!bench::haveTcecFile(state)) return;
     const std::string output = benchOutputFile("threads-paired");
     const auto single = runArgs("-s", query, output), workers = runArgs(threads, query, output);
     pairedRatio(
@@ -227,6 +230,7 @@ double timedSeparateRuns(benchmark::State& state, const char* query, unsigned co
 // targets above assume a host on which n processes side by side lose
 // little; where they lose much, this shows whether the workers lose more.
 void pairedScaling(benchmark::State& state, const char* query, unsigned workers) {
+    if (!bench::haveTcecFile(state)) return;
     const std::string output = benchOutputFile("threads-scaling");
     const auto threaded = runArgs(std::to_string(workers), query, output);
     pairedRatio(
@@ -244,6 +248,7 @@ BENCHMARK_CAPTURE(pairedScaling, false_threads7, "false", 7)->Unit(benchmark::kM
 // `false`, which reads and replays the same games and tests nothing. The
 // target is at most 1.1 for `mate` and 1.15 for `stalemate`.
 void pairedEndTestCost(benchmark::State& state, const char* query) {
+    if (!bench::haveTcecFile(state)) return;
     const std::string output = benchOutputFile("end-test");
     const auto tested = runArgs("-s", query, output, true), untested = runArgs("-s", "false", output, true);
     pairedRatio(
@@ -254,6 +259,7 @@ BENCHMARK_CAPTURE(pairedEndTestCost, stalemate, "stalemate")->Unit(benchmark::kM
 
 // The splitter alone: every game text of the file, one after the other.
 void splitTcec(benchmark::State& state) {
+    if (!bench::haveTcecFile(state)) return;
     std::int64_t games = 0;
     std::string text;
     for (auto _ : state) {
@@ -269,6 +275,7 @@ BENCHMARK(splitTcec)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Once: the output of four workers against that of -s, and the speed-up.
 void compareThreadedOutput(benchmark::State& state) {
+    if (!bench::haveTcecFile(state)) return;
     const std::string single = benchOutputFile("threads-single");
     const std::string threaded = benchOutputFile("threads-threaded");
     double seconds[2] = {0, 0};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/collections.h"
 #include "chess/chess.h"
 #include "tests/support/san_games.h"
 
@@ -17,10 +18,19 @@ namespace {
 const test::SanGames& tcecGames() {
     static const test::SanGames games = [] {
         test::SanGames g;
-        test::loadSanGames(DRAVI_SHARED_DATA "/large/tcec-standard-22240.pgn.xz", g);
+        test::loadSanGames(test::collection(bench::tcecCollection).string(), g);
         return g;
     }();
     return games;
+}
+
+// Whether the games are there: every benchmark here starts with this, and
+// skips, saying where it looked, when they are not.
+bool haveTcecGames(benchmark::State& state) {
+    if (!bench::needCollection(state, bench::tcecCollection)) return false;
+    if (tcecGames().gameCount() != 0) return true;
+    bench::unreadableCollection(state, bench::tcecCollection);
+    return false;
 }
 
 // Walks every game from the standard position: step(pos, t) handles token t
@@ -65,8 +75,8 @@ const std::vector<Move>& tcecMoves() {
 }
 
 void BM_ParseSanAndMake(benchmark::State& state) {
+    if (!haveTcecGames(state)) return;
     const test::SanGames& games = tcecGames();
-    if (games.gameCount() == 0) return state.SkipWithError("cannot read the TCEC games");
     const auto ignore = [](Move) {};
     for (auto _ : state)
         if (!playGames(games, [&](Position& pos, std::size_t t) { return parseAndMake(pos, games, t, ignore); }))
@@ -78,9 +88,10 @@ BENCHMARK(BM_ParseSanAndMake)->Unit(benchmark::kMillisecond);
 // Replays the stored words through `perMove` and makeMove.
 template <typename PerMove>
 void replay(benchmark::State& state, PerMove perMove) {
+    if (!haveTcecGames(state)) return;
     const test::SanGames& games = tcecGames();
     const std::vector<Move>& moves = tcecMoves();
-    if (moves.size() != games.tokens.size()) return state.SkipWithError("cannot read the TCEC games");
+    if (moves.size() != games.tokens.size()) return state.SkipWithError("a move does not read");
     for (auto _ : state)
         playGames(games, [&](Position& pos, std::size_t t) {
             perMove(pos, moves[t]);
@@ -102,9 +113,10 @@ BENCHMARK(BM_FormatSanAndMake)->Unit(benchmark::kMillisecond);
 // As the PGN writer does it: each move's text appended to one buffer, the
 // move made once, by appendSanAndMake itself.
 void BM_AppendSanAndMake(benchmark::State& state) {
+    if (!haveTcecGames(state)) return;
     const test::SanGames& games = tcecGames();
     const std::vector<Move>& moves = tcecMoves();
-    if (moves.size() != games.tokens.size()) return state.SkipWithError("cannot read the TCEC games");
+    if (moves.size() != games.tokens.size()) return state.SkipWithError("a move does not read");
     const SanOptions options;
     std::string text;
     for (auto _ : state)

@@ -9,21 +9,49 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
+#include "bench/collections.h"
 #include "pgn/pgn.h"
 
 namespace orvanta::bench {
 
-// The collection unpacked into the temporary directory, once per process.
+// The collection unpacked into a file of this process in the temporary
+// directory (runs side by side do not write over each other's file); an
+// empty path when it is missing or does not unpack.
+inline std::filesystem::path unpackTcec() {
+    if (!test::hasCollection(tcecCollection)) return {};
+    const auto target =
+        std::filesystem::temp_directory_path() / ("dravi-bench-tcec-" + std::to_string(::getpid()) + ".pgn");
+    const std::string command =
+        "xz -dc '" + test::collection(tcecCollection).string() + "' > '" + target.string() + "'";
+    if (std::system(command.c_str()) == 0) return target;
+    std::error_code ignored;
+    std::filesystem::remove(target, ignored);
+    return {};
+}
+
+// The unpacked collection, made once per process and removed when it ends.
 inline const std::filesystem::path& tcecFile() {
-    static const std::filesystem::path path = [] {
-        const auto target = std::filesystem::temp_directory_path() / "dravi-bench-tcec-standard-22240.pgn";
-        const std::string command =
-            "xz -dc '" DRAVI_SHARED_DATA "/large/tcec-standard-22240.pgn.xz' > '" + target.string() + "'";
-        if (std::system(command.c_str()) != 0) std::abort();
-        return target;
-    }();
-    return path;
+    struct Unpacked {
+        std::filesystem::path path;
+        ~Unpacked() {
+            std::error_code ignored;
+            if (!path.empty()) std::filesystem::remove(path, ignored);
+        }
+    };
+    static const Unpacked unpacked{unpackTcec()};
+    return unpacked.path;
+}
+
+// Whether the unpacked collection is there: the benchmarks that read it start
+// with this, and skip, saying where they looked, when it is not.
+inline bool haveTcecFile(benchmark::State& state) {
+    if (!needCollection(state, tcecCollection)) return false;
+    if (!tcecFile().empty()) return true;
+    unreadableCollection(state, tcecCollection);
+    return false;
 }
 
 // Bytes, games and plies per second.
@@ -38,6 +66,7 @@ inline void setRates(benchmark::State& state, std::int64_t games, std::int64_t p
 // game to `onGame`, and reports games, plies and bytes per second.
 template <typename OnGame>
 void readTcecGames(benchmark::State& state, OnGame onGame) {
+    if (!haveTcecFile(state)) return;
     std::int64_t games = 0;
     std::int64_t plies = 0;
     Game game;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "bench/collections.h"
 #include "chess/chess.h"
 #include "tests/support/san_games.h"
 
@@ -17,7 +18,7 @@ inline const std::vector<Position>& tcecPositions() {
     static const std::vector<Position> positions = [] {
         std::vector<Position> result;
         test::SanGames games;
-        if (!test::loadSanGames(DRAVI_SHARED_DATA "/large/tcec-standard-22240.pgn.xz", games)) return result;
+        if (!test::loadSanGames(test::collection(tcecCollection).string(), games)) return result;
         Position start;
         start.setStandard();
         for (std::size_t g = 0; g < games.gameCount() && g < TcecPositionGames; ++g) {
@@ -37,6 +38,15 @@ inline const std::vector<Position>& tcecPositions() {
         return result;
     }();
     return positions;
+}
+
+// Whether the positions are there: the benchmarks that judge them start with
+// this, and skip, saying where they looked, when they are not.
+inline bool haveTcecPositions(benchmark::State& state) {
+    if (!needCollection(state, tcecCollection)) return false;
+    if (!tcecPositions().empty()) return true;
+    unreadableCollection(state, tcecCollection);
+    return false;
 }
 
 }  // namespace orvanta::bench

@@ -9,6 +9,7 @@
 #include "eval/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,6 +94,11 @@ WritefileStream* streamOf(WritefileStreams& streams, const std::string& name, bo
         error = failure + nulInName;
         return nullptr;
     }
+    // Checked before the open, which would empty the input or append to it.
+    if (streams.isInput(name)) {
+        error = failure + "same file as the PGN input";
+        return nullptr;
+    }
     errno = 0;
     std::FILE* file = std::fopen(name.c_str(), noclobber ? "ae" : "we");
     if (file == nullptr) {
@@ -112,6 +118,12 @@ bool writeUnderLock(const ParsedQuery& query, const std::string& name, const std
 }
 
 }  // namespace
+
+bool WritefileStreams::isInput(const std::string& name) const {
+    if (!input_) return false;
+    struct stat status;
+    return ::stat(name.c_str(), &status) == 0 && std::pair{status.st_dev, status.st_ino} == *input_;
+}
 
 WritefileStream::WritefileStream(WritefileStream&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)), failed_(other.failed_) {}

@@ -5,9 +5,13 @@
 // fileAccessMutex.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace orvanta::zol {
 
@@ -31,6 +35,24 @@ private:
 };
 
 // A class of its own so that the query can name it before it is defined.
-class WritefileStreams final : public std::map<std::string, WritefileStream> {};
+// It also knows the PGN input of the run, on which no stream is opened under
+// any name: emptying the file or writing into it would change the games
+// while they are read.
+class WritefileStreams final : public std::map<std::string, WritefileStream> {
+public:
+    // The file (device and inode) the games are read from; set before any
+    // query runs.
+    void refuseInput(dev_t device, ino_t inode) { input_ = std::pair{device, inode}; }
+    // Whether the file `name` names is the PGN input.
+    bool isInput(const std::string& name) const;
+    // Closes every stream and forgets the input.
+    void clear() {
+        std::map<std::string, WritefileStream>::clear();
+        input_.reset();
+    }
+
+private:
+    std::optional<std::pair<dev_t, ino_t>> input_;
+};
 
 }  // namespace orvanta::zol

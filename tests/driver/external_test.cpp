@@ -79,6 +79,27 @@ TEST_F(ExternalRuns, WritefileKeepsItsFileOpenForTheRun) {
     EXPECT_EQ(file("end.txt"), "done");
 }
 
+// writefile on the PGN input, under any of its names and in either mode,
+// fails as an open does before the file is touched: the games are not cut
+// short while they are read, and the run ends with the error.
+TEST_F(ExternalRuns, WritefileRefusesThePgnInput) {
+    const std::string games = file("mini.pgn");
+    std::filesystem::create_hard_link(dir / "mini.pgn", dir / "linked.pgn");
+    for (const std::string name : {"mini.pgn", "./mini.pgn", "linked.pgn"}) {
+        for (const std::string filter : {"writefile(", "writefile noclobber ("}) {
+            const std::string query = "initial gamenumber == 1 " + filter + "\"" + name + "\" \"x\")";
+            const ProgramResult result = run(query);
+            EXPECT_EQ(result.status, 1) << query;
+            EXPECT_TRUE(contains(result.out, "q.zol:1:25 error: failed to open file '" + name +
+                                                 "' for writing while evaluating 'writefile' filter: same file "
+                                                 "as the PGN input\n"))
+                << result.out;
+            EXPECT_FALSE(contains(result.out, "Analyzed")) << result.out;
+            EXPECT_EQ(file("mini.pgn"), games) << query;
+        }
+    }
+}
+
 TEST_F(ExternalRuns, AProgramThatCannotStartEndsTheRun) {
     const ProgramResult result = run("commandpipe(\"dravi-no-such-program\" \"x\")", {"--noconsoleunicode"});
     EXPECT_EQ(result.status, 1);

@@ -160,6 +160,39 @@ TEST_F(Files, WritefileOpenFailures) {
     }
 }
 
+// The PGN input is refused under any of its names, in either mode, before an
+// open could empty it or write into it; the name is not entered. Once the
+// table is cleared, the file opens as any other.
+TEST_F(Files, TheInputIsRefusedUnderEveryName) {
+    write("in.pgn", "games");
+    std::filesystem::create_hard_link("in.pgn", "linked.pgn");
+    std::filesystem::create_symlink("in.pgn", "symlinked.pgn");
+    struct stat input;
+    ASSERT_EQ(::stat("in.pgn", &input), 0);
+    for (const std::string name : {"in.pgn", "./in.pgn", "linked.pgn", "symlinked.pgn"}) {
+        for (const std::string filter : {"writefile(", "writefile noclobber ("}) {
+            const std::string query = filter + quoted(name) + " \"x\")";
+            PreparedQuery prepared;
+            prepared.streams.refuseInput(input.st_dev, input.st_ino);
+            prepareQuery(prepared, query);
+            ASSERT_EQ(prepared.diagnostics, "") << query;
+            const QueryRun run = runPrepared(prepared, gameThree);
+            const std::string text = "failed to open file '" + name +
+                                     "' for writing while evaluating 'writefile' filter: same file as the PGN input";
+            EXPECT_EQ(run.games.at(0).messages, (std::vector<MessageRow>{{0, text, 0, 3, 0}})) << query;
+            EXPECT_TRUE(prepared.streams.empty()) << query;
+            EXPECT_EQ(read("in.pgn"), "games") << query;
+        }
+    }
+    PreparedQuery prepared;
+    prepared.streams.refuseInput(input.st_dev, input.st_ino);
+    prepared.streams.clear();
+    prepareQuery(prepared, "writefile(\"in.pgn\" \"x\")");
+    const QueryRun run = runPrepared(prepared, gameE);
+    EXPECT_TRUE(run.games.at(0).messages.empty());
+    EXPECT_EQ(read("in.pgn"), "x");
+}
+
 // A name that holds a NUL byte would reach the open call cut short, naming
 // another file: it fails like an open, and nothing is opened. The names come
 // from files, as a query's string literals cannot hold the byte.
