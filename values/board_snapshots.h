@@ -12,12 +12,12 @@
 // its boards in order costs one move each.
 //
 // Boards are kept in chunks that are never moved or freed, so a kept board
-// stays where it is for the context's life, and its stacks (grown by moves
-// the evaluator played on it) serve the boards of later games. A cached
-// board stays valid until `cacheSize` other boards that are not kept have
-// been read since it was last read; a board with moves played on it (or its
-// next-piece identity raised) is never dropped from the cache, and it is
-// never the start of another board.
+// stays in place for the whole game, and its stacks (grown by moves the
+// evaluator played on it) serve the boards of later games. A cached board
+// stays in place until `cacheSize` - 1 other boards have been made since it
+// was last read; a board with moves played on it (or its next-piece identity
+// raised) is never dropped from the cache, and a board made from it starts
+// from a copy with those moves taken back.
 #pragma once
 
 #include <cstddef>
