@@ -252,11 +252,12 @@ void pairedEndTestCost(benchmark::State& state, const char* query) {
 BENCHMARK_CAPTURE(pairedEndTestCost, mate, "mate")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(pairedEndTestCost, stalemate, "stalemate")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Long games and large variation trees. One game of `plies` knight moves
-// out and back, and one game of 1. e4 with `variations` alternatives to the
-// first reply, each `plies` long, are written once per process; a position
-// of either is to cost at most twice what a TCEC position costs, and the
-// run's peak memory over its positions is to stay at most 300 bytes.
+// Long games and large variation trees. One game of 400,000 knight moves
+// out and back (400,001 positions), and one game of 1. e4 with 20,000
+// alternatives to the first reply, each 20 plies long (400,002 positions),
+// are written once per process; a position of either is to cost at most
+// twice what a TCEC position costs, and the run's peak memory over its
+// positions is to stay at most 300 bytes.
 
 // Knights out and back from ply `firstPly` on: Black's by `blackRoute` (0
 // to 3), White's always by f3; White's first knight move is at ply
@@ -320,9 +321,11 @@ bool tcecPresent(benchmark::State& state) {
     return false;
 }
 
-// A position of the long input against a TCEC position, both with -s
-// (dry runs: the long input matches no position with `false`, and nothing
-// is written for either).
+// A position of the long input against a TCEC position, both with -s and
+// --dryrun, so that nothing is written for either. The runs share this
+// process: from the second on, the memory the long input needs has been
+// touched before, so the highest ratio (usually the first pair's) shows
+// what the first touch of that memory costs.
 void pairedLongInputCost(benchmark::State& state, const char* query, bool tree) {
     if (!tcecPresent(state)) return;
     const auto longRun = inputArgs(tree ? variationTreeFile() : longGameFile(), query, tree);
