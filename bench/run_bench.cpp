@@ -257,6 +257,138 @@ void pairedEndTestCost(benchmark::State& state, const char* query) {
 BENCHMARK_CAPTURE(pairedEndTestCost, mate, "mate")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(pairedEndTestCost, stalemate, "stalemate")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// Long games and large variation trees. One game of 400,000 knight moves
+// out and back (400,001 positions), and one game of 1. e4 with 20,000
+// alternatives to the first reply, each 20 plies long (400,002 positions),
+// are written once per process; a position of either is to cost at most
+// twice what a TCEC position costs, and the run's peak memory over its
+// positions is to stay at most 300 bytes.
+
+// Knights out and back from ply `firstPly` on: Black's by `blackRoute` (0
+// to 3), White's always by f3; White's first knight move is at ply
+// `whiteStart`, so that the tree's main line can begin with e4.
+std::string knightShuffle(int firstPly, int plies, int blackRoute, int whiteStart) {
+    static const char* const whiteMoves[2] = {"Nf3", "Ng1"};
+    static const char* const blackMoves[4][2] = {{"Nf6", "Ng8"}, {"Nc6", "Nb8"}, {"Na6", "Nb8"}, {"Nh6", "Ng8"}};
+    std::string text;
+    for (int ply = firstPly; ply < firstPly + plies; ++ply) {
+        const bool white = ply % 2 == 0;
+        if (white) text += std::to_string(ply / 2 + 1) + ". ";
+        else if (ply == firstPly) text += std::to_string(ply / 2 + 1) + "... ";
+        text += white ? whiteMoves[((ply - whiteStart) / 2) % 2] : blackMoves[blackRoute][(ply / 2) % 2];
+        text += ply % 16 == 15 ? '\n' : ' ';
+    }
+    return text;
+}
+
+const std::filesystem::path& longGameFile() {
+    static const std::filesystem::path path = [] {
+        const auto target = std::filesystem::temp_directory_path() / "dravi-bench-long-game.pgn";
+        std::ofstream out(target, std::ios::binary);
+        out << "[Event \"long\"]\n\n" << knightShuffle(0, 400000, 0, 0) << "*\n";
+        return target;
+    }();
+    return path;
+}
+
+const std::filesystem::path& variationTreeFile() {
+    static const std::filesystem::path path = [] {
+        const auto target = std::filesystem::temp_directory_path() / "dravi-bench-variation-tree.pgn";
+        std::ofstream out(target, std::ios::binary);
+        out << "[Event \"tree\"]\n\n1. e4 Nc6\n";
+        for (int variation = 1; variation < 20000; ++variation)
+            out << '(' << knightShuffle(1, 20, variation % 4, 2) << ")\n";
+        out << knightShuffle(2, 19, 1, 2) << "*\n";
+        return target;
+    }();
+    return path;
+}
+
+// The arguments of a run of `query` with -s over `input`.
+std::vector<std::string> inputArgs(const std::filesystem::path& input, const char* query, bool variations) {
+    std::vector<std::string> args = {"-s", "--lineincrement", "0", "--zol", query, "-i", input.string(), "--dryrun"};
+    if (variations) args.push_back("--variations");
+    return args;
+}
+
+// Seconds per position of one run.
+double timedRunPerPosition(benchmark::State& state, const std::vector<std::string>& args) {
+    std::int64_t games = 0, positions = 0;
+    const auto start = std::chrono::steady_clock::now();
+    if (!runOnce(args, games, positions) || positions == 0) state.SkipWithError("the run failed");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return positions > 0 ? seconds / static_cast<double>(positions) : 0;
+}
+
+// A position of the long input against a TCEC position, both with -s and
+// --dryrun, so that nothing is written for either. The runs share this
+// process: from the second on, the memory the long input needs has been
+// touched before, so the highest ratio (usually the first pair's) shows
+// what the first touch of that memory costs.
+void pairedLongInputCost(benchmark::State& state, const char* query, bool tree) {
+    if (!bench::haveTcecFile(state)) return;
+    const auto longRun = inputArgs(tree ? variationTreeFile() : longGameFile(), query, tree);
+    const auto tcecRun = inputArgs(bench::tcecFile(), query, false);
+    pairedRatio(
+        state, [&] { return timedRunPerPosition(state, longRun); },
+        [&] { return timedRunPerPosition(state, tcecRun); }, "per_position");
+}
+BENCHMARK_CAPTURE(pairedLongInputCost, game_false, "false", false)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(pairedLongInputCost, game_check, "check", false)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(pairedLongInputCost, tree_false, "false", true)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(pairedLongInputCost, tree_check, "check", true)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The peak resident memory of a run of the program itself, in bytes, as
+// /usr/bin/time reports it (the run is its child, so nothing of this process
+// counts); with `singleThreaded` false the default worker count is used.
+double peakMemory(benchmark::State& state, const std::filesystem::path& input, const char* query, bool variations,
+                  bool singleThreaded) {
+    const std::string report = benchOutputFile("peak-memory");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        const std::string in = input.string();
+        std::vector<const char*> argv = {"time", "-f", "%M", "-o", report.c_str(), DRAVI_BINARY, "--lineincrement",
+                                         "0", "--zol", query, "-i", in.c_str(), "--dryrun"};
+        if (singleThreaded) argv.push_back("-s");
+        if (variations) argv.push_back("--variations");
+        argv.push_back(nullptr);
+        ::execv("/usr/bin/time", const_cast<char* const*>(argv.data()));
+        std::_Exit(127);
+    }
+    int status = 0;
+    double kilobytes = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        std::ifstream in(report);
+        in >> kilobytes;
+    }
+    std::filesystem::remove(report);
+    if (kilobytes <= 0) state.SkipWithError("no peak memory from /usr/bin/time running " DRAVI_BINARY);
+    return kilobytes * 1024;
+}
+
+// Peak memory of the long inputs per position, and of the TCEC collection
+// with -s (target: under 12 MB) and with the default worker count (under 25
+// MB).
+void longInputMemory(benchmark::State& state) {
+    if (!bench::haveTcecFile(state)) return;
+    std::int64_t games = 0, gamePositions = 0, treePositions = 0;
+    double game = 0, tree = 0;
+    for (auto _ : state) {
+        game = peakMemory(state, longGameFile(), "false", false, true);
+        tree = peakMemory(state, variationTreeFile(), "false", true, true);
+    }
+    runOnce(inputArgs(longGameFile(), "false", false), games, gamePositions);
+    runOnce(inputArgs(variationTreeFile(), "false", true), games, treePositions);
+    state.counters["game_bytes_per_position"] = gamePositions > 0 ? game / static_cast<double>(gamePositions) : 0;
+    state.counters["tree_bytes_per_position"] = treePositions > 0 ? tree / static_cast<double>(treePositions) : 0;
+    state.counters["tcec_s_MB"] = peakMemory(state, bench::tcecFile(), "false", false, true) / 1e6;
+    state.counters["tcec_default_MB"] = peakMemory(state, bench::tcecFile(), "false", false, false) / 1e6;
+}
+BENCHMARK(longInputMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 // The splitter alone: every game text of the file, one after the other.
 void splitTcec(benchmark::State& state) {
     if (!bench::haveTcecFile(state)) return;

@@ -3,15 +3,15 @@
 // The table is built in one walk over the game tree with an explicit stack
 // (deep games and many variations need no recursion). Each position's board
 // is its parent's board, copied without undo history, with the node's move
-// made on it, so that any filter reaches any position by its id without
-// replaying moves, and building the table unmakes no move. The context's
-// vectors keep their capacity from game to game: once a context has seen a
-// game as long as the next one, building its table allocates nothing.
+// made on it, so that any filter reaches any position by its id; the boards
+// of long games are mostly made again when read (see BoardSnapshots), and
+// building the table unmakes no move. The context's vectors keep their
+// capacity from game to game: once a context has seen a game as long as the
+// next one, building its table allocates nothing.
 
 #include "eval/context.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -25,34 +25,6 @@ namespace orvanta::zol {
 namespace {
 
 constexpr std::uint32_t maxVariationDepth = std::numeric_limits<std::uint16_t>::max();
-
-// Hands a new board the emptied stacks of an earlier game's board, when
-// there are some left, so that moves played on it reuse their capacity.
-void takeSpareStacks(EvalContext& context, Position& snapshot) {
-    if (!context.spareUndoStacks.empty()) {
-        snapshot.undoStack = std::move(context.spareUndoStacks.back());
-        context.spareUndoStacks.pop_back();
-    }
-    if (!context.spareExplosionStacks.empty()) {
-        snapshot.explosionStack = std::move(context.spareExplosionStacks.back());
-        context.spareExplosionStacks.pop_back();
-    }
-}
-
-// Keeps the stacks of the boards that moves were played on, emptied, for the
-// next game's boards.
-void keepSpareStacks(EvalContext& context) {
-    for (Position& board : context.boardSnapshots) {
-        if (board.undoStack.capacity() != 0) {
-            board.undoStack.clear();
-            context.spareUndoStacks.push_back(std::move(board.undoStack));
-        }
-        if (board.explosionStack.capacity() != 0) {
-            board.explosionStack.clear();
-            context.spareExplosionStacks.push_back(std::move(board.explosionStack));
-        }
-    }
-}
 
 void stepToParent(Game& game) {
     game.position.unmakeMove();
@@ -79,20 +51,6 @@ PositionEntry entryOf(const EvalContext& context, AnnotatedGameTreeNode& node, c
                             : firstChild                ? 1
                                                         : (board.sideToMove == White ? 1 : 0);
     return entry;
-}
-
-// Makes `move` on a snapshot, whose stacks stay empty: its records go to
-// scratch stacks lent for the move, so no snapshot needs stacks of its own.
-void makeOnSnapshot(Position& snapshot, Move move) {
-    thread_local std::vector<UndoRecord> undo;
-    thread_local std::vector<ExplosionRecord> explosions;
-    snapshot.undoStack.swap(undo);
-    snapshot.explosionStack.swap(explosions);
-    snapshot.makeMove(move);
-    snapshot.undoStack.swap(undo);
-    snapshot.explosionStack.swap(explosions);
-    undo.clear();
-    explosions.clear();
 }
 
 void pushChildren(EvalContext& context, std::vector<AnnotatedGameTreeNode*>& stack,
@@ -122,25 +80,8 @@ void tableGame(EvalContext& context, Game& game) {
 
 }  // namespace
 
-void appendSnapshot(EvalContext& context, const Position& board) {
-    std::vector<Position>& boards = context.boardSnapshots;
-    const Position* source = &board;
-    // Room is made first, so that the copy is made straight into place and
-    // `source` stays valid even when it is one of the boards.
-    if (boards.size() == boards.capacity()) {
-        const std::less<const Position*> before;
-        const bool inside = !before(source, boards.data()) && before(source, boards.data() + boards.size());
-        const std::size_t index = inside ? static_cast<std::size_t>(source - boards.data()) : 0;
-        boards.reserve(std::max<std::size_t>(64, 2 * boards.capacity()));
-        if (inside) source = &boards[index];
-    }
-    boards.emplace_back(static_cast<const PositionData&>(*source));
-    takeSpareStacks(context, boards.back());
-}
-
 void resetForGame(EvalContext& context, ParsedQuery& query) {
     context.positions.clear();
-    keepSpareStacks(context);
     context.boardSnapshots.clear();
     context.comments.clear();
     context.runtimeMessages.clear();
@@ -178,28 +119,19 @@ void buildPositionTable(EvalContext& context, Game& game) {
     stack.clear();
     AnnotatedGameTreeNode* const start = game.current;
     stack.push_back(start);
-    // The largest next-piece identity seen, given to every board before its
-    // move so that a line never reuses an identity that another line gave out.
-    std::uint16_t highest = game.position.nextPieceId;
+    // Each board after the root gets the largest next-piece identity seen
+    // before its move (see BoardSnapshots::pushChild).
+    BoardSnapshots& boards = context.boardSnapshots;
     while (!stack.empty()) {
         AnnotatedGameTreeNode* node = stack.back();
         stack.pop_back();
-        if (node == start) {
-            appendSnapshot(context, game.position);
-        } else {
-            // The parent is tabled already: its board plus the node's move.
-            appendSnapshot(context, context.boardSnapshots[node->parent()->positionId]);
-            Position& board = context.boardSnapshots.back();
-            board.nextPieceId = highest;
-            makeOnSnapshot(board, node->move);
-            highest = std::max(highest, board.nextPieceId);
-            board.nextPieceId = highest;
-        }
-        context.positions.push_back(entryOf(context, *node, context.boardSnapshots.back()));
+        if (node == start) boards.push_back(game.position);
+        else boards.pushChild(node->parent()->positionId, node->move, node->depth);
+        context.positions.push_back(entryOf(context, *node, boards.back()));
         node->positionId = context.currentPositionId++;
         pushChildren(context, stack, *node);
     }
-    game.position.nextPieceId = highest;
+    game.position.nextPieceId = boards.back().nextPieceId;
 }
 
 void prepareGame(EvalContext& context, Game& game, ParsedQuery& query) {

@@ -27,12 +27,6 @@ void resetForGame(EvalContext& context, ParsedQuery& query);
 // node at the root.
 void buildPositionTable(EvalContext& context, Game& game);
 
-// Appends to the context's boards a copy of `board` without its undo and
-// explosion stacks (it gets emptied stacks kept from an earlier game's boards
-// when there are some), which allocates nothing while the boards have room.
-// `board` may be one of the context's boards.
-void appendSnapshot(EvalContext& context, const Position& board);
-
 // resetForGame, then the table of the whole game from its root, with
 // maxPieceId and lastPositionId set; the game's board and current node end
 // at the root, its next-piece identity as it was. Nothing is evaluated.

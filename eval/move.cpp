@@ -6,9 +6,9 @@
 // return, so the snapshot is exactly as found (next-piece identity included).
 // Three rules keep that sound:
 //   - The board is looked up by position id again after every call to
-//     evaluate: a `saveposition` inside an operand or a speculative filter
-//     appends to the snapshots and may move them, so a reference held across
-//     the call could dangle.
+//     evaluate: an operand or a speculative filter may read many other
+//     boards, which may make an unplayed board anew elsewhere, so a reference
+//     held across the call could dangle.
 //   - Candidate moves, their target ids and the moves taken back for
 //     `previous` live on the context's scratch stacks, read by index: nested
 //     cases append above them and cut back to where they began.
@@ -38,18 +38,12 @@ constexpr std::size_t undoReserve = 16;
 constexpr std::size_t explosionReserve = 64;
 
 // The board of `id`, with room for the moves a case plays on it. The first
-// time a board is played on, its stacks get a capacity that the boards of
-// later games inherit (resetForGame keeps them), and the spare lists that
-// hold them get room for a whole table.
+// time a board is played on, its stacks get a capacity that stays with it
+// for the boards of later games (see BoardSnapshots).
 Position& readyToPlay(EvalContext& context, std::uint32_t id) {
     Position& board = context.board(id);
-    if (board.undoStack.capacity() == 0) {
-        board.undoStack.reserve(undoReserve);
-        if (board.explosions) board.explosionStack.reserve(explosionReserve);
-        const std::size_t boards = context.boardSnapshots.size();
-        if (context.spareUndoStacks.capacity() < boards) context.spareUndoStacks.reserve(boards);
-        if (context.spareExplosionStacks.capacity() < boards) context.spareExplosionStacks.reserve(boards);
-    }
+    if (board.undoStack.capacity() == 0) board.undoStack.reserve(undoReserve);
+    if (board.explosions && board.explosionStack.capacity() == 0) board.explosionStack.reserve(explosionReserve);
     return board;
 }
 

@@ -5,9 +5,9 @@
 // A game without variations in its table has all its positions on one line,
 // where the ids grow along the line, so the ids decide without a walk up the
 // tree. Every case reads one entry, node or board, by id, after its operands
-// have been evaluated: saveposition may grow the table during any
-// sub-evaluation, so no reference into the table or the boards is held
-// across a call to evaluate.
+// have been evaluated: saveposition may grow the table and reading other
+// boards may make a board anew during any sub-evaluation, so no reference
+// into the table or the boards is held across a call to evaluate.
 
 #include "eval/positions.h"
 
@@ -132,7 +132,7 @@ void evaluateSavePosition(Value& out, EvalContext& context) {
     PositionEntry saved = context.positions[current];
     saved.positionId = static_cast<std::uint32_t>(context.positions.size());
     context.positions.push_back(saved);
-    appendSnapshot(context, context.boardSnapshots[current]);
+    context.boardSnapshots.push_back(context.boardSnapshots[current]);
     const std::uint32_t nextPieceId = context.boardSnapshots[current].nextPieceId;
     if (nextPieceId > context.maxPieceId) context.maxPieceId = nextPieceId;
     out = Value::makePosition(saved);

@@ -13,6 +13,7 @@
 
 #include "chess/position.h"
 #include "pgn/header.h"
+#include "values/board_snapshots.h"
 #include "values/comment_record.h"
 #include "values/line_match.h"
 #include "values/line_position_record.h"
@@ -61,7 +62,7 @@ struct EvalContext {
     // The position table, indexed by position id: preorder, main line first.
     std::vector<PositionEntry> positions;
     // One board per entry of `positions`, same index, without undo history.
-    std::vector<Position> boardSnapshots;
+    BoardSnapshots boardSnapshots;
     std::vector<RuntimeMessage> runtimeMessages;  // queued for the driver
     std::vector<CommentRecord> comments;          // attached to this game's positions
     std::vector<TagEdit> tagEdits;                // settag and removetag requests, in order
@@ -93,15 +94,12 @@ struct EvalContext {
     // capacity from game to game.
     std::vector<Move> scratchMoves;
     std::vector<std::uint32_t> scratchPositionIds;
-    // Undo and explosion stacks of the boards of earlier games, handed to the
-    // new boards so that moves played on them reuse that capacity.
-    std::vector<std::vector<UndoRecord>> spareUndoStacks;
-    std::vector<std::vector<ExplosionRecord>> spareExplosionStacks;
 
     const PositionEntry& currentEntry() const { return positions[currentPositionId]; }
     const Position& currentBoard() const { return boardSnapshots[currentPositionId]; }
     // The board of a position, to play moves on. Fetch it again after every
-    // evaluation: a saved position may have moved the boards.
+    // evaluation: the board may have been made anew meanwhile (see
+    // BoardSnapshots); one with moves played on it stays where it is.
     Position& board(std::uint32_t positionId) { return boardSnapshots[positionId]; }
 };
 

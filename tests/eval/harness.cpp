@@ -42,6 +42,14 @@ GameRun collect(EvalContext& context, const ParsedQuery& query, const std::vecto
     return run;
 }
 
+// Every board of the context, read in order, without stacks.
+std::vector<Position> copyOfBoards(const EvalContext& context) {
+    std::vector<Position> boards;
+    for (std::size_t id = 0; id < context.boardSnapshots.size(); ++id)
+        boards.emplace_back(static_cast<const PositionData&>(context.boardSnapshots[id]));
+    return boards;
+}
+
 // The first of the game's own boards (ids up to lastPositionId) that differs
 // from `before`, with the first field that differs.
 std::string changedSnapshot(const std::vector<Position>& before, const EvalContext& context) {
@@ -58,7 +66,7 @@ std::vector<Position> freshSnapshots(const EvalContext& context, Game& game) {
     EvalContext fresh;
     fresh.searchVariations = context.searchVariations;
     buildPositionTable(fresh, game);
-    return std::move(fresh.boardSnapshots);
+    return copyOfBoards(fresh);
 }
 
 // Reads every game of `pgn` and hands each to `visit` with its number.
@@ -97,6 +105,7 @@ void prepareQuery(PreparedQuery& prepared, const std::string& text, bool keepPar
 
 void applyOptions(EvalContext& context, const EvalOptions& options) {
     context.searchVariations = options.searchVariations;
+    if (options.madeBoards) context.boardSnapshots.keepInFull(1, 3);
     context.quiet = options.quiet;
     context.smartComments = options.smartComments;
     context.commitLog = options.commitLog;
@@ -178,13 +187,10 @@ PointRun evaluatePreparedAt(PreparedQuery& prepared, const std::string& pgn, std
                 if (variable.name == name) context.variables.valueSlot(variable.slot) = Value::makePosition(context.positions[id]);
             }
         }
-        const std::vector<Position> before = context.boardSnapshots;
+        const std::vector<Position> before = copyOfBoards(context);
         context.linePositionStack = options.lineRecords;
         context.currentPositionId = positionId;
-        if (options.shrinkTable) {
-            context.positions.shrink_to_fit();
-            context.boardSnapshots.shrink_to_fit();
-        }
+        if (options.shrinkTable) context.positions.shrink_to_fit();
         const std::size_t undone = context.boardSnapshots[positionId].undoStack.size();
         if (hook) hook(context.boardSnapshots[positionId]);
         Value value;

@@ -40,9 +40,12 @@ struct EvalOptions {
     WritefileStreams* sharedStreams = nullptr;
     std::mutex* fileAccessMutex = nullptr;
     std::array<std::uint32_t, 2> pipeTimeouts{1000, 1000};
-    // evaluateAt: release the spare capacity of the position table and the
-    // boards before evaluating, so that any growth moves them.
+    // evaluateAt: release the spare capacity of the position table before
+    // evaluating, so that any growth moves it.
     bool shrinkTable = false;
+    // Keep only the root's board and those of every third ply in full, so
+    // that most boards are made anew when read, and some again and again.
+    bool madeBoards = false;
     // The second entry pushes these on the context's line stack, in order,
     // before it evaluates (standing in for a line filter's matcher).
     std::vector<LinePositionRecord> lineRecords{};
@@ -103,11 +106,13 @@ struct GameRun {
     // The first board of the game's own positions that the run left changed,
     // and the first field that differs ("id 3: pieceIds"); empty when none.
     std::string changedSnapshot;
+    bool operator==(const GameRun&) const = default;
 };
 
 struct QueryRun {
     std::string diagnostics;  // the parse's messages; empty when it succeeded
     std::vector<GameRun> games;
+    bool operator==(const QueryRun&) const = default;
 };
 
 // A renderer that keeps what it is given.

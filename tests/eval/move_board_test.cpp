@@ -69,11 +69,13 @@ TEST(MoveWithBoardFilters, TransformsOfCounts) {
 }
 
 // A saved position appends to the boards while a case plays moves on one of
-// them: with the table shrunk to fit, the boards move, and a case that held
-// its board across the evaluation would write freed memory.
+// them: with the table shrunk to fit it moves, and with most boards made
+// when read, a board another case held across the evaluation may have been
+// made anew elsewhere.
 TEST(MoveWithBoardFilters, BoardsMovedBySavedPositions) {
     EvalOptions options;
     options.shrinkTable = true;
+    options.madeBoards = true;
     EXPECT_EQ(valueAt("move legal count : saveposition", gameM, 2, options), "30");
     EXPECT_EQ(valueAt("{ x = imagine piece Q --> [d2,d4] : saveposition  x : Q }", gameM, 1, options),
               "[d1,d2,d4]");

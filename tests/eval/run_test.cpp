@@ -82,7 +82,8 @@ TEST(PositionTable, CrazyhouseDropsInAVariationRaiseTheLargestPieceIdentity) {
     prepareGame(context, game, query);
     EXPECT_EQ(game.position.nextPieceId, before);
     std::uint32_t largest = 0;
-    for (const Position& board : context.boardSnapshots) largest = std::max<std::uint32_t>(largest, board.nextPieceId);
+    for (std::size_t id = 0; id < context.boardSnapshots.size(); ++id)
+        largest = std::max<std::uint32_t>(largest, context.boardSnapshots[id].nextPieceId);
     EXPECT_EQ(context.maxPieceId, largest);
     EXPECT_GT(largest, before);
 }

@@ -3,12 +3,13 @@
 // field by field, the one that walking the game's own board through the tree
 // with makeMove and unmakeMove gives (the largest next-piece identity handed
 // to the board before each move), over real games with variations and games
-// of several variants.
+// of several variants, whichever boards the table keeps in full.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,27 +46,60 @@ std::vector<Position> replayedBoards(Game& game, const std::vector<PositionEntry
     return boards;
 }
 
-// Compares the table of every game in `in` with the replay; returns the
-// number of positions compared.
+// Which boards a context keeps in full; the others are made when read.
+struct Keeping {
+    const char* name;
+    std::uint32_t keptFirst;
+    std::uint32_t spacing;
+};
+constexpr Keeping keepings[] = {
+    {"the default", BoardSnapshots::defaultKeptFirst, BoardSnapshots::defaultSpacing},
+    {"every third ply", 1, 3},
+    {"the root only", 0, 100000},
+};
+
+// The first board of the context that differs from `expected`, read from
+// the last to the first and then from the first to the last (made boards
+// are then made from a kept one, and from the cached board before them).
+std::string firstDifferentBoard(const EvalContext& context, const std::vector<Position>& expected) {
+    const std::size_t count = std::min(expected.size(), context.boardSnapshots.size());
+    for (std::size_t id = count; id-- > 0;) {
+        const std::string difference = test::firstDifference(context.boardSnapshots[id], expected[id]);
+        if (!difference.empty()) return "backwards, position " + std::to_string(id) + ": " + difference;
+    }
+    for (std::size_t id = 0; id < count; ++id) {
+        const std::string difference = test::firstDifference(context.boardSnapshots[id], expected[id]);
+        if (!difference.empty()) return "forwards, position " + std::to_string(id) + ": " + difference;
+    }
+    return {};
+}
+
+// Compares the table of every game in `in` with the replay, for each way of
+// keeping the boards; returns the number of positions compared.
 std::size_t compareGames(std::istream& in, const std::string& name, bool variations) {
     PGN::PGNReader reader(in);
     Game game;
     ParsedQuery query;
-    EvalContext context;
-    context.searchVariations = variations;
+    std::vector<std::unique_ptr<EvalContext>> contexts;
+    for (const Keeping& keeping : keepings) {
+        contexts.push_back(std::make_unique<EvalContext>());
+        contexts.back()->searchVariations = variations;
+        contexts.back()->boardSnapshots.keepInFull(keeping.keptFirst, keeping.spacing);
+    }
     std::size_t compared = 0;
     for (int number = 1;; ++number) {
         game.reset();
         if (reader.readGame(game) == PGN::PGNParseStatus::EndOfInput) break;
-        game.moveBoardTo(game.root.get());
-        prepareGame(context, game, query);
-        const std::vector<Position> expected = replayedBoards(game, context.positions);
-        EXPECT_EQ(context.boardSnapshots.size(), expected.size()) << name << " game " << number;
-        for (std::size_t id = 0; id < expected.size() && id < context.boardSnapshots.size(); ++id) {
-            const std::string difference = test::firstDifference(context.boardSnapshots[id], expected[id]);
-            EXPECT_EQ(difference, "") << name << " game " << number << " position " << id;
+        for (std::size_t k = 0; k < contexts.size(); ++k) {
+            EvalContext& context = *contexts[k];
+            game.moveBoardTo(game.root.get());
+            prepareGame(context, game, query);
+            const std::vector<Position> expected = replayedBoards(game, context.positions);
+            EXPECT_EQ(context.boardSnapshots.size(), expected.size()) << name << " game " << number;
+            const std::string difference = firstDifferentBoard(context, expected);
+            EXPECT_EQ(difference, "") << name << " game " << number << ", keeping " << keepings[k].name;
             if (!difference.empty()) return compared;
-            ++compared;
+            compared += expected.size();
         }
     }
     return compared;

@@ -211,10 +211,11 @@ TEST(SavePosition, RaisesTheLargestPieceIdentity) {
 }
 
 // The table grows while find and echo are running: with no spare capacity
-// every append moves the table and the boards.
+// every append moves the table, and most boards are made when read.
 TEST(SavePosition, TheTableGrowsUnderFindAndEcho) {
     EvalOptions shrunk;
     shrunk.shrinkTable = true;
+    shrunk.madeBoards = true;
     const PointRun found = savedAt2("find all saveposition", {}, shrunk);
     EXPECT_EQ(found.value, "6");
     std::vector<CommentRow> expected;

@@ -235,7 +235,8 @@ TEST(LineEvaluation, DeepWalks) {
     prepareGame(context, game, prepared.query);
     context.currentPositionId = 0;
     std::uint32_t deepestPly = 0;
-    for (const Position& board : context.boardSnapshots) deepestPly = std::max(deepestPly, board.plyCount);
+    for (std::size_t id = 0; id < context.boardSnapshots.size(); ++id)
+        deepestPly = std::max(deepestPly, context.boardSnapshots[id].plyCount);
     Value value;
     evaluate(value, context, *prepared.query.root, game);
     ASSERT_EQ(value.type(), ValueType::Numeric);
