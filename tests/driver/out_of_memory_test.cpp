@@ -20,6 +20,7 @@
 #include "driver/entry.h"
 #include "driver/text_store.h"
 #include "tests/driver/files.h"
+#include "tests/driver/run_program.h"
 
 namespace orvanta::zol {
 namespace {
@@ -97,19 +98,12 @@ TEST(OutOfMemory, ARunThatRunsOutFailsWithAReport) {
 // Runs dravi under an address-space limit of `limit` bytes: its exit status,
 // -1 when it did not exit normally.
 int runUnderLimit(const TempDir& dir, const Args& args, rlim_t limit) {
-    std::vector<char*> argv{const_cast<char*>(DRAVI_EXECUTABLE)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        const rlimit space{limit, limit};
-        if (null < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0 || ::chdir(dir.path().c_str()) != 0 ||
-            ::setrlimit(RLIMIT_AS, &space) != 0)
-            ::_exit(127);
-        ::execv(DRAVI_EXECUTABLE, argv.data());
-        ::_exit(127);
-    }
+    const auto setLimit = [](const void* argument) {
+        const rlim_t bytes = *static_cast<const rlim_t*>(argument);
+        const rlimit space{bytes, bytes};
+        return ::setrlimit(RLIMIT_AS, &space) == 0;
+    };
+    const pid_t child = testing::startQuietProgram(args, dir.path().string(), setLimit, &limit);
     int status = 0;
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -75,4 +75,25 @@ inline ProgramResult runProgram(const std::vector<std::string>& args,
     return result;
 }
 
+// Starts dravi in `directory` with both output streams dropped; `prepare`,
+// when given, runs in the child just before the program starts (a signal
+// ignored, a limit set) and fails the start by returning false. The child's
+// process id, for the caller to wait for.
+inline pid_t startQuietProgram(const std::vector<std::string>& args, const std::string& directory,
+                               bool (*prepare)(const void*) = nullptr, const void* argument = nullptr) {
+    std::vector<char*> argv{const_cast<char*>(DRAVI_EXECUTABLE)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0 || ::chdir(directory.c_str()) != 0 ||
+            (prepare != nullptr && !prepare(argument)))
+            ::_exit(127);
+        ::execv(DRAVI_EXECUTABLE, argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
 }  // namespace orvanta::zol::testing

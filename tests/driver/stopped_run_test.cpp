@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/driver/files.h"
+#include "tests/driver/run_program.h"
 #include "tests/pgn/files.h"
 #include "tests/support/collections.h"
 
@@ -30,21 +31,11 @@ using Args = std::vector<std::string>;
 
 const char* const tcec = "large/tcec-standard-22240.pgn.xz";
 
-// Starts dravi in `directory` with its output streams dropped; with
-// `ignoreInterrupt` it starts with SIGINT ignored, as under nohup.
+// Starts dravi in `directory`; with `ignoreInterrupt` it starts with SIGINT
+// ignored, as under nohup.
 pid_t start(const Args& args, const std::string& directory, bool ignoreInterrupt = false) {
-    std::vector<char*> argv{const_cast<char*>(DRAVI_EXECUTABLE)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (::chdir(directory.c_str()) != 0 || null < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) ::_exit(127);
-        if (ignoreInterrupt) std::signal(SIGINT, SIG_IGN);
-        ::execv(DRAVI_EXECUTABLE, argv.data());
-        ::_exit(127);
-    }
-    return child;
+    const auto ignore = [](const void*) { return std::signal(SIGINT, SIG_IGN) != SIG_ERR; };
+    return testing::startQuietProgram(args, directory, ignoreInterrupt ? +ignore : nullptr);
 }
 
 std::uintmax_t sizeOf(const std::string& path) {
