@@ -154,11 +154,11 @@ std::string formatErrorReport(const std::string& message) {
     return report + "\n^\n";
 }
 
-// The number of worker threads the games are processed with: none where the
-// process has no room left for one, as under a low address-space limit.
+// The number of worker threads the games are processed with: no more than
+// the process has room for, as under a low address-space limit.
 std::uint32_t workerCount(const ZOLDriverOptions& options, const Parser& parser) {
     if (options.threadCount == 0 || (options.threadCount >= 2 && !parser.variablesMergeable)) return 0;
-    return roomForWorker() ? options.threadCount : 0;
+    return workersWithRoom(options.threadCount);
 }
 
 // The output name format, the output's settings and plan and, for a name

@@ -57,7 +57,7 @@ int startWorkers(const ZOLDriverOptions& options, std::uint32_t count, ThreadSta
     pthread_attr_t attributes;
     int failure = ::pthread_attr_init(&attributes);
     if (failure == 0) failure = ::pthread_attr_setstacksize(&attributes, workerStackSize);
-    for (std::uint32_t i = 0; failure == 0 && i < count && roomForWorker(); ++i) {
+    for (std::uint32_t i = 0; failure == 0 && i < count; ++i) {
         auto copy = std::make_unique<ZOLDriverOptions>(options);
         changeRunningWorkers(1);
         pthread_t thread;
@@ -120,12 +120,16 @@ void waitForWorkers() {
 
 }  // namespace
 
-bool roomForWorker() {
-    const std::size_t size = workerStackSize + workerReserve;
-    void* const probe = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (probe == MAP_FAILED) return false;
-    ::munmap(probe, size);
-    return true;
+std::uint32_t workersWithRoom(std::uint32_t count) {
+    const std::size_t perWorker = workerStackSize + workerReserve;
+    for (; count > 0; --count) {
+        const std::size_t size = perWorker * count;
+        void* const probe = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (probe == MAP_FAILED) continue;
+        ::munmap(probe, size);
+        break;
+    }
+    return count;
 }
 
 WorkerThreads::~WorkerThreads() {

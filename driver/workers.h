@@ -28,11 +28,11 @@ inline constexpr std::size_t workerStackSize = std::size_t{16} << 20;
 // Starts a thread as pthread_create does: 0, or the error number.
 using ThreadStarter = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
-// Whether the process can still map what a worker needs, its stack and room
-// for its heap and games. Under an address-space limit a run starts a worker
-// only while this holds, so that the workers it does start do not run out of
-// memory; where it does not hold for the first one, the run has no workers.
-bool roomForWorker();
+// How many of `count` workers the process can still map what they need for:
+// their stacks, and room for their heaps and games. Under an address-space
+// limit a run starts only so many, so that the workers it does start do not
+// run out of memory; where there is no room for one, the run has no workers.
+std::uint32_t workersWithRoom(std::uint32_t count);
 
 // The worker threads of a run, joined when it goes.
 class WorkerThreads {
@@ -49,9 +49,8 @@ public:
 // copy of `options`, and returns once all of them have handed over their
 // results; the threads started go into `threads`.
 //
-// A worker starts only while there is room for it (roomForWorker), and a
-// thread that cannot start for want of memory or threads leaves the run to
-// the workers already started; when not one could start, the main thread does
+// A thread that cannot start for want of memory or threads leaves the run
+// to the workers already started; when not one could start, the main thread does
 // a worker's work itself. A thread that cannot start for any other reason
 // stops the run: the workers already started end, "Failed to start worker
 // thread: " and the system's text are printed, and the result is false.
