@@ -31,10 +31,7 @@ const std::vector<test::PerftRow>& perftFens() {
 // Whether the rows are there: both benchmarks start with this, and skip,
 // saying where they looked, when they are not.
 bool haveFens(benchmark::State& state) {
-    if (!bench::needCollection(state, perftTable)) return false;
-    if (!perftFens().empty()) return true;
-    bench::unreadableCollection(state, perftTable);
-    return false;
+    return bench::haveCollection(state, perftTable, [] { return !perftFens().empty(); });
 }
 
 void BM_FenRead(benchmark::State& state) {

@@ -27,10 +27,7 @@ const test::SanGames& tcecGames() {
 // Whether the games are there: every benchmark here starts with this, and
 // skips, saying where it looked, when they are not.
 bool haveTcecGames(benchmark::State& state) {
-    if (!bench::needCollection(state, bench::tcecCollection)) return false;
-    if (tcecGames().gameCount() != 0) return true;
-    bench::unreadableCollection(state, bench::tcecCollection);
-    return false;
+    return bench::haveCollection(state, bench::tcecCollection, [] { return tcecGames().gameCount() != 0; });
 }
 
 // Walks every game from the standard position: step(pos, t) handles token t

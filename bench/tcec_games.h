@@ -48,10 +48,7 @@ inline const std::filesystem::path& tcecFile() {
 // Whether the unpacked collection is there: the benchmarks that read it start
 // with this, and skip, saying where they looked, when it is not.
 inline bool haveTcecFile(benchmark::State& state) {
-    if (!needCollection(state, tcecCollection)) return false;
-    if (!tcecFile().empty()) return true;
-    unreadableCollection(state, tcecCollection);
-    return false;
+    return haveCollection(state, tcecCollection, [] { return !tcecFile().empty(); });
 }
 
 // Bytes, games and plies per second.

@@ -43,10 +43,7 @@ inline const std::vector<Position>& tcecPositions() {
 // Whether the positions are there: the benchmarks that judge them start with
 // this, and skip, saying where they looked, when they are not.
 inline bool haveTcecPositions(benchmark::State& state) {
-    if (!needCollection(state, tcecCollection)) return false;
-    if (!tcecPositions().empty()) return true;
-    unreadableCollection(state, tcecCollection);
-    return false;
+    return haveCollection(state, tcecCollection, [] { return !tcecPositions().empty(); });
 }
 
 }  // namespace orvanta::bench

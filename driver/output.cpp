@@ -108,17 +108,18 @@ bool makeCurrent(const std::string& name) DRAVI_REQUIRES(outputGuard) {
     outputGuard.track(nullptr);
     output.current = nullptr;
     output.currentName.clear();
-    if (name == "stdout" || (!name.empty() && name.find('\0') == std::string::npos && isStandardOutput(name))) {
-        output.current = stdout;
-        output.currentName = name;
-        output.openedNames.insert("stdout");
-        return true;
-    }
     // The name goes to C-string calls, which a NUL byte would cut short:
     // another file than the one named would be opened.
     if (name.find('\0') != std::string::npos) {
         printOutputFailure("open", name, "file name contains a NUL byte");
         return false;
+    }
+    if (name == "stdout" || (!name.empty() && isStandardOutput(name))) {
+        output.current = stdout;
+        output.currentName = name;
+        // Marks standard output as written to, for the final flush.
+        output.openedNames.insert("stdout");
+        return true;
     }
     // Checked before the open, which could truncate the input being read.
     if (output.input && isFile(name, *output.input)) {

@@ -84,15 +84,20 @@ void OutputGuard::keepWritten(std::size_t bytes) {
 }
 
 void OutputGuard::takeBack() {
-    const int fd = fd_.load();
-    if (fd >= 0) static_cast<void>(::ftruncate(fd, kept_.load()));
+    cutBack();
     State written = State::Written;
     state_.compare_exchange_strong(written, State::Clean);
 }
 
+void OutputGuard::cutBack() {
+    const int fd = fd_.load();
+    // The run fails all the same should this fail.
+    if (fd >= 0) static_cast<void>(::ftruncate(fd, kept_.load()));
+}
+
 void OutputGuard::finish() {
     State state = state_.load();
-    while ((state == State::Clean || state == State::Written) &&
+    while (state != State::Finished && state != State::Discarded &&
            !state_.compare_exchange_weak(state, State::Finished)) {
     }
 }
@@ -107,15 +112,12 @@ void OutputGuard::discard() {
         // Taken for good: nothing is written after a discard.
         while (held_.exchange(true) && !pastDeadline(deadline)) pause();
     }
-    const State state = state_.exchange(State::Discarded);
-    if (state != State::Written) {
-        // Finished stays finished; a second discard finds nothing to do.
-        if (state == State::Finished) state_.store(State::Finished);
-        return;
+    // Finished stays finished; a second discard finds nothing to do.
+    State state = state_.load();
+    while (state != State::Finished && state != State::Discarded &&
+           !state_.compare_exchange_weak(state, State::Discarded)) {
     }
-    const int fd = fd_.load();
-    // The run ends on its failure all the same should this fail.
-    if (fd >= 0) static_cast<void>(::ftruncate(fd, kept_.load()));
+    if (state == State::Written) cutBack();
 }
 
 }  // namespace orvanta::zol

@@ -71,6 +71,9 @@ public:
     State state() const { return state_.load(); }
 
 private:
+    // Cuts the tracked file back to its kept length (async-signal-safe).
+    void cutBack();
+
     std::atomic<bool> held_{false};
     std::atomic<State> state_{State::Clean};
     std::atomic<int> fd_{-1};      // -1: nothing to cut back

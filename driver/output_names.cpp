@@ -23,13 +23,6 @@ const char* specifierKind(char letter) {
     return letter == 'q' || letter == 'Q' ? "query string" : "tag name";
 }
 
-ParsedQuery parseSpecifier(Parser& parser, const QuerySource& source, bool elide) {
-    parser.elideParentheses = elide;
-    parser.elideBraces = elide;
-    parser.elideAuxNodes = elide;
-    return parser.parse(source);
-}
-
 // With --parse: the query's text and tree, as the main query shows them.
 void printParsedSpecifier(Parser& parser, const ParsedQuery& first, const ZOLDriverOptions& options,
                           const QuerySource& source) {
@@ -82,14 +75,14 @@ bool DynamicFormatQuery::compile(const ZOLDriverOptions& options, const std::str
     QuerySource source;
     source.addChunk(std::string("<%") + letter + " specifier>", text);
 
-    const ParsedQuery first = parseSpecifier(parser, source, false);
+    const ParsedQuery first = parseQuery(parser, source, false, false, false);
     const std::string printed = printedDiagnostics(parser, options.warnLevel, false);
     printText(printed);
     if (parser.errorSeen || first.root == nullptr) return false;
     if (options.parseOnly) printParsedSpecifier(parser, first, options, source);
 
     ParsedQuery& query = owned->query;
-    query = parseSpecifier(parser, source, true);
+    query = parseQuery(parser, source, true, true, true);
     if (parser.errorSeen || query.root == nullptr) return false;
     initializeVariableSlots(query);
     owned->renderer.unicode = options.consoleUnicode;

@@ -35,12 +35,11 @@ std::string injectedTextNote(const QuerySource& source, std::optional<std::uint6
 
 }  // namespace
 
-ParsedQuery parseQuery(Parser& parser, const ZOLDriverOptions& options, bool parens, bool braces,
-                      bool auxNodes) {
+ParsedQuery parseQuery(Parser& parser, const QuerySource& source, bool parens, bool braces, bool auxNodes) {
     parser.elideParentheses = parens;
     parser.elideBraces = braces;
     parser.elideAuxNodes = auxNodes;
-    return parser.parse(options.querySource);
+    return parser.parse(source);
 }
 
 std::string printedDiagnostics(const Parser& parser, std::uint32_t warnLevel, bool injectionNotes) {
@@ -65,7 +64,7 @@ bool parseExit(Parser& parser, const ParsedQuery& first, const ZOLDriverOptions&
     context.expandfuncargs = options.expandFuncArgs;
     first.root->unparse(context);
 
-    const ParsedQuery second = parseQuery(parser, options, options.omitElidedParens, options.omitElidedBraces,
+    const ParsedQuery second = parseQuery(parser, options.querySource, options.omitElidedParens, options.omitElidedBraces,
                                          options.omitElidedAuxNodes);
     // A tree is only ever dumped from a parse that succeeded.
     if (parser.errorSeen || second.root == nullptr) {
@@ -83,7 +82,7 @@ bool parseExit(Parser& parser, const ParsedQuery& first, const ZOLDriverOptions&
 }
 
 bool parseForRun(Parser& parser, const ZOLDriverOptions& options, ParsedQuery& query, bool printErrors) {
-    query = parseQuery(parser, options, true, true, true);
+    query = parseQuery(parser, options.querySource, true, true, true);
     if (parser.errorSeen || query.root == nullptr) {
         if (printErrors) printText(printedDiagnostics(parser, options.warnLevel));
         return false;

@@ -16,8 +16,8 @@
 
 namespace orvanta::zol {
 
-// Parses the options' query text with the given elisions.
-ParsedQuery parseQuery(Parser& parser, const ZOLDriverOptions& options, bool parens, bool braces, bool auxNodes);
+// Parses `source` with the given elisions.
+ParsedQuery parseQuery(Parser& parser, const QuerySource& source, bool parens, bool braces, bool auxNodes);
 
 // The parser's diagnostics as printed at `warnLevel`, each followed by a
 // newline and, with `injectionNotes`, when its caret lies in text injected

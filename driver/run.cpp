@@ -224,7 +224,7 @@ bool runDriver(ZOLDriverOptions& options) {
     Parser parser;
     parser.dumpNfaDiagrams = options.dumpNfaDiagrams;
     parser.secure = options.secureMode;
-    const ParsedQuery first = parseQuery(parser, options, false, false, false);
+    const ParsedQuery first = parseQuery(parser, options.querySource, false, false, false);
     printText(printedDiagnostics(parser, options.warnLevel));
     if (parser.errorSeen || first.root == nullptr) return false;
     // The diagrams were written by the parse itself.

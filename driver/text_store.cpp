@@ -56,9 +56,9 @@ void TextStore::release() {
 
 void TextStore::addBlock(std::size_t atLeast) {
     static const std::size_t pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    // The vector's own growth may throw; it is done before a block is mapped,
+    // The list's own growth may throw; it is done before a block is mapped,
     // so that no mapped block is ever lost.
-    blocks_.reserve(blocks_.size() + 1);
+    if (blocks_.size() == blocks_.capacity()) blocks_.reserve(std::max<std::size_t>(16, 2 * blocks_.capacity()));
     std::size_t size = std::max(nextSize_, atLeast >= hugePageSize ? roundUp(atLeast, hugePageSize) : atLeast);
     void* data = mapBlock(size);
     if (data == nullptr) {

@@ -92,8 +92,7 @@ const Position& BoardSnapshots::pushChild(std::uint32_t parentId, Move move, std
     pieceIds_.push_back(target->nextPieceId);
     if (slot != nullptr) {
         slot->id = id;
-        slot->lastRead = ++clock_;
-        lastSlot_ = slot;
+        touch(*slot);
     }
     return *target;
 }
@@ -102,18 +101,22 @@ Position& BoardSnapshots::fetch(std::uint32_t id) const {
     assert(id < size());
     const Step& step = steps_[id];
     if (step.parent == keptMark) return kept(step.move);
-    if (lastSlot_ != nullptr && lastSlot_->id == id) {
-        lastSlot_->lastRead = ++clock_;
-        return lastSlot_->board;
-    }
-    for (Slot& slot : slots_) {
-        if (slot.id == id) {
-            slot.lastRead = ++clock_;
-            lastSlot_ = &slot;
-            return slot.board;
-        }
-    }
-    return make(id);
+    Slot* const slot = cached(id);
+    if (slot == nullptr) return make(id);
+    touch(*slot);
+    return slot->board;
+}
+
+BoardSnapshots::Slot* BoardSnapshots::cached(std::uint32_t id) const {
+    if (lastSlot_ != nullptr && lastSlot_->id == id) return lastSlot_;
+    for (Slot& slot : slots_)
+        if (slot.id == id) return &slot;
+    return nullptr;
+}
+
+void BoardSnapshots::touch(Slot& slot) const {
+    slot.lastRead = ++clock_;
+    lastSlot_ = &slot;
 }
 
 Position& BoardSnapshots::appendKept() {
@@ -128,10 +131,8 @@ Position& BoardSnapshots::appendKept() {
 Position* BoardSnapshots::available(std::uint32_t id) const {
     const Step& step = steps_[id];
     if (step.parent == keptMark) return &kept(step.move);
-    for (Slot& slot : slots_) {
-        if (slot.id == id) return &slot.board;
-    }
-    return nullptr;
+    Slot* const slot = cached(id);
+    return slot != nullptr ? &slot->board : nullptr;
 }
 
 Position& BoardSnapshots::make(std::uint32_t id) const {
@@ -148,8 +149,7 @@ Position& BoardSnapshots::make(std::uint32_t id) const {
     startFrom(slot.board, *source);
     for (auto at = path_.rbegin(); at != path_.rend(); ++at) playStep(slot.board, steps_[*at].move, pieceIds_[*at - 1]);
     slot.id = id;
-    slot.lastRead = ++clock_;
-    lastSlot_ = &slot;
+    touch(slot);
     return slot.board;
 }
 

@@ -94,6 +94,10 @@ private:
     Position& appendKept();
     // The board of `id` if it is kept or cached, else null.
     Position* available(std::uint32_t id) const;
+    // The cache slot holding the board of `id`, or null.
+    Slot* cached(std::uint32_t id) const;
+    // Marks `slot` as the one read last.
+    void touch(Slot& slot) const;
     // Makes the board of `id`, which is neither kept nor cached, in a
     // cache slot.
     Position& make(std::uint32_t id) const;
