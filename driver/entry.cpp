@@ -23,7 +23,11 @@
 namespace orvanta::zol {
 
 int draviMain(int argc, char** argv) {
+    // A write to a closed pipe or past the file-size limit fails with its
+    // error, which the run reports, instead of ending the process with a
+    // file cut in the middle of a game.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGCHLD, SIG_IGN);
     installStopHandlers();
     std::setlocale(LC_NUMERIC, "");

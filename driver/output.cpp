@@ -15,12 +15,14 @@
 #include "driver/console.h"
 #include "driver/gathered_texts.h"
 #include "driver/run_state.h"
+#include "driver/stop_handlers.h"
 
 namespace orvanta::zol {
 
 namespace {
 
 void printOutputFailure(const char* what, const std::string& name, const char* reason) {
+    endIfStopped();
     printText(std::string("Failed to ") + what + " output file '" + echoText(name) + "': " + reason + "\n");
 }
 

@@ -1,6 +1,6 @@
 // The output guard. Everything discard reaches is async-signal-safe:
-// atomics that are always lock-free, getpid, clock_gettime, fstat and
-// ftruncate.
+// atomics that are always lock-free, getpid, pthread_self, clock_gettime,
+// fstat and ftruncate.
 
 #include "driver/output_guard.h"
 
@@ -10,18 +10,15 @@
 
 namespace orvanta::zol {
 
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
-              std::atomic<off_t>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free &&
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<off_t>::is_always_lock_free &&
+              std::atomic<pid_t>::is_always_lock_free && std::atomic<pthread_t>::is_always_lock_free &&
               std::atomic<OutputGuard::State>::is_always_lock_free);
 
 namespace {
 
-// Whether this thread holds the guard: a signal handler that runs on the
-// writer must not wait for it.
-thread_local volatile bool holdsGuard = false;
-
-// How long discard waits for a writer on another thread.
-constexpr long waitSeconds = 3;
+// The owner of a free lock. With glibc a pthread_t is the address of the
+// thread's descriptor, so no thread has this one.
+constexpr pthread_t noThread{};
 
 void pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -35,6 +32,10 @@ bool pastDeadline(const timespec& deadline) {
     return now.tv_sec > deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec);
 }
 
+bool discarded(OutputGuard::State state) {
+    return state == OutputGuard::State::Discarding || state == OutputGuard::State::Discarded;
+}
+
 }  // namespace
 
 void OutputGuard::begin() {
@@ -42,26 +43,23 @@ void OutputGuard::begin() {
     fd_.store(-1);
     kept_.store(0);
     process_.store(::getpid());
-    held_.store(false);
+    owner_.store(noThread);
 }
 
 bool OutputGuard::enter() {
+    const pthread_t self = ::pthread_self();
     while (true) {
-        if (state_.load() == State::Discarded) return false;
-        if (!held_.exchange(true)) break;
+        if (discarded(state_.load())) return false;
+        pthread_t free = noThread;
+        if (owner_.compare_exchange_weak(free, self)) break;
         pause();
     }
-    holdsGuard = true;
-    if (state_.load() != State::Discarded) return true;
-    holdsGuard = false;
-    held_.store(false);
+    if (!discarded(state_.load())) return true;
+    owner_.store(noThread);
     return false;
 }
 
-void OutputGuard::leave() {
-    holdsGuard = false;
-    held_.store(false);
-}
+void OutputGuard::leave() { owner_.store(noThread); }
 
 void OutputGuard::track(std::FILE* file) {
     fd_.store(-1);
@@ -97,27 +95,50 @@ void OutputGuard::cutBack() {
 
 void OutputGuard::finish() {
     State state = state_.load();
-    while (state != State::Finished && state != State::Discarded &&
-           !state_.compare_exchange_weak(state, State::Finished)) {
+    while (state != State::Finished && !discarded(state) && !state_.compare_exchange_weak(state, State::Finished)) {
     }
 }
 
 void OutputGuard::discard() {
     // A child forked to run a command shares the descriptors until its exec.
     if (::getpid() != process_.load()) return;
-    if (!holdsGuard) {
-        timespec deadline;
-        ::clock_gettime(CLOCK_MONOTONIC, &deadline);
-        deadline.tv_sec += waitSeconds;
-        // Taken for good: nothing is written after a discard.
-        while (held_.exchange(true) && !pastDeadline(deadline)) pause();
-    }
-    // Finished stays finished; a second discard finds nothing to do.
+    if (!awaitDiscard()) return;
     State state = state_.load();
-    while (state != State::Finished && state != State::Discarded &&
-           !state_.compare_exchange_weak(state, State::Discarded)) {
+    while ((state == State::Clean || state == State::Written) &&
+           !state_.compare_exchange_weak(state, State::Discarding)) {
     }
-    if (state == State::Written) cutBack();
+    if (state == State::Finished || state == State::Discarded) return;
+    // Discarding here: a discard on this thread that a signal handler
+    // interrupted, or one whose wait ran out as this one's did. The same
+    // cut once more changes nothing.
+    if (state != State::Clean) cutBack();
+    state_.store(State::Discarded);
+}
+
+bool OutputGuard::awaitDiscard() {
+    const pthread_t self = ::pthread_self();
+    // Only this thread can give back a lock it holds: the one load decides.
+    if (owner_.load() == self) return true;
+    timespec deadline;
+    ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += waitSeconds_;
+    bool waiting = false;
+    bool cutLeft = true;
+    while (true) {
+        const State state = state_.load();
+        if (state == State::Finished || state == State::Discarded) {
+            cutLeft = false;
+            break;
+        }
+        // Taken for good: nothing is written after a discard.
+        pthread_t free = noThread;
+        if (owner_.compare_exchange_weak(free, self) || pastDeadline(deadline)) break;
+        if (!waiting) discardsWaiting_.fetch_add(1);
+        waiting = true;
+        pause();
+    }
+    if (waiting) discardsWaiting_.fetch_sub(1);
+    return cutLeft;
 }
 
 }  // namespace orvanta::zol

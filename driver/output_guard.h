@@ -13,16 +13,20 @@
 // text or makes another file current, and discard takes it too, so that no
 // write is under way while the file is cut back. It is built on atomics
 // alone, because discard runs in signal handlers: it makes only
-// async-signal-safe calls. A handler that interrupts the writer itself (the
-// thread that holds the lock) cuts back at once, since that write goes no
-// further; any other thread waits for the writer to let go, at most a few
+// async-signal-safe calls. The lock word holds the thread that owns it, set
+// by the one exchange that takes the lock, so a handler tells with one load
+// whether it interrupted the writer itself: then it cuts back at once, since
+// that write goes no further. A handler on a thread still waiting for the
+// lock, and any other thread, waits for the writer to let go, at most a few
 // seconds, so that a writer stuck on a full device cannot keep the process
-// from ending.
+// from ending. Of several discards (a second signal, an error after a
+// signal) one cuts back; the others wait only for that cut to be done.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <pthread.h>
 #include <sys/types.h>
 
 #include "driver/thread_annotations.h"
@@ -32,11 +36,15 @@ namespace orvanta::zol {
 class DRAVI_CAPABILITY("output lock") OutputGuard {
 public:
     enum class State {
-        Clean,      // nothing past the kept length
-        Written,    // text past the kept length, taken back should the run fail
-        Finished,   // the run's writing is done: the file stays as it is
-        Discarded,  // taken back: nothing more is written
+        Clean,       // nothing past the kept length
+        Written,     // text past the kept length, taken back should the run fail
+        Finished,    // the run's writing is done: the file stays as it is
+        Discarding,  // being taken back: nothing more is written
+        Discarded,   // taken back
     };
+
+    // `waitSeconds` bounds a discard's wait for a writer on another thread.
+    explicit constexpr OutputGuard(long waitSeconds = 3) : waitSeconds_(waitSeconds) {}
 
     // A new run of this process: no file, nothing written.
     void begin();
@@ -63,21 +71,30 @@ public:
     void finish();
 
     // The run ends without finishing: the tracked file is cut back to its
-    // kept length, once, and nothing more is written. Async-signal-safe; any
-    // thread may call it, also from a signal handler or while another thread
-    // writes.
+    // kept length and nothing more is written. Returns once the cut is done,
+    // by this discard or another one. Async-signal-safe; any thread may call
+    // it, also from a signal handler or while another thread writes.
     void discard() DRAVI_NO_THREAD_SAFETY_ANALYSIS;
 
     State state() const { return state_.load(); }
+    // The discards waiting for a writer on another thread to let go, for a
+    // test to see one blocked.
+    int discardsWaiting() const { return discardsWaiting_.load(); }
 
 private:
+    // Takes the lock for a discard, unless this thread holds it: waits for
+    // the writer until the limit, or until another discard has cut back or
+    // the writing is finished (then nothing is left to do: false).
+    bool awaitDiscard();
     // Cuts the tracked file back to its kept length (async-signal-safe).
     void cutBack();
 
-    std::atomic<bool> held_{false};
+    const long waitSeconds_;
+    std::atomic<pthread_t> owner_{pthread_t{}};  // pthread_t{}: no thread
+    std::atomic<int> discardsWaiting_{0};
     std::atomic<State> state_{State::Clean};
-    std::atomic<int> fd_{-1};      // -1: nothing to cut back
-    std::atomic<off_t> kept_{0};   // the length that stays
+    std::atomic<int> fd_{-1};     // -1: nothing to cut back
+    std::atomic<off_t> kept_{0};  // the length that stays
     std::atomic<pid_t> process_{0};
 };
 

@@ -9,6 +9,7 @@
 #include "chess/fen.h"
 #include "driver/console.h"
 #include "driver/run_state.h"
+#include "driver/stop_handlers.h"
 #include "frontend/diagnostic.h"
 
 void DraviErrorRenderer::render(orvanta::zol::EvalContext& context,
@@ -44,16 +45,20 @@ void reportRuntimeMessage(const DraviErrorRenderer& renderer, EvalContext& conte
         printText(message.text.toUtf8() + "\n");
         return;
     }
+    endIfStopped();
     std::string report = renderedError(renderer, message) + "\n";
     if (context.currentPositionId < context.boardSnapshots.size())
         report += positionReport(context.boardSnapshots[context.currentPositionId], context.gameNumber,
                                  renderer.unicode);
     printText(report + "\n");
+    // A stop that arrived while the report was printed still ends the run.
+    endIfStopped();
     outputGuard.discard();
     std::_Exit(1);
 }
 
 void reportOutOfMemory(const char* what, std::uint32_t gameNumber) {
+    endIfStopped();
     const MutexLock lock(consoleMutex);
     if (stopRun.exchange(true, std::memory_order_relaxed)) return;
     if (gameNumber != 0)

@@ -3,7 +3,9 @@
 // raised it and a report of the position, and ends the process with status 1
 // at once: no end-of-run step, summary or closing of output files follows,
 // and the output is discarded as a failed run leaves it. Running out of
-// memory fails the run too, with a report of its own.
+// memory fails the run too, with a report of its own. Once a stop signal has
+// arrived, neither is printed: the process ends by the signal
+// (driver/stop_handlers.h).
 #pragma once
 
 #include <cstdint>

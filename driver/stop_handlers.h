@@ -1,8 +1,16 @@
-// What the process does when it is stopped before its run is over: on
-// SIGINT, SIGTERM and SIGHUP, and in std::terminate, the output is discarded
-// (driver/output_guard.h) before the process ends as it would have without
-// the handler, so that a stopped run leaves its output as a failed run does.
-// The exit status of a signal stays 128 + its number for the shell.
+// What the process does when it is stopped before its run is over: on the
+// signals that end a process by default and that a user, a shell or a batch
+// system sends to stop a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU,
+// SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2), and in std::terminate, the
+// output is discarded (driver/output_guard.h) before the process ends as it
+// would have without the handler, so that a stopped run leaves its output as
+// a failed run does. The exit status of a signal stays 128 + its number for
+// the shell, and SIGQUIT and SIGXCPU still dump core where cores are on.
+//
+// A stop outranks the failures it causes: Ctrl-C reaches the whole process
+// group, so the programs of command pipes die of it too, and a thread may
+// find one gone before the handler has run. Once a stop signal has arrived,
+// every report of a failure ends the process by that signal instead.
 #pragma once
 
 namespace orvanta::zol {
@@ -11,5 +19,11 @@ namespace orvanta::zol {
 // ignored since the program was started, by nohup or a script's background
 // job) is left as it is.
 void installStopHandlers();
+
+// Where a stop signal has arrived for the process (its handler has run, or
+// it is still pending), discards the output and ends the process by that
+// signal; returns when none has. Every report of a failure of the run, and
+// every exit with a failure status, calls it first. Async-signal-safe.
+void endIfStopped();
 
 }  // namespace orvanta::zol

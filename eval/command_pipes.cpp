@@ -123,8 +123,9 @@ bool placeAt(int fd, int target) {
     if (placed) {
         closeFrom(firstClosable, confirm - 1, setup.limit);
         closeFrom(confirm + 1, INT_MAX, setup.limit);
-        // An ignored SIGPIPE or SIGCHLD would survive the exec.
+        // An ignored SIGPIPE, SIGXFSZ or SIGCHLD would survive the exec.
         ::sigaction(SIGPIPE, &setup.defaultAction, nullptr);
+        ::sigaction(SIGXFSZ, &setup.defaultAction, nullptr);
         ::sigaction(SIGCHLD, &setup.defaultAction, nullptr);
         ::execvp(setup.argv[0], setup.argv);
     }

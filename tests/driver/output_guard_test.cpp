@@ -1,16 +1,27 @@
 // The output guard: what a run that does not finish leaves of its file. Games
 // written as found stay, and a game cut in the middle is taken back; a file
 // whose games are written at the end goes back to what it held when it was
-// opened; a finished file stays; nothing is written after a discard; and a
-// discard from another thread waits for the writer to let go.
+// opened; a finished file stays; nothing is written after a discard; a
+// discard from another thread waits for the writer to let go, and one in a
+// signal handler on the writer's own thread does not; and of several
+// discards none waits out the limit once one of them has cut back.
+//
+// The guard's wait limit is set far beyond the test's time-out: a discard
+// that waited out its limit where it must not is found by the bounded waits
+// below, which then let it go.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <memory>
+#include <pthread.h>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "driver/output.h"
 #include "driver/output_guard.h"
@@ -23,6 +34,67 @@ namespace {
 using testing::readFile;
 using testing::TempDir;
 
+// A day, in seconds.
+constexpr long longWait = 24 * 3600;
+
+// Waits until `holds()` is true, ten seconds at most; whether it came true.
+template <class Condition>
+bool waitUntil(Condition holds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The guard that SIGUSR1 discards on the thread it lands on, while a test
+// installs the handler.
+std::atomic<OutputGuard*> signalledGuard{nullptr};
+void discardOnSignal(int) { signalledGuard.load()->discard(); }
+
+class DiscardOnSignal {
+public:
+    explicit DiscardOnSignal(OutputGuard& guard) {
+        signalledGuard.store(&guard);
+        struct sigaction action = {};
+        action.sa_handler = discardOnSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGUSR1, &action, &previous_);
+    }
+    ~DiscardOnSignal() {
+        ::sigaction(SIGUSR1, &previous_, nullptr);
+        signalledGuard.store(nullptr);
+    }
+    DiscardOnSignal(const DiscardOnSignal&) = delete;
+    DiscardOnSignal& operator=(const DiscardOnSignal&) = delete;
+
+private:
+    struct sigaction previous_ = {};
+};
+
+// A thread that runs `work` and tells when it is done.
+class Worker {
+public:
+    template <class Work>
+    explicit Worker(Work work)
+        : thread_([this, work] {
+              work();
+              done_.store(true);
+          }) {}
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+    ~Worker() {
+        if (thread_.joinable()) thread_.join();
+    }
+    bool done() const { return done_.load(); }
+    pthread_t handle() { return thread_.native_handle(); }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 class Guard : public ::testing::Test {
 protected:
     void SetUp() override { guard.begin(); }
@@ -30,26 +102,44 @@ protected:
         if (file != nullptr) std::fclose(file);
     }
 
+    // Takes the guard, which a test that has not discarded it can.
+    void take() DRAVI_ACQUIRE(guard) DRAVI_NO_THREAD_SAFETY_ANALYSIS {
+        if (!guard.enter()) ADD_FAILURE() << "the guard could not be taken";
+    }
+    // Whether a write could start now.
+    bool canEnter() {
+        if (!guard.enter()) return false;
+        guard.leave();
+        return true;
+    }
     // Opens out.pgn holding `earlier` with `mode`, tracked by the guard.
     void open(const std::string& earlier, const char* mode) {
         path = dir.write("out.pgn", earlier);
         file = std::fopen(path.c_str(), mode);
         ASSERT_NE(file, nullptr);
-        ASSERT_TRUE(guard.enter());
+        take();
         guard.track(file);
         guard.leave();
     }
-    // Writes `text` under the guard; with `whole` it ends a whole game.
-    void write(const std::string& text, bool whole) {
-        ASSERT_TRUE(guard.enter());
+    // Takes the guard and writes `text`, keeping the guard: a write under way.
+    void startWriting(const std::string& text) DRAVI_ACQUIRE(guard) {
+        take();
         guard.markWritten();
         std::fputs(text.c_str(), file);
         std::fflush(file);
+    }
+    // Writes `text` under the guard; with `whole` it ends a whole game.
+    void write(const std::string& text, bool whole) {
+        startWriting(text);
         if (whole) guard.keepWritten(text.size());
         guard.leave();
     }
 
-    OutputGuard guard;
+    // Discards that wait out the limit where they must not are let go by
+    // `release`, after the test has failed.
+    void release() { guard.begin(); }
+
+    OutputGuard guard{longWait};
     TempDir dir;
     std::string path;
     std::FILE* file = nullptr;
@@ -66,7 +156,7 @@ TEST_F(Guard, GamesWrittenAsFoundStayAndAHalfGameGoes) {
         guard.discard();
         EXPECT_EQ(readFile(path), kept + "game 1\n\ngame 2\n\n") << mode;
         EXPECT_EQ(guard.state(), OutputGuard::State::Discarded);
-        EXPECT_FALSE(guard.enter()) << "nothing is written after a discard";
+        EXPECT_FALSE(canEnter()) << "nothing is written after a discard";
         std::fclose(std::exchange(file, nullptr));
     }
 }
@@ -89,7 +179,7 @@ TEST_F(Guard, GamesWrittenAtTheEndGoUnlessFinished) {
 }
 
 TEST_F(Guard, StandardOutputAndDevicesAreNeverCut) {
-    ASSERT_TRUE(guard.enter());
+    take();
     guard.track(stdout);
     guard.markWritten();
     guard.leave();
@@ -99,7 +189,7 @@ TEST_F(Guard, StandardOutputAndDevicesAreNeverCut) {
     guard.begin();
     file = std::fopen("/dev/null", "w");
     ASSERT_NE(file, nullptr);
-    ASSERT_TRUE(guard.enter());
+    take();
     guard.track(file);
     guard.markWritten();
     guard.leave();
@@ -109,19 +199,107 @@ TEST_F(Guard, StandardOutputAndDevicesAreNeverCut) {
 
 TEST_F(Guard, ADiscardWaitsForTheWriter) {
     open("", "w");
-    ASSERT_TRUE(guard.enter());
-    guard.markWritten();
-    std::fputs("game 1\n\n", file);
-    std::fflush(file);
-    std::thread discarding([this] { guard.discard(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // The writer still holds the guard: nothing was cut under it.
-    EXPECT_EQ(readFile(path), "game 1\n\n");
-    std::fputs("game 2\n\n", file);
-    std::fflush(file);
-    guard.leave();
-    discarding.join();
+    startWriting("game 1\n\n");
+    {
+        const Worker discarding([this] { guard.discard(); });
+        EXPECT_TRUE(waitUntil([&] { return guard.discardsWaiting() == 1; })) << "the discard did not wait";
+        // The writer still holds the guard: nothing was cut under it.
+        EXPECT_EQ(readFile(path), "game 1\n\n");
+        std::fputs("game 2\n\n", file);
+        std::fflush(file);
+        guard.leave();
+    }
     EXPECT_EQ(readFile(path), "");
+    EXPECT_EQ(guard.state(), OutputGuard::State::Discarded);
+}
+
+// A handler that interrupts the writer cuts back at once: the write goes no
+// further.
+TEST_F(Guard, ADiscardOnTheWritersThreadDoesNotWait) {
+    const DiscardOnSignal handler(guard);
+    open("", "w");
+    write("game 1\n\n", true);
+    startWriting("[Event \"cut");
+    ::raise(SIGUSR1);
+    EXPECT_EQ(readFile(path), "game 1\n\n");
+    EXPECT_EQ(guard.state(), OutputGuard::State::Discarded);
+    guard.leave();
+}
+
+// A handler on a thread that waits to take the guard is not the writer: it
+// waits for the writer, and the thread's own write then never starts.
+TEST_F(Guard, ADiscardOnAThreadWaitingToWriteWaitsForTheWriter) {
+    const DiscardOnSignal handler(guard);
+    open("", "w");
+    startWriting("game 1\n\n");
+    std::atomic<bool> entering{false};
+    std::atomic<bool> entered{true};
+    {
+        Worker waiting([&] {
+            entering.store(true);
+            entered.store(canEnter());
+        });
+        // The signal lands while the thread spins in enter(), all but surely.
+        EXPECT_TRUE(waitUntil([&] { return entering.load(); }));
+        ::pthread_kill(waiting.handle(), SIGUSR1);
+        EXPECT_TRUE(waitUntil([&] { return guard.discardsWaiting() == 1; })) << "the discard did not wait";
+        EXPECT_EQ(readFile(path), "game 1\n\n");
+        guard.leave();
+        if (!waitUntil([&] { return waiting.done(); })) {
+            ADD_FAILURE() << "the waiting thread did not end";
+            release();
+        }
+    }
+    EXPECT_FALSE(entered.load()) << "a write started after the discard";
+    EXPECT_EQ(readFile(path), "");
+}
+
+// However the discards come, each ends once the file is cut back: after
+// another one on another thread, together with another one while the writer
+// holds the guard, or in a signal handler that interrupts another one on its
+// thread.
+TEST_F(Guard, NoSecondDiscardWaitsOutTheLimit) {
+    const DiscardOnSignal handler(guard);
+    for (const char* second : {"after", "together", "in a handler"}) {
+        const std::string label = second;
+        guard.begin();
+        if (file != nullptr) std::fclose(std::exchange(file, nullptr));
+        open("", "w");
+        startWriting("game 1\n\n");
+        std::vector<std::unique_ptr<Worker>> discards;
+        const auto discardOnAThread = [&] {
+            discards.push_back(std::make_unique<Worker>([this] { guard.discard(); }));
+        };
+        if (label == "after") {
+            guard.leave();
+            guard.discard();
+            discardOnAThread();
+        } else {
+            discardOnAThread();
+            if (label == "together") {
+                discardOnAThread();
+            } else {
+                // The handler interrupts a discard that waits.
+                EXPECT_TRUE(waitUntil([&] { return guard.discardsWaiting() == 1; })) << label;
+                ::pthread_kill(discards.front()->handle(), SIGUSR1);
+            }
+            EXPECT_TRUE(waitUntil([&] { return guard.discardsWaiting() == 2; })) << label;
+            EXPECT_EQ(readFile(path), "game 1\n\n") << label;
+            guard.leave();
+        }
+        const auto allDone = [&] {
+            for (const auto& discard : discards)
+                if (!discard->done()) return false;
+            return true;
+        };
+        if (!waitUntil(allDone)) {
+            ADD_FAILURE() << label << ": a discard waits on";
+            release();
+        }
+        discards.clear();
+        EXPECT_EQ(readFile(path), "") << label;
+        EXPECT_EQ(guard.state(), OutputGuard::State::Discarded) << label;
+    }
 }
 
 }  // namespace

@@ -1,17 +1,31 @@
-// Runs stopped part way by SIGINT, SIGTERM or SIGHUP, over the TCEC
-// collection, with -s and the default thread count, in each output setting:
-// the process ends by the signal, and the output file is left as a failed
-// run leaves it. Games written at the end leave it empty (or with its earlier
-// text when appended to); games written as found stay, and the file ends
-// after a whole game. A signal ignored when the program starts stays ignored.
+// Runs that do not finish. A run stopped by any of the stop signals, with -s
+// and the default thread count, in each output setting, while its games are
+// read and while they are written, ends by the signal and leaves the output
+// file as a failed run leaves it: games written at the end leave it empty (or
+// with its earlier text when appended to), games written as found stay and
+// the file ends after a whole game. So does a run that a second signal
+// reaches while the first is handled, one that meets the file-size limit
+// (which fails it with a report), and one whose command-pipe programs die of
+// the same signal. A signal ignored when the program starts stays ignored.
+//
+// The input is tests/data/tcec400.pgn repeated; a run that finished before
+// its stop came is tried again on an input twice as long.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sched.h>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -19,24 +33,153 @@
 
 #include "tests/driver/files.h"
 #include "tests/driver/run_program.h"
-#include "tests/pgn/files.h"
-#include "tests/support/collections.h"
 
 namespace orvanta::zol {
 namespace {
 
+using testing::contains;
 using testing::readFile;
 using testing::TempDir;
 using Args = std::vector<std::string>;
 
-const char* const tcec = "large/tcec-standard-22240.pgn.xz";
+const std::string tcec400 = std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn";
+const std::string peer = DRAVI_PIPE_PEER;
+const std::string earlier = "[Event \"earlier\"]\n\n1. e4 *\n\n";
 
-// Starts dravi in `directory`; with `ignoreInterrupt` it starts with SIGINT
-// ignored, as under nohup.
-pid_t start(const Args& args, const std::string& directory, bool ignoreInterrupt = false) {
-    const auto ignore = [](const void*) { return std::signal(SIGINT, SIG_IGN) != SIG_ERR; };
-    return testing::startQuietProgram(args, directory, ignoreInterrupt ? +ignore : nullptr);
+// The signals that stop a run.
+constexpr int stopSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGXCPU,
+                               SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
+
+Args operator+(Args first, const Args& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
 }
+
+// What the child sets up before the program starts.
+struct Launch {
+    std::vector<int> ignored;  // signals ignored, as under nohup
+    std::vector<int> blocked;  // signals blocked
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    bool ownGroup = false;  // leads a process group of its own
+    std::string output;     // where standard output goes; dropped when empty
+};
+
+bool prepare(const void* argument) {
+    const Launch& launch = *static_cast<const Launch*>(argument);
+    // No core files of SIGQUIT and SIGXCPU.
+    const rlimit noCore{0, 0};
+    const rlimit fileSize{launch.fileSizeLimit, launch.fileSizeLimit};
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal : launch.blocked) sigaddset(&blocked, signal);
+    for (const int signal : launch.ignored)
+        if (std::signal(signal, SIG_IGN) == SIG_ERR) return false;
+    if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0 ||
+        ::sigprocmask(SIG_SETMASK, &blocked, nullptr) != 0 || (launch.ownGroup && ::setpgid(0, 0) != 0))
+        return false;
+    if (launch.output.empty()) return true;
+    const int fd = ::open(launch.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    return fd >= 0 && ::dup2(fd, 1) == 1;
+}
+
+// How a child ended: by a signal, or with an exit status.
+struct Ending {
+    int signal = 0;
+    int status = -1;
+};
+
+// The numbers in the names of a /proc directory's entries.
+std::vector<pid_t> numbersIn(const std::string& directory) {
+    std::vector<pid_t> numbers;
+    DIR* entries = ::opendir(directory.c_str());
+    if (entries == nullptr) return numbers;
+    while (const dirent* entry = ::readdir(entries))
+        if (entry->d_name[0] >= '0' && entry->d_name[0] <= '9') numbers.push_back(std::stoi(entry->d_name));
+    ::closedir(entries);
+    return numbers;
+}
+
+// Waits until `holds()` is true, a minute at most (a slow start on a loaded
+// machine); whether it came true.
+template <class Condition>
+bool waitUntil(Condition holds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A run of the program, killed should the test leave it running.
+class Child {
+public:
+    Child(const Args& args, const std::string& directory, const Launch& launch)
+        : pid_(testing::startQuietProgram(args, directory, prepare, &launch)) {}
+    ~Child() {
+        if (!ended_ && pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool started() const { return pid_ > 0; }
+    bool running() {
+        if (ended_) return false;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
+        record(status);
+        return false;
+    }
+    Ending wait() {
+        int status = 0;
+        if (!ended_ && ::waitpid(pid_, &status, 0) == pid_) record(status);
+        return ending_;
+    }
+    void send(int signal) const { ::kill(pid_, signal); }
+    // Sends `signal` to one thread of the child.
+    void sendToThread(pid_t thread, int signal) const { ::syscall(SYS_tgkill, pid_, thread, signal); }
+    std::vector<pid_t> threads() const { return numbersIn("/proc/" + std::to_string(pid_) + "/task"); }
+    // Whether the child has the file `path` (absolute, canonical) open.
+    bool hasOpen(const std::string& path) const {
+        const std::string fds = "/proc/" + std::to_string(pid_) + "/fd/";
+        for (const pid_t fd : numbersIn(fds)) {
+            std::error_code error;
+            if (std::filesystem::read_symlink(fds + std::to_string(fd), error).string() == path) return true;
+        }
+        return false;
+    }
+    // The processes the child started: those whose parent it is.
+    std::vector<pid_t> children() const {
+        std::vector<pid_t> found;
+        for (const pid_t process : numbersIn("/proc")) {
+            std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+            const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            // "pid (name) state ppid ...", where the name may hold anything.
+            const std::size_t nameEnd = line.rfind(')');
+            if (nameEnd == std::string::npos) continue;
+            std::istringstream rest(line.substr(nameEnd + 1));
+            std::string state;
+            pid_t parent = 0;
+            if (rest >> state >> parent && parent == pid_) found.push_back(process);
+        }
+        return found;
+    }
+
+private:
+    void record(int status) {
+        ended_ = true;
+        if (WIFSIGNALED(status)) ending_.signal = WTERMSIG(status);
+        if (WIFEXITED(status)) ending_.status = WEXITSTATUS(status);
+    }
+
+    pid_t pid_;
+    bool ended_ = false;
+    Ending ending_;
+};
 
 std::uintmax_t sizeOf(const std::string& path) {
     std::error_code error;
@@ -44,104 +187,280 @@ std::uintmax_t sizeOf(const std::string& path) {
     return error ? 0 : size;
 }
 
-// Waits until the file's size is `size` (the run has opened it; half a
-// minute at most, for a slow start on a loaded machine) and then until it
-// grows past it (a second at most).
-void waitForGrowth(const std::string& path, std::uintmax_t size) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (sizeOf(path) != size && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (sizeOf(path) <= size && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
-
-// The signal that ended the child, or -1 when it exited.
-int stoppingSignal(pid_t child) {
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return -2;
-    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
-}
-
 // Whether `text` ends after a whole game: its last line ends with a result.
 bool endsAfterAWholeGame(const std::string& text) {
     if (text.size() < 2 || text.compare(text.size() - 2, 2, "\n\n") != 0) return false;
     const std::size_t lineStart = text.rfind('\n', text.size() - 3);
     const std::string last = text.substr(lineStart == std::string::npos ? 0 : lineStart + 1);
-    for (const char* result : {"1-0\n\n", "0-1\n\n", "1/2-1/2\n\n", "*\n\n"})
-        if (last.size() >= std::char_traits<char>::length(result) &&
-            last.compare(last.size() - std::char_traits<char>::length(result), std::string::npos, result) == 0)
+    for (const std::string result : {"1-0\n\n", "0-1\n\n", "1/2-1/2\n\n", "*\n\n"})
+        if (last.size() >= result.size() && last.compare(last.size() - result.size(), result.size(), result) == 0)
             return true;
     return false;
 }
 
-class StoppedRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        DRAVI_NEED_COLLECTION(tcec);
-        input = dir.write("tcec.pgn", PGN::testing::loadPgn(test::collection(tcec)));
-    }
-    TempDir dir;
-    std::string input;
+// The games in a PGN text.
+std::size_t gamesIn(const std::string& text) {
+    std::size_t games = text.compare(0, 7, "[Event ") == 0 ? 1 : 0;
+    for (std::size_t at = 0; (at = text.find("\n[Event ", at)) != std::string::npos; ++at) ++games;
+    return games;
+}
+
+std::string repeated(const std::string& text, int copies) {
+    std::string all;
+    all.reserve(text.size() * static_cast<std::size_t>(copies));
+    for (int i = 0; i < copies; ++i) all += text;
+    return all;
+}
+
+// Where the games of a run go, and what stays of them should it fail.
+struct Setting {
+    Args options;
+    bool asFound;  // games written as found stay
+    bool append;
 };
 
-TEST_F(StoppedRun, LeavesNoHalfOutput) {
-    struct Setting {
-        Args options;
-        bool asFound;  // games written as found stay
-        bool append;
-    };
-    const std::vector<Setting> settings = {
-        {{"-o", "out.pgn"}, false, false},
-        {{"-o", "out.pgn", "--nosort"}, true, false},
-        {{"-a", "out.pgn"}, false, true},
-        {{"-a", "out.pgn", "--nosort"}, true, true},
-    };
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-    const std::string earlier = "[Event \"earlier\"]\n\n1. e4 *\n\n";
-    const std::string out = dir / "out.pgn";
-    int round = 0;
-    for (const Setting& setting : settings) {
-        for (const Args& threads : {Args{"-s"}, Args{}}) {
-            const int signal = signals[round++ % 3];
-            const std::string label = ::testing::PrintToString(setting.options) + ::testing::PrintToString(threads) +
-                                      " signal " + std::to_string(signal);
-            dir.write("out.pgn", earlier);
-            Args args = threads;
-            args.insert(args.end(), {"-i", input, "--zol", "check"});
-            args.insert(args.end(), setting.options.begin(), setting.options.end());
-            const pid_t child = start(args, dir.path().string());
-            ASSERT_GT(child, 0);
-            // Stopped once games go out, or after a second when they go out
-            // only at the end.
-            waitForGrowth(out, setting.append ? earlier.size() : 0);
-            ::kill(child, signal);
-            EXPECT_EQ(stoppingSignal(child), signal) << label;
+const std::vector<Setting> settings = {
+    {{"-o", "out.pgn"}, false, false},
+    {{"-o", "out.pgn", "--nosort"}, true, false},
+    {{"-a", "out.pgn"}, false, true},
+    {{"-a", "out.pgn", "--nosort"}, true, true},
+};
+
+// Why `left` is not what a stopped run of `setting` leaves of a file that
+// held `kept`; empty when it is.
+std::string wrongLeft(const Setting& setting, const std::string& kept, const std::string& left) {
+    if (left.size() < kept.size() || left.compare(0, kept.size(), kept) != 0) return "the earlier text is gone";
+    if (left.size() == kept.size() || (setting.asFound && endsAfterAWholeGame(left))) return "";
+    return "left " + std::to_string(left.size() - kept.size()) + " bytes, ending with " +
+           left.substr(left.size() - std::min<std::size_t>(left.size(), 80));
+}
+
+// When the stop comes.
+enum class Moment {
+    Reading,  // once the output file is open: the games are being read
+    Writing,  // once the file has grown: for games written at the end, the
+              // final write is under way
+};
+
+std::string labelOf(const Setting& setting, const Args& threads, Moment moment) {
+    return ::testing::PrintToString(setting.options) + ::testing::PrintToString(threads) +
+           (moment == Moment::Reading ? " reading" : " writing");
+}
+
+class StoppedRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const TempDir once;
+        const testing::ProgramResult result =
+            testing::runProgram({"-s", "-i", tcec400, "-o", "out.pgn", "--zol", query}, {"LC_ALL=C"}, once.path());
+        ASSERT_EQ(result.status, 0) << result.out;
+        matchingGames = gamesIn(readFile(once / "out.pgn"));
+        ASSERT_GT(matchingGames, 0u);
+    }
+
+    // Writes the input of `copies` copies of tcec400.pgn; its path.
+    std::string input(int copies) {
+        if (copies != copiesWritten) dir.write("in.pgn", repeated(readFile(tcec400), copies));
+        copiesWritten = copies;
+        return dir / "in.pgn";
+    }
+    // Out.pgn, holding `text`; its canonical path.
+    std::string output(const std::string& text) {
+        return std::filesystem::canonical(dir.write("out.pgn", text)).string();
+    }
+
+    // Waits for `moment` of the run writing to `out`, whose size is
+    // `opened` once the run has opened it; false when the run ended first.
+    static bool reach(Child& child, Moment moment, const std::string& out, std::uintmax_t opened) {
+        if (!waitUntil([&] { return !child.running() || child.hasOpen(out); })) return false;
+        if (moment == Moment::Writing) {
+            // Without a pause: a final write lasts milliseconds.
+            while (child.running() && sizeOf(out) <= opened) ::sched_yield();
+        }
+        return child.running();
+    }
+
+    // Runs `setting` with `threads` and stops it at `moment` with
+    // `stop(child)`, which returns the signals it sent: the run must end by one
+    // of them and leave the file as a stopped run does. A run that finished
+    // first, or was stopped only after its final write, did not meet the stop:
+    // it is tried again on a longer input.
+    template <class Stop>
+    void expectStopped(const std::string& label, const Setting& setting, const Args& threads, Moment moment,
+                       Stop stop) {
+        const std::string kept = setting.append ? earlier : "";
+        for (int copies = 2; copies <= 32; copies *= 2) {
+            const std::string out = output(earlier);
+            Child child(threads + Args{"-i", input(copies), "--zol", query} + setting.options, dir.path().string(),
+                        Launch{});
+            ASSERT_TRUE(child.started());
+            std::vector<int> sent;
+            if (reach(child, moment, out, kept.size())) sent = stop(child);
+            const Ending ending = child.wait();
             const std::string left = readFile(out);
-            const std::string kept = setting.append ? earlier : "";
-            ASSERT_GE(left.size(), kept.size()) << label;
-            EXPECT_EQ(left.substr(0, kept.size()), kept) << label;
-            if (setting.asFound)
-                EXPECT_TRUE(left.size() == kept.size() || endsAfterAWholeGame(left))
-                    << label << ": ends with " << left.substr(left.size() - std::min<std::size_t>(left.size(), 80));
-            else
-                EXPECT_EQ(left.size(), kept.size()) << label;
+            const bool finished = left.size() > kept.size() && endsAfterAWholeGame(left) &&
+                                  gamesIn(left.substr(kept.size())) == matchingGames * copies;
+            if (ending.status == 0 || finished) continue;
+            EXPECT_NE(std::find(sent.begin(), sent.end(), ending.signal), sent.end())
+                << label << ": ended by signal " << ending.signal << ", status " << ending.status;
+            EXPECT_EQ(wrongLeft(setting, kept, left), "") << label;
+            return;
+        }
+        ADD_FAILURE() << label << ": every run finished before it was stopped";
+    }
+
+    static constexpr const char* query = "check";
+    // The games a finished run over one copy of the input writes.
+    static inline std::size_t matchingGames = 0;
+    TempDir dir;
+    int copiesWritten = 0;
+};
+
+// Every stop signal, each setting stopped while reading and while writing.
+TEST_F(StoppedRun, LeavesNoHalfOutput) {
+    std::size_t round = 0;
+    for (const Moment moment : {Moment::Reading, Moment::Writing}) {
+        for (const Setting& setting : settings) {
+            for (const Args& threads : {Args{"-s"}, Args{}}) {
+                const int signal = stopSignals[round++ % std::size(stopSignals)];
+                expectStopped(labelOf(setting, threads, moment) + " signal " + std::to_string(signal), setting, threads,
+                              moment, [signal](Child& child) {
+                                  child.send(signal);
+                                  return std::vector<int>{signal};
+                              });
+            }
         }
     }
 }
 
+// A second signal while the first one is handled: sent together to a run
+// frozen while it writes (of the same kind they would merge into one unless
+// sent to different threads), or one after the other as a double Ctrl-C.
+TEST_F(StoppedRun, ASecondSignalStillLeavesNoHalfOutput) {
+    const auto together = [](std::vector<int> signals, bool toThreads) {
+        return [signals, toThreads](Child& child) {
+            child.send(SIGSTOP);
+            const std::vector<pid_t> threads = child.threads();
+            for (std::size_t i = 0; i < signals.size(); ++i) {
+                if (toThreads) {
+                    child.sendToThread(threads[i % threads.size()], signals[i]);
+                } else {
+                    child.send(signals[i]);
+                }
+            }
+            child.send(SIGCONT);
+            return signals;
+        };
+    };
+    const auto twice = [](Child& child) {
+        child.send(SIGINT);
+        child.send(SIGINT);
+        return std::vector<int>{SIGINT};
+    };
+    const Args single{"-s"}, threaded{"--threads", "3"};
+    expectStopped("two kinds, one thread", settings[0], single, Moment::Writing, together({SIGINT, SIGTERM}, false));
+    expectStopped("two kinds, one thread, as found", settings[1], single, Moment::Writing,
+                  together({SIGHUP, SIGQUIT}, false));
+    expectStopped("one kind, two threads", settings[0], threaded, Moment::Writing, together({SIGINT, SIGINT}, true));
+    expectStopped("two kinds, two threads", settings[2], threaded, Moment::Writing, together({SIGTERM, SIGUSR1}, true));
+    expectStopped("one kind twice", settings[1], threaded, Moment::Writing, twice);
+}
+
+// A write past the file-size limit fails with its error and takes the path
+// of every failed write, instead of SIGXFSZ ending the process in the middle
+// of a game.
+TEST_F(StoppedRun, TheFileSizeLimitFailsTheRun) {
+    Launch launch;
+    launch.fileSizeLimit = 40000;
+    launch.output = dir / "printed.txt";
+    // The first hundred games: their matches pass the limit.
+    const std::string games = readFile(tcec400);
+    std::size_t end = 0;
+    for (int game = 0; game < 100 && end != std::string::npos; ++game) end = games.find("\n[Event ", end + 1);
+    const std::string input = dir.write("in.pgn", games.substr(0, end));
+    for (const Setting& setting : settings) {
+        for (const Args& threads : {Args{"-s"}, Args{}}) {
+            const std::string label = labelOf(setting, threads, Moment::Writing);
+            const std::string out = output(earlier);
+            Child child(threads + Args{"-i", input, "--zol", query} + setting.options, dir.path().string(), launch);
+            ASSERT_TRUE(child.started());
+            const Ending ending = child.wait();
+            EXPECT_EQ(ending.status, 1) << label << ", signal " << ending.signal;
+            const std::string printed = readFile(launch.output);
+            EXPECT_TRUE(contains(printed, "Failed to write output file 'out.pgn': File too large\n"))
+                << label << ": " << printed;
+            EXPECT_EQ(wrongLeft(setting, setting.append ? earlier : "", readFile(out)), "") << label;
+        }
+    }
+}
+
+// Were the ignored signal handled, it would end the run: sent first, and of
+// a lower number, it is delivered before the second one.
 TEST_F(StoppedRun, AnIgnoredSignalStaysIgnored) {
-    const std::string out = dir / "out.pgn";
-    const pid_t child = start({"-i", input, "-o", "out.pgn", "--zol", "check"}, dir.path().string(), true);
-    ASSERT_GT(child, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ::kill(child, SIGINT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the run went on";
-    ::kill(child, SIGTERM);
-    EXPECT_EQ(stoppingSignal(child), SIGTERM);
-    EXPECT_EQ(readFile(out), "");
+    for (const int signal : {SIGINT, SIGHUP, SIGUSR1}) {
+        ASSERT_LT(signal, SIGTERM);
+        const std::string out = output(earlier);
+        Launch launch;
+        launch.ignored = {signal};
+        Child child({"-s", "-i", input(4), "-o", "out.pgn", "--zol", query}, dir.path().string(), launch);
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(reach(child, Moment::Reading, out, 0)) << signal;
+        child.send(signal);
+        child.send(SIGTERM);
+        EXPECT_EQ(child.wait().signal, SIGTERM) << signal;
+        EXPECT_EQ(readFile(out), "") << signal;
+    }
+}
+
+// Ctrl-C reaches the whole process group: the programs of command pipes die
+// of it too, and a thread may find its program gone before the handler has
+// run. The run still ends by the signal, with no report of the program.
+// First with the signal blocked since the start, so that it is surely
+// pending when the programs are killed (and without it, the failure that
+// the signal outranks); then as from a terminal.
+TEST_F(StoppedRun, AStopOutranksTheErrorsItCauses) {
+    const std::string pipeQuery = "initial comment(commandpipe(\"" + peer + "\" \"echo\" site))";
+    const std::string failure = "commandpipe failure";
+    Launch launch;
+    launch.output = dir / "printed.txt";
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}}) {
+        for (const bool stopped : {false, true}) {
+            const std::string label = ::testing::PrintToString(threads) + (stopped ? " stopped" : " not stopped");
+            launch.blocked = {SIGINT};
+            const std::string out = output("");
+            Child child(threads + Args{"-i", input(4), "-o", "out.pgn", "--zol", pipeQuery}, dir.path().string(),
+                        launch);
+            ASSERT_TRUE(child.started());
+            ASSERT_TRUE(waitUntil([&] { return !child.running() || !child.children().empty(); })) << label;
+            if (stopped) child.send(SIGINT);
+            for (const pid_t program : child.children()) ::kill(program, SIGKILL);
+            const Ending ending = child.wait();
+            const std::string printed = readFile(launch.output);
+            if (stopped) {
+                EXPECT_EQ(ending.signal, SIGINT) << label << ", status " << ending.status << ": " << printed;
+                EXPECT_FALSE(contains(printed, failure)) << label << ": " << printed;
+                EXPECT_EQ(readFile(out), "") << label;
+            } else {
+                EXPECT_EQ(ending.status, 1) << label << ", signal " << ending.signal;
+                EXPECT_TRUE(contains(printed, failure)) << label << ": " << printed;
+            }
+        }
+    }
+    launch.blocked.clear();
+    launch.ownGroup = true;
+    for (int round = 0; round < 4; ++round) {
+        const std::string out = output("");
+        Child child({"--threads", "3", "-i", input(4), "-o", "out.pgn", "--zol", pipeQuery}, dir.path().string(),
+                    launch);
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(waitUntil([&] { return !child.running() || child.children().size() == 3; })) << round;
+        ::kill(-child.pid(), SIGINT);
+        const Ending ending = child.wait();
+        const std::string printed = readFile(launch.output);
+        EXPECT_EQ(ending.signal, SIGINT) << round << ", status " << ending.status << ": " << printed;
+        EXPECT_FALSE(contains(printed, failure)) << round << ": " << printed;
+        EXPECT_EQ(readFile(out), "") << round;
+    }
 }
 
 }  // namespace

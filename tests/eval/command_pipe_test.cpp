@@ -350,12 +350,14 @@ TEST(CommandPipe, ClosedStandardStreamsOfThisProcess) {
 
 // Ignored signals survive exec; a program starts with the default actions.
 TEST(CommandPipe, ProgramsStartWithDefaultSignalActions) {
-    const auto previous = std::signal(SIGCHLD, SIG_IGN);
+    const auto previousChild = std::signal(SIGCHLD, SIG_IGN);
+    const auto previousFileSize = std::signal(SIGXFSZ, SIG_IGN);
     CommandPipeRegistry registry = registryWith();
     const Reply reply = ask(registry, peer({"signals"}), "x");
-    std::signal(SIGCHLD, previous);
+    std::signal(SIGCHLD, previousChild);
+    std::signal(SIGXFSZ, previousFileSize);
     EXPECT_TRUE(reply.ok);
-    EXPECT_EQ(reply.text, "SIGPIPE default SIGCHLD default");
+    EXPECT_EQ(reply.text, "SIGPIPE default SIGCHLD default SIGXFSZ default");
 }
 
 void noteSignal(int) {}

@@ -10,7 +10,7 @@
 //   delay-first MS     sleeps before its first answer, then echoes
 //   crlf, nul          "abc\r\n" and "ab\0cd\n"
 //   fds                its open descriptors, "0 1 2"
-//   signals            the actions of SIGPIPE and SIGCHLD
+//   signals            the actions of SIGPIPE, SIGCHLD and SIGXFSZ
 //   deaf               "ok" to every request, which it never reads: it sees
 //                      each arrive as a rise in the bytes waiting on its
 //                      input, so its input pipe fills up; it ends when the
@@ -68,7 +68,9 @@ std::string answer(std::string_view mode, long argument, const std::string& line
     if (mode == "crlf") return "abc\r\n";
     if (mode == "nul") return std::string("ab\0cd\n", 6);
     if (mode == "fds") return openDescriptors() + "\n";
-    if (mode == "signals") return "SIGPIPE " + actionOf(SIGPIPE) + " SIGCHLD " + actionOf(SIGCHLD) + "\n";
+    if (mode == "signals")
+        return "SIGPIPE " + actionOf(SIGPIPE) + " SIGCHLD " + actionOf(SIGCHLD) + " SIGXFSZ " + actionOf(SIGXFSZ) +
+               "\n";
     return line + "\n";
 }
 
