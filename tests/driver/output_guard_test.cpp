@@ -35,13 +35,13 @@ protected:
         path = dir.write("out.pgn", earlier);
         file = std::fopen(path.c_str(), mode);
         ASSERT_NE(file, nullptr);
-        ASSERT_TRUE(guard.enter());
+        if (!guard.enter()) FAIL() << "the guard cannot be taken";
         guard.track(file);
         guard.leave();
     }
     // Writes `text` under the guard; with `whole` it ends a whole game.
     void write(const std::string& text, bool whole) {
-        ASSERT_TRUE(guard.enter());
+        if (!guard.enter()) FAIL() << "the guard cannot be taken";
         guard.markWritten();
         std::fputs(text.c_str(), file);
         std::fflush(file);
@@ -89,7 +89,7 @@ TEST_F(Guard, GamesWrittenAtTheEndGoUnlessFinished) {
 }
 
 TEST_F(Guard, StandardOutputAndDevicesAreNeverCut) {
-    ASSERT_TRUE(guard.enter());
+    if (!guard.enter()) FAIL() << "the guard cannot be taken";
     guard.track(stdout);
     guard.markWritten();
     guard.leave();
@@ -99,7 +99,7 @@ TEST_F(Guard, StandardOutputAndDevicesAreNeverCut) {
     guard.begin();
     file = std::fopen("/dev/null", "w");
     ASSERT_NE(file, nullptr);
-    ASSERT_TRUE(guard.enter());
+    if (!guard.enter()) FAIL() << "the guard cannot be taken";
     guard.track(file);
     guard.markWritten();
     guard.leave();
@@ -109,7 +109,7 @@ TEST_F(Guard, StandardOutputAndDevicesAreNeverCut) {
 
 TEST_F(Guard, ADiscardWaitsForTheWriter) {
     open("", "w");
-    ASSERT_TRUE(guard.enter());
+    if (!guard.enter()) FAIL() << "the guard cannot be taken";
     guard.markWritten();
     std::fputs("game 1\n\n", file);
     std::fflush(file);
