@@ -63,8 +63,11 @@ bool runOnce(const std::vector<std::string>& args, std::int64_t& games, std::int
         const QuietStdout quiet;
         ran = runDriver(options);
     }
-    games += gamesRead - gamesSkipped;
-    positions += static_cast<std::int64_t>(positionsExamined);
+    games += gamesAnalyzed();
+    {
+        const MutexLock lock(resultsMutex);
+        positions += static_cast<std::int64_t>(positionsExamined);
+    }
     resetRunState();
     return ran;
 }

@@ -121,7 +121,7 @@ public:
     GameReaderLock& operator=(const GameReaderLock&) = delete;
 
 private:
-    static void lock() DRAVI_NO_THREAD_SAFETY_ANALYSIS {
+    static void lock() DRAVI_ACQUIRE(gameReaderMutex) {
         constexpr int tries = 1000;
         for (int i = 0; i < tries; ++i) {
             if (gameReaderMutex.try_lock()) return;
@@ -340,8 +340,9 @@ Next emitGame(GameLoop& loop) {
 // Single-threaded step 14: an emitted game counts against --limit.
 Next countEmitted(GameLoop& loop) {
     const std::uint32_t limit = loop.options.matchLimit;
-    if (limit != 0 && ++limitCount >= limit) return Next::Stop;
-    return Next::Go;
+    if (limit == 0) return Next::Go;
+    const MutexLock lock(limitMutex);
+    return ++limitCount >= limit ? Next::Stop : Next::Go;
 }
 
 // The order of the steps in each form of the loop.
@@ -439,6 +440,7 @@ void runSingleThreadedLoop(std::istream& input, const ZOLDriverOptions& options,
     setUpReader(loop.reader, options);
     loop.reader.skipByteOrderMark();
     if (startLoop(loop, nullptr)) runGamesWithinMemory(loop, singleThreadedSteps);
+    const MutexLock lock(resultsMutex);
     recordPersistentVariables(query, runResults);
     positionsExamined = context.positionsEvaluated;
     gamesSkipped = loop.skipped;

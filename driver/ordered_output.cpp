@@ -9,6 +9,7 @@
 namespace orvanta::zol {
 
 void OrderedOutput::begin() {
+    const MutexLock lock(workerStateMutex);
     next_ = 1;
     waiting_.clear();
 }

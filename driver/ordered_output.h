@@ -17,26 +17,29 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/run_state.h"
 #include "driver/thread_annotations.h"
 
 namespace orvanta::zol {
 
 class OrderedOutput {
 public:
-    // Before the workers start: no batch in, the first game next.
-    void begin();
+    // Before the workers start: no batch in, the first game next. Takes
+    // workerStateMutex.
+    void begin() DRAVI_EXCLUDES(workerStateMutex);
 
     // A worker: the kept texts of the games that matched in its batch of
     // `count` games numbered from `first`, in order. Takes workerStateMutex,
     // and wakes the main thread when something is ready to be written.
-    void handIn(std::uint32_t first, std::uint32_t count, std::vector<std::string_view> texts);
+    void handIn(std::uint32_t first, std::uint32_t count, std::vector<std::string_view> texts)
+        DRAVI_EXCLUDES(workerStateMutex);
 
     // The main thread, holding workerStateMutex: whether the next batch in
     // order is in, and taking the texts of every batch that is next in order.
-    bool nextIsIn() const;
-    void takeNext(std::vector<std::string_view>& texts);
+    bool nextIsIn() const DRAVI_REQUIRES(workerStateMutex);
+    void takeNext(std::vector<std::string_view>& texts) DRAVI_REQUIRES(workerStateMutex);
     // ... or passing over them, once nothing more is written.
-    void dropNext();
+    void dropNext() DRAVI_REQUIRES(workerStateMutex);
 
 private:
     struct Batch {
@@ -44,8 +47,10 @@ private:
         std::vector<std::string_view> texts;
     };
 
-    std::uint32_t next_ = 1;  // the number of the first game not taken yet
-    std::map<std::uint32_t, Batch> waiting_;  // by their first game's number
+    // The number of the first game not taken yet.
+    std::uint32_t next_ DRAVI_GUARDED_BY(workerStateMutex) = 1;
+    // By their first game's number.
+    std::map<std::uint32_t, Batch> waiting_ DRAVI_GUARDED_BY(workerStateMutex);
 };
 
 // The run's, in driver/run_state.cpp.

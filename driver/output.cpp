@@ -233,6 +233,7 @@ bool writeCollectedGames() {
         printOutputFailure("write", output.currentName, std::strerror(output.inOrderWriteError));
         return false;
     }
+    const MutexLock results(resultsMutex);
     sortMatchingGames(runResults.games);
     std::vector<const std::vector<MatchingGame>*> runs{&runResults.games};
     for (const RunResults::SortedRun& run : runResults.sortedRuns) runs.push_back(&run.games);

@@ -104,8 +104,8 @@ void writeInInputOrder(const std::vector<std::string_view>& texts);
 
 // The end of the run's writing: sorts the collected games and writes their
 // kept texts in order (each one's file made current first when names are per
-// game), then flushes every output file. False after a failed open, write or
-// flush.
-bool writeCollectedGames();
+// game), then flushes every output file, holding resultsMutex. False after
+// a failed open, write or flush.
+bool writeCollectedGames() DRAVI_EXCLUDES(resultsMutex);
 
 }  // namespace orvanta::zol

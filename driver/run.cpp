@@ -176,7 +176,10 @@ bool openOutput(ZOLDriverOptions& options, bool inOrderPossible) {
         options.appendOutput = false;
     }
     const OutputSettings settings{options.noSort, options.appendOutput, options.dryRun, options.noClobber};
-    if (!format.dynamic) outputStatistics[options.outputFile] = OutputFileCounts{};
+    if (!format.dynamic) {
+        const MutexLock lock(resultsMutex);
+        outputStatistics[options.outputFile] = OutputFileCounts{};
+    }
     return openRunOutput(settings, format.dynamic ? std::string() : options.outputFile, format.dynamic,
                          inOrderPossible);
 }
@@ -192,16 +195,14 @@ void reportThreadDecision(ZOLDriverOptions& options, const Parser& parser) {
 // the run failed before them or in them.
 bool runEndBodies(ParsedQuery& query, EvalContext& context, const DraviErrorRenderer& renderer) {
     if (stopRun.load(std::memory_order_relaxed)) return false;
-    for (const auto& [name, variable] : runResults.persistentVariables) query.slots[variable.slot] = variable.value;
+    {
+        const MutexLock lock(resultsMutex);
+        for (const auto& [name, variable] : runResults.persistentVariables)
+            query.slots[variable.slot] = variable.value;
+    }
     context.gameNumber = 0;
     runEndStatements(context, query);
     return printQueuedMessages(renderer, context);
-}
-
-// The games read less those outside the requested range.
-std::uint32_t gamesAnalyzed() {
-    const MutexLock lock(gameReaderMutex);
-    return gamesRead - gamesSkipped;
 }
 
 // The end bodies, the final write and the reports. False when the run
@@ -210,10 +211,12 @@ bool endRun(const ZOLDriverOptions& options, ParsedQuery& query, EvalContext& co
             const DraviErrorRenderer& renderer, std::chrono::steady_clock::time_point start,
             std::uint32_t threads) {
     if (!runEndBodies(query, context, renderer) || !writeCollectedGames()) return false;
+    const std::uint32_t analyzed = gamesAnalyzed();
+    const MutexLock lock(resultsMutex);
     std::string out = closingReports(runResults, outputStatistics, options.showDictionaries);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const double seconds = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / 1e9;
-    out += summaryLine(gamesAnalyzed(), positionsExamined, seconds, threads);
+    out += summaryLine(analyzed, positionsExamined, seconds, threads);
     printText(out);
     return true;
 }

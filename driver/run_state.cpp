@@ -32,18 +32,44 @@ RunOutput runOutput;
 OrderedOutput orderedOutput;
 OutputGuard outputGuard;
 
-void resetRunState() DRAVI_NO_THREAD_SAFETY_ANALYSIS {
-    gamesRead = 0;
-    runningWorkers = 0;
-    gamesSkipped = 0;
-    positionsExamined = 0;
-    limitCount = 0;
+// The two locks are taken one after the other: the reader's is never held
+// with another.
+std::uint32_t gamesAnalyzed() {
+    std::uint32_t read = 0;
+    {
+        const MutexLock lock(gameReaderMutex);
+        read = gamesRead;
+    }
+    const MutexLock lock(resultsMutex);
+    return read - gamesSkipped;
+}
+
+// No thread of a run is left when this runs; the locks are taken all the
+// same, one at a time, as every other access takes them.
+void resetRunState() {
+    {
+        const MutexLock lock(gameReaderMutex);
+        gamesRead = 0;
+    }
+    {
+        const MutexLock lock(workerStateMutex);
+        runningWorkers = 0;
+    }
+    {
+        const MutexLock lock(limitMutex);
+        limitCount = 0;
+    }
+    {
+        const MutexLock lock(resultsMutex);
+        gamesSkipped = 0;
+        positionsExamined = 0;
+        runResults = RunResults{};
+        outputStatistics.clear();
+    }
     stopAfterLimit.store(false, std::memory_order_relaxed);
     stopRun.store(false, std::memory_order_relaxed);
     sharedReader = nullptr;
-    runResults = RunResults{};
     writefileStreams.clear();
-    outputStatistics.clear();
     RunOutput& output = runOutput;
     output.settings = OutputSettings{};
     output.plan = OutputPlan::AtEnd;

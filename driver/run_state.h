@@ -8,13 +8,23 @@
 // discards the output; an emission holds resultsMutex while it writes. No
 // thread holds the game reader's, the worker state's or the limit's lock
 // together with any other, and the file filters give fileAccessMutex back
-// before they raise an error. Clang checks the order and the guarded names
-// (-Wthread-safety).
+// before they raise an error.
+//
+// Clang checks the guarded names and the order (-Wthread-safety), where a
+// function takes the second lock itself. The three locks never held with
+// another come first in the order clang is given (reader, worker state,
+// limit, then the console's), so taking one of them while a lock after it
+// is held is an error; the analysis has no way to say that nothing is taken
+// while one of them is held. The order is declared with ACQUIRED_BEFORE
+// alone: clang follows those along the whole chain, but an ACQUIRED_AFTER
+// only once the lock that carries it has been taken in the same file.
 //
 // The single-threaded loop takes the mutexes where a worker does, so the
-// same steps serve both. The stop flags are written under a mutex and read
-// without one: stopRun before each game, stopAfterLimit before a worker
-// takes its next batch of games.
+// same steps serve both, and the main thread takes them to read what the
+// workers left, the end of the run included: uncontended locks, taken once
+// a game or a run, never per position. The stop flags are written under a
+// mutex and read without one: stopRun before each game, stopAfterLimit
+// before a worker takes its next batch of games.
 #pragma once
 
 #include <atomic>
@@ -69,26 +79,37 @@ struct OutputFileCounts {
     std::uint64_t matches = 0;
 };
 
-extern Mutex consoleMutex;  // console output of all threads
-// runResults, outputStatistics, the additions to positionsExamined and
-// gamesSkipped, and the emission of games.
-extern Mutex resultsMutex DRAVI_ACQUIRED_AFTER(consoleMutex);
-// sharedReader and gamesRead.
-extern Mutex gameReaderMutex;
+// The locks, from the last in the order to the first: each is taken before
+// the one above it.
+//
+// The output guard of driver/output_guard.h, held while game text is written.
+extern OutputGuard outputGuard;
+// runResults, outputStatistics, positionsExamined, gamesSkipped, and the
+// emission of games.
+extern Mutex resultsMutex DRAVI_ACQUIRED_BEFORE(outputGuard);
+extern Mutex consoleMutex DRAVI_ACQUIRED_BEFORE(resultsMutex);  // console output of all threads
+// limitCount, stopAfterLimit (when written).
+extern Mutex limitMutex DRAVI_ACQUIRED_BEFORE(consoleMutex);
 // runningWorkers and the batches handed in to orderedOutput; the main thread
 // waits on workerStateChanged for a worker's end or the next batch in order.
-extern Mutex workerStateMutex;
+extern Mutex workerStateMutex DRAVI_ACQUIRED_BEFORE(limitMutex);
 extern std::condition_variable_any workerStateChanged;
-extern Mutex limitMutex;  // limitCount, stopAfterLimit (when written)
+// The reader sharedReader points to, and gamesRead.
+extern Mutex gameReaderMutex DRAVI_ACQUIRED_BEFORE(workerStateMutex);
 // writefileStreams and the files of readfile and writefile, for the queries
-// of worker threads and output names. The queries hold it as a plain mutex.
+// of worker threads and output names. The queries hold it as a plain mutex:
+// the evaluator, below the driver, takes it through its query's pointer,
+// where the analysis does not follow, so writefileStreams carries no
+// annotation.
 extern std::mutex fileAccessMutex;
 
 extern std::uint32_t gamesRead DRAVI_GUARDED_BY(gameReaderMutex);  // games taken from the input; the last one's number
 extern std::int32_t runningWorkers DRAVI_GUARDED_BY(workerStateMutex);
-extern std::uint32_t gamesSkipped;  // outside the requested game-number range
-extern std::uint64_t positionsExamined;
-extern std::uint32_t limitCount;  // matching games counted against --limit
+// Outside the requested game-number range.
+extern std::uint32_t gamesSkipped DRAVI_GUARDED_BY(resultsMutex);
+extern std::uint64_t positionsExamined DRAVI_GUARDED_BY(resultsMutex);
+// Matching games counted against --limit.
+extern std::uint32_t limitCount DRAVI_GUARDED_BY(limitMutex);
 // A stop flag, alone on its cache line: the workers read the flags all
 // through the run, so no counter that threads write may share their line.
 struct alignas(64) StopFlag : std::atomic<bool> {
@@ -96,22 +117,24 @@ struct alignas(64) StopFlag : std::atomic<bool> {
 };
 extern StopFlag stopAfterLimit;  // --limit reached: take no further game
 extern StopFlag stopRun;         // the run failed: stop, report nothing more
-extern PGN::PGNReader* sharedReader;  // the splitter of threaded runs
-extern RunResults runResults;
+// The splitter of threaded runs, set while no worker runs.
+extern PGN::PGNReader* sharedReader DRAVI_PT_GUARDED_BY(gameReaderMutex);
+extern RunResults runResults DRAVI_GUARDED_BY(resultsMutex);
 // The open files of writefile, shared by every query of the process; none
 // is handed out in secure mode.
 extern WritefileStreams writefileStreams;
 
-// The output guard of driver/output_guard.h, held while game text is written.
-extern OutputGuard outputGuard DRAVI_ACQUIRED_AFTER(consoleMutex, resultsMutex);
-
 // Games and matching positions written to each output file, by name in
 // byte order.
-extern std::map<std::string, OutputFileCounts> outputStatistics;
+extern std::map<std::string, OutputFileCounts> outputStatistics DRAVI_GUARDED_BY(resultsMutex);
+
+// The games read less those outside the requested range, once no worker
+// runs.
+std::uint32_t gamesAnalyzed() DRAVI_EXCLUDES(gameReaderMutex, resultsMutex);
 
 // Puts every name above, and the run's output (driver/output.h), back to
 // its initial value and closes the output files, so that one process can run
 // several times (tests, benchmarks).
-void resetRunState();
+void resetRunState() DRAVI_EXCLUDES(gameReaderMutex, workerStateMutex, limitMutex, resultsMutex);
 
 }  // namespace orvanta::zol

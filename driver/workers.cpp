@@ -95,9 +95,9 @@ void padHeapGrowth() {
 void waitForWorkers() {
     std::vector<std::string_view> texts;
     bool writing = true;
-    std::unique_lock<Mutex> lock(workerStateMutex);
+    MutexWaitLock lock(workerStateMutex);
     while (true) {
-        workerStateChanged.wait(lock, []() DRAVI_NO_THREAD_SAFETY_ANALYSIS {
+        lock.wait(workerStateChanged, []() DRAVI_REQUIRES(workerStateMutex) {
             return runningWorkers == 0 || orderedOutput.nextIsIn();
         });
         if (!orderedOutput.nextIsIn()) return;
@@ -111,7 +111,7 @@ void waitForWorkers() {
             writeInInputOrder(texts);
         } catch (const std::bad_alloc&) {
             writing = false;
-            if (lock.owns_lock()) lock.unlock();
+            if (lock.ownsLock()) lock.unlock();
             reportOutOfMemory("write the matching games");
         }
         lock.lock();

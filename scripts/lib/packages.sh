@@ -1,10 +1,10 @@
 # Sourced by the scripts in scripts/: the Debian packages the build needs, those
-# the tests need besides (Graphviz's dot draws the line diagrams), and a
-# function that installs the missing ones of the packages it is given. Its
-# messages go to standard error.
+# the tests need besides (Graphviz's dot draws the line diagrams, clang checks
+# the driver's locking), and a function that installs the missing ones of the
+# packages it is given. Its messages go to standard error.
 
 dravi_packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libicu-dev xz-utils)
-dravi_test_packages=(graphviz)
+dravi_test_packages=(graphviz clang)
 
 install_missing_packages() {
     local missing=() p

@@ -37,9 +37,18 @@ protected:
     bool emit(const std::string& name, std::string pgn, std::string& printed, bool perGame = false) {
         MatchingGame g = game({number(1)}, std::move(pgn));
         ::testing::internal::CaptureStdout();
-        const bool ok = emitMatchingGame(name, g, perGame);
+        const bool ok = emitUnderLock(name, g, perGame);
         printed = ::testing::internal::GetCapturedStdout();
         return ok;
+    }
+    static bool emitUnderLock(const std::string& name, MatchingGame& g, bool perGame) {
+        const MutexLock lock(resultsMutex);
+        return emitMatchingGame(name, g, perGame);
+    }
+    // The games collected for the final write.
+    static std::vector<MatchingGame> collected() {
+        const MutexLock lock(resultsMutex);
+        return runResults.games;
     }
     bool open(const std::string& name, std::string& printed) {
         ::testing::internal::CaptureStdout();
@@ -112,8 +121,8 @@ TEST_F(Output, EmissionModes) {
     ASSERT_TRUE(open(name, printed));
     EXPECT_TRUE(emit(name, "[G \"2\"]", printed));
     MatchingGame first = game({number(1)}, "[G \"1\"]");
-    EXPECT_TRUE(emitMatchingGame(name, first, false));
-    EXPECT_EQ(runResults.games.size(), 2u);
+    EXPECT_TRUE(emitUnderLock(name, first, false));
+    EXPECT_EQ(collected().size(), 2u);
     EXPECT_EQ(readFile(name), "");
     EXPECT_TRUE(writeCollectedGames());
     EXPECT_EQ(readFile(name), "[G \"2\"]\n[G \"1\"]\n");
@@ -124,7 +133,7 @@ TEST_F(Output, EmissionModes) {
     const std::string unsorted = dir / "unsorted.pgn";
     EXPECT_TRUE(emit(unsorted, "one", printed));
     EXPECT_EQ(readFile(unsorted), "one\n");
-    EXPECT_TRUE(runResults.games.empty());
+    EXPECT_TRUE(collected().empty());
 
     resetRunState();
     runOutput.settings.dryRun = true;
@@ -133,7 +142,7 @@ TEST_F(Output, EmissionModes) {
     EXPECT_TRUE(open(dry, printed));
     EXPECT_TRUE(emit(dry, "one", printed));
     EXPECT_TRUE(writeCollectedGames());
-    EXPECT_TRUE(runResults.games.empty());
+    EXPECT_TRUE(collected().empty());
     EXPECT_FALSE(std::filesystem::exists(dry));
 }
 
@@ -152,18 +161,21 @@ TEST_F(Output, CollectedRunsAreWrittenInOrder) {
         return "[Game \"" + std::to_string(n) + "\"]\n" + std::string(n == 1501 ? 3 << 20 : 700, 'x');
     };
     std::string expected;
-    runResults.sortedRuns.resize(2);
-    for (int n = 1; n <= 3000; ++n) {
-        expected += text(n) + "\n";
-        MatchingGame g = game({number(n)}, text(n));
-        switch ((n - 1) / 10 % 3) {
-        case 0: collectMatchingGame(name, g, false, runResults.games, runResults.texts); break;
-        case 1:
-            collectMatchingGame(name, g, false, runResults.sortedRuns[0].games, runResults.sortedRuns[0].texts);
-            break;
-        default:
-            collectMatchingGame(name, g, false, runResults.sortedRuns[1].games, runResults.sortedRuns[1].texts);
-            break;
+    {
+        const MutexLock lock(resultsMutex);
+        runResults.sortedRuns.resize(2);
+        for (int n = 1; n <= 3000; ++n) {
+            expected += text(n) + "\n";
+            MatchingGame g = game({number(n)}, text(n));
+            switch ((n - 1) / 10 % 3) {
+            case 0: collectMatchingGame(name, g, false, runResults.games, runResults.texts); break;
+            case 1:
+                collectMatchingGame(name, g, false, runResults.sortedRuns[0].games, runResults.sortedRuns[0].texts);
+                break;
+            default:
+                collectMatchingGame(name, g, false, runResults.sortedRuns[1].games, runResults.sortedRuns[1].texts);
+                break;
+            }
         }
     }
     EXPECT_TRUE(writeCollectedGames());
@@ -194,8 +206,9 @@ TEST_F(Output, PerGameNames) {
     const std::string x = dir / "x.pgn", y = dir / "y.pgn";
     for (const auto& [name, pgn] : std::vector<std::pair<std::string, std::string>>{{y, "y1"}, {x, "x1"}, {y, "y2"}})
         EXPECT_TRUE(emit(name, pgn, printed, true));
-    ASSERT_EQ(runResults.games.size(), 3u);
-    EXPECT_EQ(runResults.games[0].keys.size(), 2u);
+    const std::vector<MatchingGame> games = collected();
+    ASSERT_EQ(games.size(), 3u);
+    EXPECT_EQ(games[0].keys.size(), 2u);
     EXPECT_TRUE(writeCollectedGames());
     EXPECT_EQ(readFile(x), "x1\n");
     EXPECT_EQ(readFile(y), "y1\ny2\n");

@@ -501,13 +501,19 @@ TEST(WorkerStart, AThreadThatCannotStart) {
         EXPECT_EQ(starterCalls, c.call) << label;  // no start is tried after a failed one
         EXPECT_EQ(askedStackSize, workerStackSize);
         EXPECT_EQ(stopRun.load(), !c.runs) << label;
-        EXPECT_EQ(runningWorkers, 0);
+        {
+            const MutexLock lock(workerStateMutex);
+            EXPECT_EQ(runningWorkers, 0);
+        }
         EXPECT_EQ(sharedReader, nullptr);
         const std::string message = std::string("Failed to start worker thread: ") + std::strerror(c.error) + "\n";
         if (c.runs) {
             EXPECT_EQ(occurrences(out, message), 0u) << label << out;
             // Every game was read, game 4's error reported once.
-            EXPECT_EQ(gamesRead, 4u) << label;
+            {
+                const MutexLock lock(gameReaderMutex);
+                EXPECT_EQ(gamesRead, 4u) << label;
+            }
             EXPECT_EQ(occurrences(out, game4ErrorLine), 1u) << label << out;
         } else {
             EXPECT_EQ(occurrences(out, message), 1u) << label << out;

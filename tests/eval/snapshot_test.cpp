@@ -127,8 +127,8 @@ TEST(PositionTable, BoardsEqualTheReplayedBoardsOfRealGames) {
 TEST(PositionTable, BoardsEqualTheReplayedBoardsInVariationsOfVariants) {
     // Drops, explosions and checks counted inside variations.
     const char* games[] = {
-        "[Variant \"crazyhouse\"]\n\n1. e4 d5 2. exd5 Qxd5 3. Nc3 (3. P@e4 Qxe4+ 4. Be2 P@e3 (4... N@f2)) "
-        "3... Qa5 4. P@d4 *\n",
+        ("[Variant \"crazyhouse\"]\n\n1. e4 d5 2. exd5 Qxd5 3. Nc3 (3. P@e4 Qxe4+ 4. Be2 P@e3 (4... N@f2)) "
+         "3... Qa5 4. P@d4 *\n"),
         "[Variant \"atomic\"]\n\n1. e4 d5 (1... e5 2. Nf3 d6 (2... f6 3. Nxe5) 3. Nxe5) 2. exd5 Qxd5 *\n",
         "[Variant \"3check\"]\n\n1. e4 e5 2. Bc4 (2. Qh5 Nc6 3. Qxf7+ Kxf7) 2... Nc6 3. Bxf7+ Kxf7 *\n",
     };
