@@ -430,6 +430,9 @@ bool printQueuedMessages(const DraviErrorRenderer& renderer, EvalContext& contex
         if (message.kind == RuntimeError) stopRun.store(true, std::memory_order_relaxed);
         reportRuntimeMessage(renderer, context, message);
     }
+    // Only a game or a body clears the queue before it runs: the end of a
+    // run without end bodies would print the last game's messages again.
+    context.runtimeMessages.clear();
     return !stopRun.load(std::memory_order_relaxed);
 }
 
