@@ -30,11 +30,20 @@ bool isFile(const std::string& name, const FileIdentity& identity) {
     return ::stat(name.c_str(), &status) == 0 && status.st_dev == identity.device && status.st_ino == identity.inode;
 }
 
-// Whether `name` is the file standard output goes to: games then go through
-// standard output, which a stream of their own would write over.
-bool isStandardOutput(const std::string& name) {
-    struct stat status;
-    return ::fstat(STDOUT_FILENO, &status) == 0 && isFile(name, FileIdentity{status.st_dev, status.st_ino});
+// The standard stream whose file `name` is, or null: games then go through
+// that stream, which a stream of their own would write over (and the
+// program's own writes to it over them). Standard output comes first, for a
+// file that both streams go to.
+std::FILE* standardStreamOf(const std::string& name) {
+    if (name == "stdout") return stdout;
+    struct stat named;
+    if (name.empty() || ::stat(name.c_str(), &named) != 0) return nullptr;
+    for (std::FILE* stream : {stdout, stderr}) {
+        struct stat status;
+        if (::fstat(::fileno(stream), &status) == 0 && status.st_dev == named.st_dev && status.st_ino == named.st_ino)
+            return stream;
+    }
+    return nullptr;
 }
 
 // The output guard, held for the life of the object when it could be taken.
@@ -114,11 +123,16 @@ bool makeCurrent(const std::string& name) DRAVI_REQUIRES(outputGuard) {
         printOutputFailure("open", name, "file name contains a NUL byte");
         return false;
     }
-    if (name == "stdout" || (!name.empty() && isStandardOutput(name))) {
-        output.current = stdout;
+    if (std::FILE* stream = standardStreamOf(name)) {
+        output.current = stream;
         output.currentName = name;
-        // Marks standard output as written to, for the final flush.
-        output.openedNames.insert("stdout");
+        // Marks standard output as written to, for the final flush. Standard
+        // error holds nothing back to flush: it is unbuffered, and each write
+        // to it is checked.
+        if (stream == stdout)
+            output.openedNames.insert("stdout");
+        else
+            output.gamesOnStandardError.store(true, std::memory_order_relaxed);
         return true;
     }
     // Checked before the open, which could truncate the input being read.
@@ -142,12 +156,13 @@ bool makeCurrent(const std::string& name) DRAVI_REQUIRES(outputGuard) {
 }
 
 // Whether the fixed output file can take games while the workers run: a
-// regular file, emptied for this run.
+// regular file of its own, emptied for this run (the guard cuts back neither
+// standard stream).
 bool writableWhileWorkersRun() {
     const RunOutput& output = runOutput;
     struct stat status;
     return !output.settings.appendOutput && output.current != nullptr && output.current != stdout &&
-           ::fstat(::fileno(output.current), &status) == 0 && S_ISREG(status.st_mode);
+           output.current != stderr && ::fstat(::fileno(output.current), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -193,6 +208,8 @@ bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameN
 }
 
 bool gamesCollected() { return runOutput.plan != OutputPlan::AsFound; }
+
+bool gamesOnStandardError() { return runOutput.gamesOnStandardError.load(std::memory_order_relaxed); }
 
 void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames,
                          std::vector<MatchingGame>& games, TextStore& texts) {
