@@ -24,12 +24,6 @@ void printOutputFailure(const char* what, const std::string& name, const char* r
     printText(std::string("Failed to ") + what + " output file '" + echoText(name) + "': " + reason + "\n");
 }
 
-// Whether `name` is the file of `identity`.
-bool isFile(const std::string& name, const FileIdentity& identity) {
-    struct stat status;
-    return ::stat(name.c_str(), &status) == 0 && status.st_dev == identity.device && status.st_ino == identity.inode;
-}
-
 // The standard stream whose file `name` is, or null: games then go through
 // that stream, which a stream of their own would write over (and the
 // program's own writes to it over them). Standard output comes first, for a
@@ -124,6 +118,7 @@ bool makeCurrent(const std::string& name) DRAVI_REQUIRES(outputGuard) {
         return false;
     }
     if (std::FILE* stream = standardStreamOf(name)) {
+        writefileStreams.addOutputStream(stream);
         output.current = stream;
         output.currentName = name;
         // Marks standard output as written to, for the final flush. Standard
@@ -135,17 +130,16 @@ bool makeCurrent(const std::string& name) DRAVI_REQUIRES(outputGuard) {
             output.gamesOnStandardError.store(true, std::memory_order_relaxed);
         return true;
     }
-    // Checked before the open, which could truncate the input being read.
-    if (output.input && isFile(name, *output.input)) {
-        printOutputFailure("open", name, "same file as the PGN input");
-        return false;
-    }
     // A name opened before in this run is appended to: a file that the cache
     // closed since is never truncated a second time.
     const bool append = output.settings.appendOutput || output.openedNames.count(name) != 0;
-    std::FILE* file = output.cache.open(name, append, output.settings.noClobber);
+    // The input being read, or a file of writefile, is refused before the
+    // open could empty it.
+    const char* refusal = nullptr;
+    std::FILE* file = writefileStreams.openOutputFile(
+        name, [&] { return output.cache.open(name, append, output.settings.noClobber); }, refusal);
     if (file == nullptr) {
-        printOutputFailure("open", name, std::strerror(errno));
+        printOutputFailure("open", name, refusal != nullptr ? refusal : std::strerror(errno));
         return false;
     }
     output.current = file;

@@ -6,7 +6,9 @@
 // output file becomes current through openOutputFile, which knows the name
 // "stdout", writes a name of the file that standard output or standard error
 // goes to through that stream, decides between appending and truncating, and
-// opens files through the cache.
+// opens files through the cache, refusing the PGN input and the files of
+// writefile (eval/files.h, where every file opened is entered for the
+// filters to refuse).
 //
 // Every write of game text holds the output guard (driver/output_guard.h),
 // which knows what stays of the file should the run not finish. Every write
@@ -19,13 +21,10 @@
 
 #include <atomic>
 #include <cstdio>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sys/types.h>
 
 #include "driver/game_order.h"
 #include "driver/output_cache.h"
@@ -51,12 +50,6 @@ struct OutputSettings {
     bool noClobber = false;
 };
 
-// The device and inode of a file that no output file may be.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
 // The output of the run: set up by openRunOutput, used by one thread at a
 // time (see above) but for gamesOnStandardError, put back to its start by
 // resetRunState.
@@ -69,7 +62,6 @@ struct RunOutput {
     std::string currentName;       // the name that made it current
     std::set<std::string> openedNames;
     int inOrderWriteError = 0;  // of the first in-order write that failed
-    std::optional<FileIdentity> input;  // the PGN input's
     // A game went to the file standard error goes to, through standard
     // error; read by any thread.
     std::atomic<bool> gamesOnStandardError{false};

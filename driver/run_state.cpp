@@ -55,7 +55,6 @@ void resetRunState() DRAVI_NO_THREAD_SAFETY_ANALYSIS {
     output.currentName.clear();
     output.openedNames.clear();
     output.inOrderWriteError = 0;
-    output.input.reset();
     output.gamesOnStandardError.store(false, std::memory_order_relaxed);
     orderedOutput.begin();
     outputGuard.begin();

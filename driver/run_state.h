@@ -8,8 +8,10 @@
 // discards the output; an emission holds resultsMutex while it writes. No
 // thread holds the game reader's, the worker state's or the limit's lock
 // together with any other, and the file filters give fileAccessMutex back
-// before they raise an error. Clang checks the order and the guarded names
-// (-Wthread-safety).
+// before they raise an error. The lock of the files that the filters and the
+// output must not share (eval/files.h) is taken last: under fileAccessMutex,
+// or under the output guard when an output file is opened. Clang checks the
+// order and the guarded names (-Wthread-safety).
 //
 // The single-threaded loop takes the mutexes where a worker does, so the
 // same steps serve both. The stop flags are written under a mutex and read
