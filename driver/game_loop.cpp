@@ -233,18 +233,24 @@ Next checkRange(GameLoop& loop) {
     return Next::Go;
 }
 
+// Writes a progress or match mark to standard error, unless games go there.
+void printMark(const char* mark) {
+    if (gamesOnStandardError()) return;
+    const MutexLock lock(consoleMutex);
+    std::fputs(mark, stderr);
+    std::fflush(stderr);
+}
+
 // Step 7: progress marks on standard error.
 Next markProgress(GameLoop& loop) {
     if (loop.step == 0) return Next::Go;
     const std::uint32_t number = loop.gameNumber;
     if (number % loop.step == 0) {
-        const MutexLock lock(consoleMutex);
-        std::fprintf(stderr, "[%u]\n", number);
-        std::fflush(stderr);
+        char mark[16];
+        std::snprintf(mark, sizeof mark, "[%u]\n", number);
+        printMark(mark);
     } else if (loop.step >= 10 && number % loop.dotStep == 0) {
-        const MutexLock lock(consoleMutex);
-        std::fputc('.', stderr);
-        std::fflush(stderr);
+        printMark(".");
     }
     return Next::Go;
 }
@@ -313,9 +319,9 @@ void countEmittedGame(RunResults& counts, std::map<std::string, OutputFileCounts
 Next emitGame(GameLoop& loop) {
     const std::uint32_t number = loop.gameNumber;
     if (loop.options.showMatches) {
-        const MutexLock lock(consoleMutex);
-        std::fprintf(stderr, "<%u>", number);
-        std::fflush(stderr);
+        char mark[16];
+        std::snprintf(mark, sizeof mark, "<%u>", number);
+        printMark(mark);
     }
     MatchingGame matching = annotateGame(loop.settings, loop.context, loop.query, loop.game, loop.matches, number);
     // A per-game name is formed after the text, from the tags as edited.
@@ -431,6 +437,9 @@ bool printQueuedMessages(const DraviErrorRenderer& renderer, EvalContext& contex
         if (message.kind == RuntimeError) stopRun.store(true, std::memory_order_relaxed);
         reportRuntimeMessage(renderer, context, message);
     }
+    // Only a game or a body clears the queue before it runs: the end of a
+    // run without end bodies would print the last game's messages again.
+    context.runtimeMessages.clear();
     return !stopRun.load(std::memory_order_relaxed);
 }
 

@@ -18,8 +18,9 @@
 namespace orvanta::zol {
 
 // Prints the messages queued in `context`, in order, under `console` when
-// one is given; an error ends the process. Nothing is printed once stopRun
-// is set. False when the run is to stop.
+// one is given, and empties the queue, so that no later print shows them
+// again; an error ends the process. Nothing is printed once stopRun is set.
+// False when the run is to stop.
 bool printQueuedMessages(const DraviErrorRenderer& renderer, EvalContext& context, Mutex* console = nullptr);
 
 // Runs the zolbegin bodies, the loop over every game of `input` and the

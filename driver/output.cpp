@@ -26,17 +26,20 @@ void printOutputFailure(const char* what, const std::string& name, const char* r
     printText(std::string("Failed to ") + what + " output file '" + echoText(name) + "': " + reason + "\n");
 }
 
-// Whether `name` is the file of `identity`.
-bool isFile(const std::string& name, const FileIdentity& identity) {
-    struct stat status;
-    return ::stat(name.c_str(), &status) == 0 && status.st_dev == identity.device && status.st_ino == identity.inode;
-}
-
-// Whether `name` is the file standard output goes to: games then go through
-// standard output, which a stream of their own would write over.
-bool isStandardOutput(const std::string& name) {
-    struct stat status;
-    return ::fstat(STDOUT_FILENO, &status) == 0 && isFile(name, FileIdentity{status.st_dev, status.st_ino});
+// The standard stream whose file `name` is, or null: games then go through
+// that stream, which a stream of their own would write over (and the
+// program's own writes to it over them). Standard output comes first, for a
+// file that both streams go to.
+std::FILE* standardStreamOf(const std::string& name) {
+    if (name == "stdout") return stdout;
+    struct stat named;
+    if (name.empty() || ::stat(name.c_str(), &named) != 0) return nullptr;
+    for (std::FILE* stream : {stdout, stderr}) {
+        struct stat status;
+        if (::fstat(::fileno(stream), &status) == 0 && status.st_dev == named.st_dev && status.st_ino == named.st_ino)
+            return stream;
+    }
+    return nullptr;
 }
 
 // The output guard, held for the life of the object when it could be taken.
@@ -116,24 +119,29 @@ bool makeCurrent(const std::string& name) DRAVI_REQUIRES(outputGuard) {
         printOutputFailure("open", name, "file name contains a NUL byte");
         return false;
     }
-    if (name == "stdout" || (!name.empty() && isStandardOutput(name))) {
-        output.current = stdout;
+    if (std::FILE* stream = standardStreamOf(name)) {
+        writefileStreams.addOutputStream(stream);
+        output.current = stream;
         output.currentName = name;
-        // Marks standard output as written to, for the final flush.
-        output.openedNames.insert("stdout");
+        // Marks standard output as written to, for the final flush. Standard
+        // error holds nothing back to flush: it is unbuffered, and each write
+        // to it is checked.
+        if (stream == stdout)
+            output.openedNames.insert("stdout");
+        else
+            output.gamesOnStandardError.store(true, std::memory_order_relaxed);
         return true;
-    }
-    // Checked before the open, which could truncate the input being read.
-    if (output.input && isFile(name, *output.input)) {
-        printOutputFailure("open", name, "same file as the PGN input");
-        return false;
     }
     // A name opened before in this run is appended to: a file that the cache
     // closed since is never truncated a second time.
     const bool append = output.settings.appendOutput || output.openedNames.count(name) != 0;
-    std::FILE* file = output.cache.open(name, append, output.settings.noClobber);
+    // The input being read, or a file of writefile, is refused before the
+    // open could empty it.
+    const char* refusal = nullptr;
+    std::FILE* file = writefileStreams.openOutputFile(
+        name, [&] { return output.cache.open(name, append, output.settings.noClobber); }, refusal);
     if (file == nullptr) {
-        printOutputFailure("open", name, std::strerror(errno));
+        printOutputFailure("open", name, refusal != nullptr ? refusal : std::strerror(errno));
         return false;
     }
     output.current = file;
@@ -144,12 +152,13 @@ bool makeCurrent(const std::string& name) DRAVI_REQUIRES(outputGuard) {
 }
 
 // Whether the fixed output file can take games while the workers run: a
-// regular file, emptied for this run.
+// regular file of its own, emptied for this run (the guard cuts back neither
+// standard stream).
 bool writableWhileWorkersRun() {
     const RunOutput& output = runOutput;
     struct stat status;
     return !output.settings.appendOutput && output.current != nullptr && output.current != stdout &&
-           ::fstat(::fileno(output.current), &status) == 0 && S_ISREG(status.st_mode);
+           output.current != stderr && ::fstat(::fileno(output.current), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -195,6 +204,8 @@ bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameN
 }
 
 bool gamesCollected() { return runOutput.plan != OutputPlan::AsFound; }
+
+bool gamesOnStandardError() { return runOutput.gamesOnStandardError.load(std::memory_order_relaxed); }
 
 void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames,
                          std::vector<MatchingGame>& games, TextStore& texts) {

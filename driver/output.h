@@ -4,8 +4,11 @@
 // is opened (openRunOutput), and kept in runOutput.plan. Every game passes
 // through emitMatchingGame, or is collected by a worker itself, and every
 // output file becomes current through openOutputFile, which knows the name
-// "stdout", decides between appending and truncating, and opens files through
-// the cache.
+// "stdout", writes a name of the file that standard output or standard error
+// goes to through that stream, decides between appending and truncating, and
+// opens files through the cache, refusing the PGN input and the files of
+// writefile (eval/files.h, where every file opened is entered for the
+// filters to refuse).
 //
 // Every write of game text holds the output guard (driver/output_guard.h),
 // which knows what stays of the file should the run not finish. Every write
@@ -16,14 +19,12 @@
 // while workers run, which only it does.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sys/types.h>
 
 #include "driver/game_order.h"
 #include "driver/output_cache.h"
@@ -49,14 +50,9 @@ struct OutputSettings {
     bool noClobber = false;
 };
 
-// The device and inode of a file that no output file may be.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
 // The output of the run: set up by openRunOutput, used by one thread at a
-// time (see above), put back to its start by resetRunState.
+// time (see above) but for gamesOnStandardError, put back to its start by
+// resetRunState.
 struct RunOutput {
     OutputSettings settings;
     OutputPlan plan = OutputPlan::AtEnd;
@@ -66,7 +62,9 @@ struct RunOutput {
     std::string currentName;       // the name that made it current
     std::set<std::string> openedNames;
     int inOrderWriteError = 0;  // of the first in-order write that failed
-    std::optional<FileIdentity> input;  // the PGN input's
+    // A game went to the file standard error goes to, through standard
+    // error; read by any thread.
+    std::atomic<bool> gamesOnStandardError{false};
 };
 extern RunOutput runOutput;
 
@@ -90,6 +88,11 @@ bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameN
 // then the order in which they are emitted changes nothing, and a worker may
 // keep its games until its end or the end of its batch.
 bool gamesCollected();
+
+// Whether games go to the file that standard error goes to. The progress
+// and match marks are then left out, so that none lands among the games;
+// before the first such game they go out as usual. Any thread may ask.
+bool gamesOnStandardError();
 
 // Collects one game into `games`, its text kept in `texts`, as
 // emitMatchingGame collects it into the run's list; nothing in a dry run.

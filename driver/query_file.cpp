@@ -36,11 +36,21 @@ bool readAll(int fd, std::string& text) {
 }  // namespace
 
 std::string readQueryFile(const std::string& name, std::string& error) {
-    const std::string path = findInSearchPath(name, searchPath);
+    std::string path = findInSearchPath(name, searchPath);
     errno = 0;
     int fd = openForReading(path);
-    if (fd < 0 && name.find('.') == std::string::npos)
-        fd = openForReading(findInSearchPath(name + ".zol", searchPath));
+    if (fd < 0 && name.find('.') == std::string::npos) {
+        const int nameError = errno;
+        const std::string withExtension = findInSearchPath(name + ".zol", searchPath);
+        fd = openForReading(withExtension);
+        // Where no file has the longer name, the reason is the name's own
+        // ("Is a directory" for a folder); otherwise the messages name the
+        // file that was tried last.
+        if (fd < 0 && errno == ENOENT)
+            errno = nameError;
+        else
+            path = withExtension;
+    }
     std::string text;
     if (fd < 0 || !readAll(fd, text)) {
         error = "failed to open ZOL file '" + echoText(path) + "': " + std::strerror(errno);

@@ -98,10 +98,7 @@ public:
         fd = openForReading(path);
         if (fd < 0) return false;
         struct stat status;
-        if (::fstat(fd, &status) == 0) {
-            runOutput.input = FileIdentity{status.st_dev, status.st_ino};
-            writefileStreams.refuseInput(status.st_dev, status.st_ino);
-        }
+        if (::fstat(fd, &status) == 0) writefileStreams.refuseInput(FileIdentity{status.st_dev, status.st_ino});
         return true;
     }
     void close() {

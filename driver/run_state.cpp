@@ -81,7 +81,7 @@ void resetRunState() {
     output.currentName.clear();
     output.openedNames.clear();
     output.inOrderWriteError = 0;
-    output.input.reset();
+    output.gamesOnStandardError.store(false, std::memory_order_relaxed);
     orderedOutput.begin();
     outputGuard.begin();
 }

@@ -8,7 +8,9 @@
 // discards the output; an emission holds resultsMutex while it writes. No
 // thread holds the game reader's, the worker state's or the limit's lock
 // together with any other, and the file filters give fileAccessMutex back
-// before they raise an error.
+// before they raise an error. The lock of the files that the filters and the
+// output must not share (eval/files.h) is taken last: under fileAccessMutex,
+// or under the output guard when an output file is opened.
 //
 // Clang checks the guarded names and the order (-Wthread-safety), where a
 // function takes the second lock itself. The three locks never held with

@@ -53,9 +53,30 @@ constexpr const char* nulInName = "file name contains a NUL byte";
 
 bool holdsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
+// The reasons a file is refused.
+constexpr const char* sameAsInput = "same file as the PGN input";
+constexpr const char* sameAsOutput = "same file as an output file";
+constexpr const char* sameAsStream = "same file as one written by 'writefile'";
+
+// The file `name` reaches, links followed; none where nothing is found.
+std::optional<FileIdentity> identityOf(const std::string& name) {
+    struct stat status;
+    if (::stat(name.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+// The file open on `fd` when it is a regular file.
+std::optional<FileIdentity> regularFileOf(int fd) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
 // The whole content of the file `name`; false with the failure text in
-// `error`. A read that fails after the open (a directory) fails like the open.
-bool readWholeFile(const std::string& name, std::string& content, std::string& error) {
+// `error`. A read that fails after the open (a directory) fails like the open,
+// and so does an output file, known by the descriptor: the file looked at
+// is the one that would be read.
+bool readWholeFile(WritefileStreams& streams, const std::string& name, std::string& content, std::string& error) {
     const std::string failure = "failed to open file '" + echoText(name) + "' for reading while evaluating 'readfile' filter: ";
     if (holdsNul(name)) {
         error = failure + nulInName;
@@ -67,6 +88,11 @@ bool readWholeFile(const std::string& name, std::string& content, std::string& e
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error = failure + systemErrorText(errno);
+        return false;
+    }
+    if (streams.isOutputFile(fd)) {
+        ::close(fd);
+        error = failure + sameAsOutput;
         return false;
     }
     constexpr std::size_t chunk = 65536;
@@ -94,15 +120,10 @@ WritefileStream* streamOf(WritefileStreams& streams, const std::string& name, bo
         error = failure + nulInName;
         return nullptr;
     }
-    // Checked before the open, which would empty the input or append to it.
-    if (streams.isInput(name)) {
-        error = failure + "same file as the PGN input";
-        return nullptr;
-    }
-    errno = 0;
-    std::FILE* file = std::fopen(name.c_str(), noclobber ? "ae" : "we");
+    const char* refusal = nullptr;
+    std::FILE* file = streams.openStreamFile(name, noclobber ? "ae" : "we", refusal);
     if (file == nullptr) {
-        error = failure + systemErrorText(errno);
+        error = failure + (refusal != nullptr ? refusal : systemErrorText(errno));
         return nullptr;
     }
     return &streams.emplace(name, WritefileStream(file)).first->second;
@@ -119,10 +140,54 @@ bool writeUnderLock(const ParsedQuery& query, const std::string& name, const std
 
 }  // namespace
 
-bool WritefileStreams::isInput(const std::string& name) const {
-    if (!input_) return false;
-    struct stat status;
-    return ::stat(name.c_str(), &status) == 0 && std::pair{status.st_dev, status.st_ino} == *input_;
+void WritefileStreams::refuseInput(const FileIdentity& input) {
+    const std::lock_guard<std::mutex> lock(filesMutex_);
+    input_ = input;
+}
+
+std::FILE* WritefileStreams::openStreamFile(const std::string& name, const char* mode, const char*& refusal) {
+    const std::lock_guard<std::mutex> lock(filesMutex_);
+    // Checked before the open, which would empty the file or append to it.
+    refusal = streamRefusal(name);
+    if (refusal != nullptr) return nullptr;
+    errno = 0;
+    std::FILE* file = std::fopen(name.c_str(), mode);
+    if (file == nullptr) return nullptr;
+    if (const std::optional<FileIdentity> opened = regularFileOf(::fileno(file))) streamFiles_.insert(*opened);
+    return file;
+}
+
+bool WritefileStreams::isOutputFile(int fd) {
+    const std::optional<FileIdentity> file = regularFileOf(fd);
+    if (!file) return false;
+    const std::lock_guard<std::mutex> lock(filesMutex_);
+    return outputFiles_.count(*file) != 0;
+}
+
+const char* WritefileStreams::streamRefusal(const std::string& name) const {
+    const std::optional<FileIdentity> named = identityOf(name);
+    if (!named) return nullptr;
+    if (named == input_) return sameAsInput;
+    return outputFiles_.count(*named) != 0 ? sameAsOutput : nullptr;
+}
+
+const char* WritefileStreams::outputRefusal(const std::string& name) const {
+    const std::optional<FileIdentity> named = identityOf(name);
+    if (!named) return nullptr;
+    if (named == input_) return sameAsInput;
+    return streamFiles_.count(*named) != 0 ? sameAsStream : nullptr;
+}
+
+void WritefileStreams::addOutputFile(std::FILE* file) {
+    if (const std::optional<FileIdentity> opened = regularFileOf(::fileno(file))) outputFiles_.insert(*opened);
+}
+
+void WritefileStreams::clear() {
+    std::map<std::string, WritefileStream>::clear();
+    const std::lock_guard<std::mutex> lock(filesMutex_);
+    input_.reset();
+    outputFiles_.clear();
+    streamFiles_.clear();
 }
 
 WritefileStream::WritefileStream(WritefileStream&& other) noexcept
@@ -160,7 +225,7 @@ void evaluateReadfile(Value& out, EvalContext& context, const ReadfileNode& node
     bool read;
     {
         const std::unique_lock<std::mutex> lock = lockFiles(*query);
-        read = readWholeFile(*name, content, error);
+        read = readWholeFile(*query->writefileStreams, *name, content, error);
     }
     if (!read) {
         raiseRuntimeError(context, ReadfileOrigin, error, &node);

@@ -69,6 +69,7 @@ TEST(Command, CommandLineErrors) {
     dir.write("empty.zol", "");
     dir.write("q.zol", "{1}");
     std::filesystem::create_directories(dir.path() / "d.zol");
+    std::filesystem::create_directories(dir.path() / "folder");
     struct Case {
         Args args;
         const char* message;
@@ -96,6 +97,7 @@ TEST(Command, CommandLineErrors) {
         {{"nosuch.zol"}, "failed to open ZOL file 'nosuch.zol': No such file or directory"},
         {{"empty.zol"}, "ZOL file 'empty.zol' was empty"},
         {{"d.zol"}, "failed to open ZOL file 'd.zol': Is a directory"},
+        {{"folder"}, "failed to open ZOL file 'folder': Is a directory"},
         {{"q.zol", "--parse"}, "zol filename must be the last argument"},
         {{"-"}, "unknown option '-'"},
         {{"--"}, "unknown option '--'"},

@@ -100,6 +100,86 @@ TEST_F(ExternalRuns, WritefileRefusesThePgnInput) {
     }
 }
 
+// Neither file filter opens the run's output file, under any of its names
+// and with or without threads: a stream would write over the games, and what
+// a read sees would depend on how far they have gone. The run ends with the
+// error and keeps no game.
+TEST_F(ExternalRuns, FiltersRefuseTheOutputFile) {
+    dir.write("out.pgn", "old");
+    std::filesystem::create_hard_link(dir / "out.pgn", dir / "linked.pgn");
+    std::filesystem::create_symlink("out.pgn", dir / "symlinked.pgn");
+    struct Case {
+        std::vector<std::string> threads;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {{"-s"}, {"out.pgn", "./out.pgn", "linked.pgn", "symlinked.pgn"}},
+        {{"--threads", "3"}, {"out.pgn"}},
+        {{}, {"linked.pgn"}},
+    };
+    for (const auto& [threads, names] : cases) {
+        for (const std::string& name : names) {
+            for (const std::string filter : {"writefile", "readfile"}) {
+                const std::string call = filter == "writefile" ? "writefile(\"" + name + "\" \"x\")"
+                                                               : "readfile(\"" + name + "\") == \"\"";
+                dir.write("q.zol", "initial gamenumber == 1 " + call);
+                std::vector<std::string> args = threads;
+                args.insert(args.end(), {"-i", "mini.pgn", "-o", "out.pgn", "q.zol"});
+                const ProgramResult result = testing::runProgram(args, {"LC_ALL=C"}, dir.path().string());
+                const std::string trace = call + " " + ::testing::PrintToString(threads);
+                EXPECT_EQ(result.status, 1) << trace;
+                const std::string doing = filter == "writefile" ? "writing" : "reading";
+                EXPECT_TRUE(contains(result.out, "error: failed to open file '" + name + "' for " + doing +
+                                                     " while evaluating '" + filter +
+                                                     "' filter: same file as an output file\n"))
+                    << trace << "\n" << result.out;
+                EXPECT_FALSE(contains(result.out, "Analyzed")) << trace << "\n" << result.out;
+                EXPECT_EQ(file("out.pgn"), "") << trace;
+            }
+        }
+    }
+}
+
+// Nor is a per-game output file opened on a file that writefile writes,
+// whichever is opened first: the file keeps the writefile text and no game.
+TEST_F(ExternalRuns, PerGameOutputFilesAreNoWritefileFiles) {
+    const std::string streamFirst = "zolbegin { writefile(\"site-Here.pgn\" \"w\") } nc6";
+    const std::string outputFirst = "initial (gamenumber < 3 or writefile(\"site-Here.pgn\" \"w\"))";
+    const std::string refusedOutput =
+        "Failed to open output file 'site-Here.pgn': same file as one written by 'writefile'\n";
+    const std::string refusedStream = "error: failed to open file 'site-Here.pgn' for writing while evaluating "
+                                      "'writefile' filter: same file as an output file\n";
+    struct Case {
+        std::string query;
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Case cases[] = {
+        {streamFirst, {"-s"}, refusedOutput},
+        {streamFirst, {"-s", "--nosort"}, refusedOutput},
+        {streamFirst, {"--threads", "3"}, refusedOutput},
+        {streamFirst, {"--threads", "3", "--nosort"}, refusedOutput},
+        // Games go out as found: game 1 opens the file before game 3 runs.
+        {outputFirst, {"-s", "--nosort"}, refusedStream},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir / "site-Here.pgn");
+        dir.write("q.zol", c.query);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-i", "mini.pgn", "-o", "site-%T{Site}.pgn", "q.zol"});
+        const ProgramResult result = testing::runProgram(args, {"LC_ALL=C"}, dir.path().string());
+        const std::string trace = c.query + " " + ::testing::PrintToString(c.options);
+        EXPECT_EQ(result.status, 1) << trace;
+        EXPECT_TRUE(contains(result.out, c.message)) << trace << "\n" << result.out;
+        const std::string written = file("site-Here.pgn");
+        if (c.message == refusedOutput)
+            EXPECT_EQ(written.find_first_not_of('w'), std::string::npos) << trace << "\n" << written;
+        else
+            EXPECT_TRUE(written.starts_with("[Event \"Mini 1\"]") && written.ends_with("1-0\n\n"))
+                << trace << "\n" << written;
+    }
+}
+
 TEST_F(ExternalRuns, AProgramThatCannotStartEndsTheRun) {
     const ProgramResult result = run("commandpipe(\"dravi-no-such-program\" \"x\")", {"--noconsoleunicode"});
     EXPECT_EQ(result.status, 1);

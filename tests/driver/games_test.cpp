@@ -298,6 +298,46 @@ TEST_F(Games, StandardOutput) {
     }
 }
 
+// A name of the file that standard error goes to is written through
+// standard error, and the progress and match marks are left out meanwhile:
+// neither writes over the other, whatever the order of writing. Where both
+// standard streams go to the file, standard output takes the games and the
+// marks go before them.
+TEST_F(Games, StandardError) {
+    const std::string games = game1Tags + nc6Game1 + "\n" + game3Tags + nc6Game3 + "\n";
+    const std::string swapped = game3Tags + nc6Game3 + "\n" + game1Tags + nc6Game1 + "\n";
+    const Args marks = {"--lineincrement", "1", "--showmatches"};
+    for (const std::string name : {"/dev/stderr", "marks.txt"}) {
+        for (const Args& threads : {Args{"-s"}, Args{"-s", "--nosort"}, Args{"--threads", "2"},
+                                    Args{"--threads", "2", "--nosort"}}) {
+            Args args = {"-c", "exec \"$0\" \"$@\" > printed.txt 2> marks.txt", DRAVI_EXECUTABLE};
+            args.insert(args.end(), threads.begin(), threads.end());
+            args.insert(args.end(), marks.begin(), marks.end());
+            args.insert(args.end(), {"-i", "mini.pgn", "--zol", "nc6", "-o", name});
+            const std::string trace = name + " " + ::testing::PrintToString(threads);
+            ASSERT_EQ(testing::runProgram(args, {"LC_ALL=C"}, dir.path().string(), "/bin/sh").status, 0) << trace;
+            const std::string written = file("marks.txt");
+            // Threads that write as they find may find game 3 first.
+            EXPECT_TRUE(written == games || (threads.back() == "--nosort" && written == swapped))
+                << trace << "\n" << written;
+            EXPECT_TRUE(contains(file("printed.txt"), "5 ZOL matches (in 2 games) written to " + name + "\n"))
+                << trace << "\n" << file("printed.txt");
+        }
+    }
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "2"}}) {
+        Args args = {"-c", "exec \"$0\" \"$@\" > both.txt 2>&1", DRAVI_EXECUTABLE};
+        args.insert(args.end(), threads.begin(), threads.end());
+        args.insert(args.end(), marks.begin(), marks.end());
+        args.insert(args.end(), {"-i", "mini.pgn", "--zol", "nc6", "-o", "both.txt"});
+        ASSERT_EQ(testing::runProgram(args, {"LC_ALL=C"}, dir.path().string(), "/bin/sh").status, 0);
+        const std::string both = file("both.txt");
+        EXPECT_TRUE(contains(both, "\n" + games + "5 ZOL matches (in 2 games) written to both.txt\n"))
+            << threads[0] << "\n" << both;
+        for (const std::string mark : {"[1]\n", "<1>", "<3>", "[4]\n"})
+            EXPECT_TRUE(contains(both.substr(0, both.find(games)), mark)) << threads[0] << "\n" << both;
+    }
+}
+
 TEST_F(Games, ProgressMarks) {
     const std::pair<Args, std::string> cases[] = {
         {{"--showmatches", "--lineincrement", "1"}, "[1]\n<1>[2]\n[3]\n<3>[4]\n"},

@@ -269,7 +269,7 @@ TEST_F(Output, OpenFailures) {
     resetRunState();
     struct stat status;
     ASSERT_EQ(::stat(existing.c_str(), &status), 0);
-    runOutput.input = FileIdentity{status.st_dev, status.st_ino};
+    writefileStreams.refuseInput(FileIdentity{status.st_dev, status.st_ino});
     for (const bool append : {false, true}) {
         runOutput.settings.appendOutput = append;
         const std::string alias = (dir.path() / "." / "exists.pgn").string();

@@ -147,6 +147,8 @@ TEST_F(InDirectory, ReadQueryFile) {
     dir_.write("latemark.zol", " \xEF\xBB\xBF" "check");
     std::filesystem::create_directories(dir_.path() / "d.zol");
     std::filesystem::create_directories(dir_.path() / "dir");
+    std::filesystem::create_directories(dir_.path() / "dirzol.zol");
+    dir_.write("emptied.zol", "");
     searchPath = {"", dir_ / "lib"};
     struct Case {
         const char* name;
@@ -165,7 +167,9 @@ TEST_F(InDirectory, ReadQueryFile) {
         {"markonly.zol", "", "ZOL file 'markonly.zol' was empty"},
         {"latemark.zol", " \xEF\xBB\xBF" "check", ""},
         {"d.zol", "", "failed to open ZOL file 'd.zol': Is a directory"},
-        {"dir", "", "failed to open ZOL file 'dir': No such file or directory"},
+        {"dir", "", "failed to open ZOL file 'dir': Is a directory"},
+        {"dirzol", "", "failed to open ZOL file 'dirzol.zol': Is a directory"},
+        {"emptied", "", "ZOL file 'emptied.zol' was empty"},
         {"", "", "failed to open ZOL file '': No such file or directory"},
     };
     for (const Case& c : cases) {

@@ -291,6 +291,23 @@ TEST_F(Threads, EachWorkerRunsTheBeginBodies) {
     }
 }
 
+// Each queued message is printed once, after its game: the end of a run
+// without end bodies does not print the last game's messages again.
+TEST_F(Threads, EachQueuedMessageIsPrintedOnce) {
+    const std::string mini = readFile(miniPath);
+    const std::string mate = mini.substr(0, mini.find("[Event \"Mini 2\"]"));
+    dir.write("two.pgn", mate + "\n" + mate);
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "2"}, Args{}}) {
+        const ProgramResult result = run(threads + Args{"--noasyncmessages", "-i", "two.pgn", "-o", "out.pgn",
+                                                        "--zol", "mate message(\"m\" gamenumber)"});
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        const std::vector<std::string> lines = linesOf(result.out);
+        for (const std::string line : {"Game 1: move 4(btm): m1", "Game 2: move 4(btm): m2"})
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1)
+                << ::testing::PrintToString(threads) << "\n" << result.out;
+    }
+}
+
 // A worker reports PGN errors with the input's line numbers, and never
 // parses a game after the requested range.
 TEST_F(Threads, ErrorReportsAndRange) {

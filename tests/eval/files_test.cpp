@@ -173,7 +173,7 @@ TEST_F(Files, TheInputIsRefusedUnderEveryName) {
         for (const std::string filter : {"writefile(", "writefile noclobber ("}) {
             const std::string query = filter + quoted(name) + " \"x\")";
             PreparedQuery prepared;
-            prepared.streams.refuseInput(input.st_dev, input.st_ino);
+            prepared.streams.refuseInput(FileIdentity{input.st_dev, input.st_ino});
             prepareQuery(prepared, query);
             ASSERT_EQ(prepared.diagnostics, "") << query;
             const QueryRun run = runPrepared(prepared, gameThree);
@@ -185,12 +185,60 @@ TEST_F(Files, TheInputIsRefusedUnderEveryName) {
         }
     }
     PreparedQuery prepared;
-    prepared.streams.refuseInput(input.st_dev, input.st_ino);
+    prepared.streams.refuseInput(FileIdentity{input.st_dev, input.st_ino});
     prepared.streams.clear();
     prepareQuery(prepared, "writefile(\"in.pgn\" \"x\")");
     const QueryRun run = runPrepared(prepared, gameE);
     EXPECT_TRUE(run.games.at(0).messages.empty());
     EXPECT_EQ(read("in.pgn"), "x");
+}
+
+// An output file of the run is refused to both filters under any of its
+// names, before writefile's open could empty it; a file that a stream
+// writes is refused as an output file, before that open could empty it.
+// Devices count as neither: no writer writes over another's text there.
+TEST_F(Files, OutputFilesAndStreamFilesAreRefusedToEachOther) {
+    write("out.pgn", "games");
+    std::filesystem::create_hard_link("out.pgn", "linked.pgn");
+    std::filesystem::create_symlink("out.pgn", "symlinked.pgn");
+    PreparedQuery prepared;
+    const auto openFile = [](const char* name) { return [name] { return std::fopen(name, "a"); }; };
+    const char* refusal = nullptr;
+    std::FILE* output = prepared.streams.openOutputFile("out.pgn", openFile("out.pgn"), refusal);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(refusal, nullptr);
+    for (const std::string name : {"out.pgn", "./out.pgn", "linked.pgn", "symlinked.pgn"}) {
+        const std::vector<std::pair<std::string, std::string>> cases = {
+            {"writefile(" + quoted(name) + " \"x\")", "for writing while evaluating 'writefile' filter"},
+            {"writefile noclobber (" + quoted(name) + " \"x\")", "for writing while evaluating 'writefile' filter"},
+            {"readfile " + quoted(name), "for reading while evaluating 'readfile' filter"},
+        };
+        for (const auto& [query, doing] : cases) {
+            prepareQuery(prepared, query);
+            ASSERT_EQ(prepared.diagnostics, "") << query;
+            const QueryRun run = runPrepared(prepared, gameThree);
+            ASSERT_EQ(run.games.at(0).messages.size(), 1u) << query;
+            EXPECT_EQ(run.games[0].messages[0].text,
+                      "failed to open file '" + name + "' " + doing + ": same file as an output file");
+            EXPECT_TRUE(prepared.streams.empty()) << query;
+            EXPECT_EQ(read("out.pgn"), "games") << query;
+        }
+    }
+
+    prepareQuery(prepared, "writefile(\"w.txt\" \"x\") writefile(\"/dev/null\" \"x\")");
+    EXPECT_TRUE(runPrepared(prepared, gameE).games.at(0).messages.empty());
+    for (const char* name : {"w.txt", "./w.txt"}) {
+        EXPECT_EQ(prepared.streams.openOutputFile(name, openFile(name), refusal), nullptr) << name;
+        EXPECT_STREQ(refusal, "same file as one written by 'writefile'") << name;
+    }
+    EXPECT_EQ(read("w.txt"), "x");
+    std::FILE* null = prepared.streams.openOutputFile("/dev/null", openFile("/dev/null"), refusal);
+    EXPECT_NE(null, nullptr);
+    prepareQuery(prepared, "readfile \"/dev/null\"");
+    EXPECT_TRUE(runPrepared(prepared, gameE).games.at(0).messages.empty());
+
+    std::fclose(output);
+    if (null != nullptr) std::fclose(null);
 }
 
 // A name that holds a NUL byte would reach the open call cut short, naming
