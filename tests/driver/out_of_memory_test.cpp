@@ -1,5 +1,5 @@
 // Running out of memory: a run whose memory runs out, on the main thread or
-// in a worker, as it reads the command line or keeps its games, ends
+// in a worker, as it reads the command line, a game or keeps its games, ends
 // with status 1 and a report of what it was doing, never with a crash, and
 // leaves its output file as a failed run does.
 //
@@ -74,11 +74,16 @@ Exit runEntry(const TempDir& dir, Args args, const std::function<void()>& prepar
     return result;
 }
 
-// A run that runs out of memory as it keeps its games fails with one report
-// that names the game at hand, with -s and with workers, and leaves the
-// output file empty.
+// A run that runs out of memory as it keeps its games, or as it reads its
+// first game, fails with one report that names the game at hand, with -s
+// and with workers, and leaves the output file empty.
 TEST(OutOfMemory, ARunThatRunsOutFailsWithAReport) {
     TempDir dir;
+    // The first game's comment takes the run's only allocations of a quarter
+    // of a mebibyte or more, which are made to fail.
+    const std::string comment(std::size_t{1} << 20, 'c');
+    dir.write("large.pgn", "[Event \"large\"]\n[Result \"*\"]\n\n1. e4 {" + comment + "} e5 2. Qh5 Nc6 3. Qxf7+ *\n\n" +
+                               readFile(mini));
     struct Case {
         const char* label;
         std::string input;
@@ -92,6 +97,7 @@ TEST(OutOfMemory, ARunThatRunsOutFailsWithAReport) {
              TextStore::mapBlock = mapFewBlocks;
          },
          "[0-9]+"},
+        {"first game", "large.pgn", [] { test::failAllocationsOfAtLeast(std::size_t{256} << 10); }, "1"},
     };
     for (const Case& c : cases) {
         for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}}) {
