@@ -3,6 +3,7 @@
 #include "ast/node.h"
 
 #include <array>
+#include <new>
 #include <vector>
 
 namespace orvanta::zol {
@@ -40,7 +41,14 @@ void destroyNode(ZOLNode* node) noexcept {
     thread_local std::vector<ZOLNode*>* active = nullptr;
     if (node == nullptr) return;
     if (active != nullptr) {
-        active->push_back(node);
+        try {
+            active->push_back(node);
+        } catch (const std::bad_alloc&) {
+            // Memory ran out: a node that cannot be queued is deleted at once.
+            // That recurses only while the list cannot grow, into a tree whose
+            // depth the parse bounds.
+            delete node;
+        }
         return;
     }
     std::vector<ZOLNode*> pending;

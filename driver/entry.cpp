@@ -30,31 +30,34 @@ int draviMain(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGCHLD, SIG_IGN);
     installStopHandlers();
-    std::setlocale(LC_NUMERIC, "");
-    printVersionBanner();
-
-    std::string vxPath;
-    if (getEnvironment("VX_PATH", vxPath)) searchPath = splitString(vxPath, ';');
-
-    ZOLDriverOptions options = defaultDriverOptions();
-    std::vector<std::string> args;
-    argumentsToVector(argc, argv, args);
-    std::string error;
-    if (!parseCommandLine(args, options, error)) {
-        printText("Error while processing commandline arguments: " + error + "\n");
-        return 1;
-    }
-
-    if (options.showVersion) printBuildInfo();
-    if (options.showHelp) printUsage();
-    if (options.showLicense) printLicense();
-    if (options.showVersion || options.showHelp || options.showLicense) return 0;
-
-    // The parser's handler tables are complete before the first parser exists
-    // and only read afterwards.
-    registerFilterHandlers();
-    registerLineHandlers();
+    // Running out of memory anywhere on the main thread, from the first
+    // argument read to the summary, fails with a report and leaves the
+    // output as a failed run leaves it.
     try {
+        std::setlocale(LC_NUMERIC, "");
+        printVersionBanner();
+
+        std::string vxPath;
+        if (getEnvironment("VX_PATH", vxPath)) searchPath = splitString(vxPath, ';');
+
+        ZOLDriverOptions options = defaultDriverOptions();
+        std::vector<std::string> args;
+        argumentsToVector(argc, argv, args);
+        std::string error;
+        if (!parseCommandLine(args, options, error)) {
+            printText("Error while processing commandline arguments: " + error + "\n");
+            return 1;
+        }
+
+        if (options.showVersion) printBuildInfo();
+        if (options.showHelp) printUsage();
+        if (options.showLicense) printLicense();
+        if (options.showVersion || options.showHelp || options.showLicense) return 0;
+
+        // The parser's handler tables are complete before the first parser exists
+        // and only read afterwards.
+        registerFilterHandlers();
+        registerLineHandlers();
         return runDriver(options) ? 0 : 1;
     } catch (const std::bad_alloc&) {
         reportOutOfMemory("complete the run");

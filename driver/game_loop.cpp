@@ -5,6 +5,7 @@
 
 #include "driver/game_loop.h"
 
+#include <cassert>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -103,9 +104,13 @@ void setUpReader(PGN::PGNReader& reader, const ZOLDriverOptions& options) {
     }
 }
 
-// Single-threaded step 1: a fresh game; the reader clears its own state.
+// Single-threaded step 1: a fresh game, and the number it is about to get,
+// which a failure while it is read names; the reader clears its own state.
+// This loop alone takes games from the input, one a round, so it counts them
+// itself, without the lock.
 Next resetGame(GameLoop& loop) {
     loop.game.reset();
+    ++loop.gameNumber;
     return Next::Go;
 }
 
@@ -157,6 +162,8 @@ Next takeGameText(GameLoop& loop) {
         if (stopAfterLimit.load(std::memory_order_relaxed)) return Next::Stop;
         {
             const GameReaderLock lock;
+            // Should cutting the batch fail, the report names its first game.
+            loop.gameNumber = gamesRead + 1;
             if (!loop.batch.take(*sharedReader, gamesRead)) return Next::Stop;
         }
         loop.batchOpen = true;
@@ -187,20 +194,13 @@ Next checkUnknownVariant(GameLoop& loop) {
     return Next::Go;
 }
 
-// The number the single-threaded loop's next game gets.
-std::uint32_t nextGameNumber() {
-    const MutexLock lock(gameReaderMutex);
-    return gamesRead + 1;
-}
-
 // Step 4: a worker reports every status but success; the single-threaded
 // loop reports errors, under the number the game is about to get.
 Next reportParseErrors(GameLoop& loop) {
     if (loop.unknownVariantSkip) return Next::Go;
     if (loop.worker() ? loop.status == PGN::PGNParseStatus::Ok : loop.status != PGN::PGNParseStatus::Errors)
         return Next::Go;
-    const std::uint32_t number = loop.worker() ? loop.gameNumber : nextGameNumber();
-    std::string report = "There were errors while parsing game #" + std::to_string(number) + ":\n";
+    std::string report = "There were errors while parsing game #" + std::to_string(loop.gameNumber) + ":\n";
     for (const PGN::PGNError& error : loop.reader.errors)
         report += "  line " + std::to_string(error.location.line + 1) + ": col " +
                   std::to_string(error.location.column) + ": " + error.message + "\n";
@@ -209,11 +209,13 @@ Next reportParseErrors(GameLoop& loop) {
     return Next::Go;
 }
 
-// Single-threaded step 5.
+// Single-threaded step 5: the game read is taken, under the number step 1
+// gave it.
 Next numberGame(GameLoop& loop) {
     if (loop.status == PGN::PGNParseStatus::EndOfInput) return Next::Stop;
     const MutexLock lock(gameReaderMutex);
-    loop.gameNumber = ++gamesRead;
+    assert(gamesRead + 1 == loop.gameNumber);
+    gamesRead = loop.gameNumber;
     return Next::Go;
 }
 

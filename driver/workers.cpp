@@ -74,6 +74,14 @@ int startWorkers(const ZOLDriverOptions& options, std::uint32_t count, ThreadSta
     return failure;
 }
 
+// Room for the sorted run each of `count` workers hands over at its end, so
+// that the handover cannot fail and free texts the main thread may be
+// writing.
+void reserveSortedRuns(std::uint32_t count) {
+    const MutexLock lock(resultsMutex);
+    runResults.sortedRuns.reserve(runResults.sortedRuns.size() + count);
+}
+
 // glibc grows the heap of a thread's arena by just what an allocation lacks,
 // a page or so at a time, with one mprotect call each: thousands in a run
 // whose matching games pile up, and each call holds up the page faults of
@@ -145,17 +153,33 @@ bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std:
     sharedReader = &splitter;
     padHeapGrowth();
 
-    const int failure = startWorkers(options, count, start, threads.started);
+    // From the first start on, nothing leaves this function before every
+    // worker started has ended: they read the splitter. So an allocation
+    // that fails here stops the run instead of unwinding past it, and what
+    // the workers store at their ends has its room before they start.
+    int failure = 0;
+    bool outOfMemory = false;
+    try {
+        threads.started.reserve(count);
+        reserveSortedRuns(count);
+        failure = startWorkers(options, count, start, threads.started);
+        if (failure == 0 && threads.started.empty()) {
+            // Not even one worker could start: the main thread does its work.
+            ZOLDriverOptions copy = options;
+            runWorkerWithinMemory(copy);
+        }
+    } catch (const std::bad_alloc&) {
+        // The workers that did start stop at their next game.
+        reportOutOfMemory("start worker thread");
+        outOfMemory = true;
+    }
     if (failure != 0) {
         const MutexLock lock(consoleMutex);
         stopRun.store(true, std::memory_order_relaxed);
-    } else if (threads.started.empty()) {
-        // Not even one worker could start: the main thread does its work.
-        ZOLDriverOptions copy = options;
-        runWorkerWithinMemory(copy);
     }
     waitForWorkers();
     sharedReader = nullptr;
+    if (outOfMemory) return false;
     if (failure == 0) return true;
     // No worker runs any more: nothing else prints now.
     std::printf("Failed to start worker thread: %s\n", std::strerror(failure));

@@ -53,7 +53,10 @@ public:
 // to the workers already started; when not one could start, the main thread does
 // a worker's work itself. A thread that cannot start for any other reason
 // stops the run: the workers already started end, "Failed to start worker
-// thread: " and the system's text are printed, and the result is false.
+// thread: " and the system's text are printed, and the result is false. So
+// does running out of memory on the main thread while the workers start,
+// with the report of reportOutOfMemory. In every case the function returns
+// only once no worker runs.
 bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std::istream& input,
                       WorkerThreads& threads, ThreadStarter start = ::pthread_create);
 

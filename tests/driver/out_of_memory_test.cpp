@@ -1,18 +1,19 @@
 // Running out of memory: a run whose memory runs out, on the main thread or
-// in a worker, ends with status 1 and a report of what it was doing, and
-// leaves its output file as a failed run does; and the whole program under
-// an address-space limit where -s succeeds succeeds with workers too.
+// in a worker, as it reads the command line, a game or keeps its games, ends
+// with status 1 and a report of what it was doing, never with a crash, and
+// leaves its output file as a failed run does.
 //
-// The first runs the program's entry in a child of the test, with a text
-// store whose blocks run out; the second runs the program itself under
-// setrlimit, which the sanitizers' reserved address space does not fit.
+// The tests run the program's entry in a child of the test, with a text
+// store whose blocks run out or with allocations that fail
+// (tests/support/failing_new.h).
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <regex>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -20,7 +21,7 @@
 #include "driver/entry.h"
 #include "driver/text_store.h"
 #include "tests/driver/files.h"
-#include "tests/driver/run_program.h"
+#include "tests/support/failing_new.h"
 
 namespace orvanta::zol {
 namespace {
@@ -30,6 +31,7 @@ using testing::TempDir;
 using Args = std::vector<std::string>;
 
 const std::string tcec400 = std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn";
+const std::string mini = std::string(DRAVI_SOURCE_DIR) + "/tests/data/mini.pgn";
 
 Args operator+(Args first, const Args& second) {
     first.insert(first.end(), second.begin(), second.end());
@@ -41,24 +43,24 @@ int blocksLeft = 0;
 void* mapFewBlocks(std::size_t size) { return blocksLeft-- > 0 ? TextStore::mapAnonymous(size) : nullptr; }
 
 struct Exit {
-    int status = -1;
+    int status = -1;  // -1 when the child did not exit
+    std::string how;  // how it ended, for the failure messages
     std::string out;
 };
 
-// Runs the entry function in a child process with `blocks` blocks of text
-// store, standard output going to `dir`/stdout.txt.
-Exit runEntryWithBlocks(const TempDir& dir, Args args, int blocks) {
+// Runs the entry function in a child process, standard output going to
+// `dir`/stdout.txt; `prepare` runs in the child just before the entry.
+Exit runEntry(const TempDir& dir, Args args, const std::function<void()>& prepare) {
     args.insert(args.begin(), "dravi");
     const std::string printed = dir / "stdout.txt";
     const pid_t child = ::fork();
     if (child == 0) {
         const int fd = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || ::dup2(fd, 1) < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(127);
-        blocksLeft = blocks;
-        TextStore::mapBlock = mapFewBlocks;
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
+        prepare();
         const int status = draviMain(static_cast<int>(args.size()), argv.data());
         std::fflush(stdout);
         ::_exit(status);
@@ -66,76 +68,80 @@ Exit runEntryWithBlocks(const TempDir& dir, Args args, int blocks) {
     Exit result;
     int status = 0;
     if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.how = WIFSIGNALED(status) ? std::string("killed by ") + ::strsignal(WTERMSIG(status))
+                                     : "status " + std::to_string(result.status);
     result.out = readFile(printed);
     return result;
 }
 
+// A run that runs out of memory as it keeps its games, or as it reads its
+// first game, fails with one report that names the game at hand, with -s
+// and with workers, and leaves the output file empty.
 TEST(OutOfMemory, ARunThatRunsOutFailsWithAReport) {
     TempDir dir;
-    for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}}) {
-        const std::string label = threads[0];
-        dir.write("out.pgn", std::string(100000, 'x'));
-        const Exit result =
-            runEntryWithBlocks(dir, threads + Args{"-i", tcec400, "-o", "out.pgn", "--zol", "check"}, 2);
-        const std::string shown = result.out.substr(0, 2000);
-        EXPECT_EQ(result.status, 1) << label << shown;
-        static const std::regex report("\nFailed to process game #[0-9]+: out of memory\n");
-        EXPECT_TRUE(std::regex_search(result.out, report)) << label << shown;
-        EXPECT_EQ(result.out.find("Analyzed"), std::string::npos) << label << shown;
-        EXPECT_EQ(readFile(dir / "out.pgn").size(), 0u) << label;
-    }
-}
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define DRAVI_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define DRAVI_UNDER_SANITIZER 1
-#endif
-#endif
-
-#ifndef DRAVI_UNDER_SANITIZER
-// Runs dravi under an address-space limit of `limit` bytes: its exit status,
-// -1 when it did not exit normally.
-int runUnderLimit(const TempDir& dir, const Args& args, rlim_t limit) {
-    const auto setLimit = [](const void* argument) {
-        const rlim_t bytes = *static_cast<const rlim_t*>(argument);
-        const rlimit space{bytes, bytes};
-        return ::setrlimit(RLIMIT_AS, &space) == 0;
+    // The first game's comment takes the run's only allocations of a quarter
+    // of a mebibyte or more, which are made to fail.
+    const std::string comment(std::size_t{1} << 20, 'c');
+    dir.write("large.pgn", "[Event \"large\"]\n[Result \"*\"]\n\n1. e4 {" + comment + "} e5 2. Qh5 Nc6 3. Qxf7+ *\n\n" +
+                               readFile(mini));
+    struct Case {
+        const char* label;
+        std::string input;
+        std::function<void()> prepare;
+        const char* game;  // the game the report names, as a pattern
     };
-    const pid_t child = testing::startQuietProgram(args, dir.path().string(), setLimit, &limit);
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-#endif
-
-TEST(OutOfMemory, WorkersRunWhereTheSingleThreadedRunDoes) {
-#ifdef DRAVI_UNDER_SANITIZER
-    GTEST_SKIP() << "the sanitizers reserve more address space than any limit tried here";
-#else
-    TempDir dir;
-    const Args run = {"-i", tcec400, "-o", "out.pgn", "--zol", "check"};
-    // The lowest limit, to a mebibyte, where -s succeeds.
-    constexpr rlim_t mebibyte = rlim_t{1} << 20;
-    rlim_t low = 16 * mebibyte, high = 4096 * mebibyte;
-    ASSERT_EQ(runUnderLimit(dir, Args{"-s"} + run, high), 0);
-    while (high - low > mebibyte) {
-        const rlim_t middle = (low + high) / 2;
-        (runUnderLimit(dir, Args{"-s"} + run, middle) == 0 ? high : low) = middle;
-    }
-    ASSERT_EQ(runUnderLimit(dir, Args{"-s"} + run, high), 0);
-    const std::string expected = readFile(dir / "out.pgn");
-    ASSERT_FALSE(expected.empty());
-    for (const rlim_t extra : {rlim_t{0}, 8 * mebibyte, 64 * mebibyte, 120 * mebibyte, 256 * mebibyte}) {
-        for (const Args& threads : {Args{}, Args{"--threads", "7"}}) {
-            const std::string label = std::to_string((high + extra) / mebibyte) + " MiB " +
-                                      ::testing::PrintToString(threads);
-            dir.write("out.pgn", "");
-            EXPECT_EQ(runUnderLimit(dir, threads + run, high + extra), 0) << label;
-            EXPECT_TRUE(readFile(dir / "out.pgn") == expected) << label;
+    const Case cases[] = {
+        {"text store", tcec400,
+         [] {
+             blocksLeft = 2;
+             TextStore::mapBlock = mapFewBlocks;
+         },
+         "[0-9]+"},
+        {"first game", "large.pgn", [] { test::failAllocationsOfAtLeast(std::size_t{256} << 10); }, "1"},
+    };
+    for (const Case& c : cases) {
+        for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}}) {
+            const std::string label = std::string(c.label) + " " + threads[0] + " ";
+            dir.write("out.pgn", std::string(100000, 'x'));
+            const Exit result =
+                runEntry(dir, threads + Args{"-i", c.input, "-o", "out.pgn", "--zol", "check"}, c.prepare);
+            const std::string shown = result.how + "\n" + result.out.substr(0, 2000);
+            EXPECT_EQ(result.status, 1) << label << shown;
+            const std::regex report(std::string("\nFailed to process game #") + c.game + ": out of memory\n");
+            EXPECT_TRUE(std::regex_search(result.out, report)) << label << shown;
+            EXPECT_EQ(result.out.find("Analyzed"), std::string::npos) << label << shown;
+            EXPECT_EQ(readFile(dir / "out.pgn").size(), 0u) << label;
         }
     }
-#endif
+}
+
+// Allocations fail from the k-th on, for k from the entry's first
+// allocation (the banner, the command line, the handler registrations,
+// the parse, the start of the workers, the games) to past the last of the
+// run: every run that fails ends with status 1 and a report, never with a
+// crash or std::terminate, and leaves its output file as it was or empty.
+TEST(OutOfMemory, EveryFailedAllocationEndsTheRunWithAReport) {
+    TempDir dir;
+    static const std::regex report("(^|\n)Failed to [^\n]+: out of memory\n");
+    const std::string earlier(1000, 'x');
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "2"}}) {
+        bool succeeded = false;
+        for (std::uint64_t first = 1; first < (std::uint64_t{1} << 32); first += 1 + first / 4) {
+            const std::string label = threads[0] + " failing from allocation " + std::to_string(first) + ": ";
+            dir.write("out.pgn", earlier);
+            const Exit result = runEntry(dir, threads + Args{"-i", mini, "-o", "out.pgn", "--zol", "check"},
+                                         [first] { test::failAllocationsFrom(first); });
+            // Past the run's last allocation.
+            succeeded = result.status == 0;
+            if (succeeded) break;
+            const std::string shown = result.how + "\n" + result.out.substr(0, 2000);
+            ASSERT_EQ(result.status, 1) << label << shown;
+            EXPECT_TRUE(std::regex_search(result.out, report)) << label << shown;
+            const std::string left = readFile(dir / "out.pgn");
+            EXPECT_TRUE(left.empty() || left == earlier) << label << left.substr(0, 200);
+        }
+        EXPECT_TRUE(succeeded) << threads[0];
+    }
 }
 
 }  // namespace

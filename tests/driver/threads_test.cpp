@@ -22,6 +22,7 @@
 #include "driver/driver.h"
 #include "filters/filters.h"
 #include "line/line.h"
+#include "tests/support/failing_new.h"
 #include "tests/driver/files.h"
 #include "tests/driver/run_program.h"
 
@@ -471,33 +472,40 @@ TEST_F(Threads, PerGameOutputNames) {
     }
 }
 
-// A starter whose call number `failingCall` fails with `failure`,
-// remembering the stack size asked for.
+// A starter whose call number `failingCall` fails with `failure`, or, for
+// a failure of 0, starts the thread and makes the caller's next allocation
+// fail; it remembers the stack size asked for.
 int starterCalls = 0;
 int failingCall = 0;
 int failure = 0;
 std::size_t askedStackSize = 0;
 int failOnOneCall(pthread_t* thread, const pthread_attr_t* attributes, void* (*body)(void*), void* argument) {
     ::pthread_attr_getstacksize(attributes, &askedStackSize);
-    if (++starterCalls == failingCall) return failure;
-    return ::pthread_create(thread, attributes, body, argument);
+    if (++starterCalls != failingCall) return ::pthread_create(thread, attributes, body, argument);
+    if (failure != 0) return failure;
+    const int started = ::pthread_create(thread, attributes, body, argument);
+    test::failNextAllocationOfThisThread();
+    return started;
 }
 
 // A worker that cannot start for want of resources leaves the games to the
 // workers that did start, or to the main thread when none did; any other
-// failure stops the run: the started workers end and are joined, the
-// failure is printed once, and the result is false.
+// failure stops the run, and so does running out of memory on the main
+// thread once workers have started: the started workers end and are joined
+// before the splitter they read goes, the failure is printed once, and the
+// result is false.
 TEST(WorkerStart, AThreadThatCannotStart) {
     registerFilterHandlers();
     registerLineHandlers();
     struct Case {
-        int call, error;
+        int call, error;  // error 0: the call starts its thread, the next allocation fails
         std::size_t started;
         bool runs;
     };
-    const Case cases[] = {{3, EAGAIN, 2, true}, {1, ENOMEM, 0, true}, {3, EPERM, 2, false}};
+    const Case cases[] = {{3, EAGAIN, 2, true}, {1, ENOMEM, 0, true}, {3, EPERM, 2, false}, {2, 0, 2, false}};
     for (const Case& c : cases) {
-        const std::string label = std::to_string(c.call) + " " + std::strerror(c.error);
+        const std::string reason = c.error != 0 ? std::strerror(c.error) : "out of memory";
+        const std::string label = std::to_string(c.call) + " " + reason;
         resetRunState();
         starterCalls = 0;
         failingCall = c.call;
@@ -511,6 +519,7 @@ TEST(WorkerStart, AThreadThatCannotStart) {
         {
             WorkerThreads threads;
             ran = runWorkerThreads(options, 5, input, threads, failOnOneCall);
+            test::stopFailingAllocations();
             EXPECT_EQ(threads.started.size(), c.started) << label;
         }
         const std::string out = ::testing::internal::GetCapturedStdout();
@@ -523,7 +532,7 @@ TEST(WorkerStart, AThreadThatCannotStart) {
             EXPECT_EQ(runningWorkers, 0);
         }
         EXPECT_EQ(sharedReader, nullptr);
-        const std::string message = std::string("Failed to start worker thread: ") + std::strerror(c.error) + "\n";
+        const std::string message = "Failed to start worker thread: " + reason + "\n";
         if (c.runs) {
             EXPECT_EQ(occurrences(out, message), 0u) << label << out;
             // Every game was read, game 4's error reported once.
@@ -534,8 +543,12 @@ TEST(WorkerStart, AThreadThatCannotStart) {
             EXPECT_EQ(occurrences(out, game4ErrorLine), 1u) << label << out;
         } else {
             EXPECT_EQ(occurrences(out, message), 1u) << label << out;
-            EXPECT_TRUE(out.size() >= message.size() && out.substr(out.size() - message.size()) == message)
-                << label << out;
+            // A start that failed is reported once no worker runs; memory
+            // that ran out, at once.
+            if (c.error != 0) {
+                EXPECT_TRUE(out.size() >= message.size() && out.substr(out.size() - message.size()) == message)
+                    << label << out;
+            }
         }
     }
     EXPECT_EQ(workerStackSize, std::size_t{16} << 20);
