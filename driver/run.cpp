@@ -98,13 +98,19 @@ public:
         fd = openForReading(path);
         if (fd < 0) return false;
         struct stat status;
-        if (::fstat(fd, &status) == 0) writefileStreams.refuseInput(FileIdentity{status.st_dev, status.st_ino});
+        if (::fstat(fd, &status) == 0) {
+            writefileStreams.refuseInput(FileIdentity{status.st_dev, status.st_ino});
+            if (S_ISREG(status.st_mode)) regularSize = static_cast<std::uint64_t>(status.st_size);
+        }
         return true;
     }
     void close() {
         if (fd >= 0) ::close(fd);
         fd = -1;
     }
+    // The size of a regular file, which bounds what a run collects; 0 for
+    // any other file.
+    std::uint64_t size() const { return regularSize; }
 
 protected:
     int_type underflow() override {
@@ -119,6 +125,7 @@ protected:
 
 private:
     int fd = -1;
+    std::uint64_t regularSize = 0;
     char buffer[1 << 16];
 };
 
@@ -151,11 +158,12 @@ std::string formatErrorReport(const std::string& message) {
     return report + "\n^\n";
 }
 
-// The number of worker threads the games are processed with: no more than
-// the process has room for, as under a low address-space limit.
-std::uint32_t workerCount(const ZOLDriverOptions& options, const Parser& parser) {
+// The number of worker threads the games of an input of `inputSize` bytes
+// are processed with: no more than the process has room for, as under a low
+// address-space limit.
+std::uint32_t workerCount(const ZOLDriverOptions& options, const Parser& parser, std::uint64_t inputSize) {
     if (options.threadCount == 0 || (options.threadCount >= 2 && !parser.variablesMergeable)) return 0;
-    return workersWithRoom(options.threadCount);
+    return workersWithRoom(options.threadCount, inputSize);
 }
 
 // The output name format, the output's settings and plan and, for a name
@@ -247,7 +255,7 @@ bool runDriver(ZOLDriverOptions& options) {
 
     InputFile input;
     if (!openInput(options, input)) return false;
-    const std::uint32_t workers = workerCount(options, parser);
+    const std::uint32_t workers = workerCount(options, parser, input.size());
     if (!openOutput(options, workers != 0 && gamesKeepInputOrder(options, query))) return false;
     reportThreadDecision(options, parser);
     EvalContext context;

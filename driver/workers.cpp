@@ -42,8 +42,30 @@ void changeRunningWorkers(std::int32_t change) {
 }
 
 // Address space a worker needs besides its stack: the heap arena that glibc
-// reserves for a thread, and its games.
+// reserves for a thread (64 MiB), and the room its lists and its text store
+// take beyond what the games they hold need.
 constexpr std::size_t workerReserve = std::size_t{96} << 20;
+
+// Address space for the games a run collects for its final write, per byte
+// of a regular input. Their texts come to about the input's size, and each
+// kept game takes its sort keys and its places in the sorted runs and the
+// merged order besides, which for a collection of short games comes to more
+// than their texts: three times the input leaves room for a mark at every
+// position of such a collection too. Texts that a query makes far longer
+// than the games (long comments at many positions) can still outgrow it.
+constexpr std::uint64_t collectedPerInputByte = 3;
+
+// No input this large fits any address space.
+constexpr std::uint64_t largestInput = std::uint64_t{1} << 48;
+
+// Whether the process can still map `size` bytes. The probe maps no memory
+// and is given back at once.
+bool roomFor(std::size_t size) {
+    void* const probe = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe == MAP_FAILED) return false;
+    ::munmap(probe, size);
+    return true;
+}
 
 // Whether a start failed for want of memory or threads: the run then goes on
 // with the workers that did start.
@@ -128,16 +150,21 @@ void waitForWorkers() {
 
 }  // namespace
 
-std::uint32_t workersWithRoom(std::uint32_t count) {
+std::uint32_t workersWithRoom(std::uint32_t count, std::uint64_t inputSize) {
+    if (inputSize > largestInput) return 0;
     const std::size_t perWorker = workerStackSize + workerReserve;
-    for (; count > 0; --count) {
-        const std::size_t size = perWorker * count;
-        void* const probe = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (probe == MAP_FAILED) continue;
-        ::munmap(probe, size);
-        break;
+    const auto collected = static_cast<std::size_t>(inputSize * collectedPerInputByte);
+    // The most workers with room, found by halving: room for some is room
+    // for fewer.
+    std::uint32_t fitting = 0;
+    while (fitting < count) {
+        const std::uint32_t tried = fitting + (count - fitting + 1) / 2;
+        if (roomFor(perWorker * tried + collected))
+            fitting = tried;
+        else
+            count = tried - 1;
     }
-    return count;
+    return fitting;
 }
 
 WorkerThreads::~WorkerThreads() {

@@ -28,11 +28,14 @@ inline constexpr std::size_t workerStackSize = std::size_t{16} << 20;
 // Starts a thread as pthread_create does: 0, or the error number.
 using ThreadStarter = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
-// How many of `count` workers the process can still map what they need for:
-// their stacks, and room for their heaps and games. Under an address-space
+// How many of `count` workers the process can still map what they need for,
+// probed for all of them at once: their stacks and heaps, and room for the
+// games the run collects, which the size of a regular input bounds
+// (`inputSize`; 0 when the input is no regular file). Under an address-space
 // limit a run starts only so many, so that the workers it does start do not
-// run out of memory; where there is no room for one, the run has no workers.
-std::uint32_t workersWithRoom(std::uint32_t count);
+// run out of memory where a run without workers would not; where there is no
+// room for one, the run has no workers.
+std::uint32_t workersWithRoom(std::uint32_t count, std::uint64_t inputSize);
 
 // The worker threads of a run, joined when it goes.
 class WorkerThreads {
