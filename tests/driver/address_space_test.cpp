@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "tests/driver/args.h"
 #include "tests/driver/files.h"
 #include "tests/driver/run_program.h"
 
@@ -20,7 +21,8 @@ namespace {
 
 using testing::readFile;
 using testing::TempDir;
-using Args = std::vector<std::string>;
+using testing::Args;
+using testing::operator+;
 
 const std::string tcec400 = std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn";
 
@@ -33,11 +35,6 @@ const std::string tcec400 = std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400
 #endif
 
 #ifndef DRAVI_UNDER_SANITIZER
-Args operator+(Args first, const Args& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
 // Runs dravi under an address-space limit of `limit` bytes: its exit status,
 // -1 when it did not exit normally.
 int runUnderLimit(const TempDir& dir, const Args& args, rlim_t limit) {

@@ -20,6 +20,7 @@
 
 #include "driver/entry.h"
 #include "driver/text_store.h"
+#include "tests/driver/args.h"
 #include "tests/driver/files.h"
 #include "tests/support/failing_new.h"
 
@@ -28,15 +29,11 @@ namespace {
 
 using testing::readFile;
 using testing::TempDir;
-using Args = std::vector<std::string>;
+using testing::Args;
+using testing::operator+;
 
 const std::string tcec400 = std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn";
 const std::string mini = std::string(DRAVI_SOURCE_DIR) + "/tests/data/mini.pgn";
-
-Args operator+(Args first, const Args& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 // A mapper that maps the first few blocks and no more.
 int blocksLeft = 0;

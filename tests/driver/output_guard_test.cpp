@@ -27,6 +27,7 @@
 #include "driver/output_guard.h"
 #include "driver/run_state.h"
 #include "tests/driver/files.h"
+#include "tests/support/wait_until.h"
 
 namespace orvanta::zol {
 namespace {
@@ -40,12 +41,7 @@ constexpr long longWait = 24 * 3600;
 // Waits until `holds()` is true, ten seconds at most; whether it came true.
 template <class Condition>
 bool waitUntil(Condition holds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return test::waitUntil(holds, std::chrono::seconds(10));
 }
 
 // The guard that SIGUSR1 discards on the thread it lands on, while a test

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "driver/options.h"
+#include "tests/driver/args.h"
 
 namespace orvanta::zol::testing {
-
-using Args = std::vector<std::string>;
 
 struct Parsed {
     bool ok;

@@ -31,8 +31,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/driver/args.h"
 #include "tests/driver/files.h"
 #include "tests/driver/run_program.h"
+#include "tests/support/wait_until.h"
 
 namespace orvanta::zol {
 namespace {
@@ -40,7 +42,8 @@ namespace {
 using testing::contains;
 using testing::readFile;
 using testing::TempDir;
-using Args = std::vector<std::string>;
+using testing::Args;
+using testing::operator+;
 
 const std::string tcec400 = std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn";
 const std::string peer = DRAVI_PIPE_PEER;
@@ -49,11 +52,6 @@ const std::string earlier = "[Event \"earlier\"]\n\n1. e4 *\n\n";
 // The signals that stop a run.
 constexpr int stopSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGXCPU,
                                SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
-
-Args operator+(Args first, const Args& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 // What the child sets up before the program starts.
 struct Launch {
@@ -103,12 +101,7 @@ std::vector<pid_t> numbersIn(const std::string& directory) {
 // machine); whether it came true.
 template <class Condition>
 bool waitUntil(Condition holds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return test::waitUntil(holds, std::chrono::minutes(1));
 }
 
 // A run of the program, killed should the test leave it running.

@@ -23,6 +23,7 @@
 #include "filters/filters.h"
 #include "line/line.h"
 #include "tests/support/failing_new.h"
+#include "tests/driver/args.h"
 #include "tests/driver/files.h"
 #include "tests/driver/run_program.h"
 
@@ -31,15 +32,11 @@ namespace {
 
 using testing::ProgramResult;
 using testing::readFile;
-using Args = std::vector<std::string>;
+using testing::Args;
+using testing::operator+;
 
 const std::string miniPath = std::string(DRAVI_SOURCE_DIR) + "/tests/data/mini.pgn";
 const std::string game4ErrorLine = ": col 13: failed to parse move 'Qh6': illegal move";
-
-Args operator+(Args first, const Args& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 using testing::contains;
 
