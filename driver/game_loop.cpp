@@ -423,9 +423,9 @@ bool startLoop(GameLoop& loop, Mutex* console) {
 
 void recordPersistentVariables(const ParsedQuery& query, RunResults& results) {
     for (const VariableInfo& variable : query.variables) {
-        if (!variable.global || variable.quiet) continue;
+        if (!variable.global) continue;
         results.persistentVariables[variable.name] =
-            PersistentVariable{query.slots[variable.slot], variable.mergeStrategy, variable.slot};
+            PersistentVariable{query.slots[variable.slot], variable.mergeStrategy, variable.slot, variable.quiet};
     }
 }
 

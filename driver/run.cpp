@@ -65,7 +65,7 @@ std::string closingReports(const RunResults& results, const std::map<std::string
     std::string out;
     for (const auto& [name, variable] : results.persistentVariables) {
         const ValueType type = variable.value.type();
-        if (type == ValueType::Dictionary && !showDictionaries) continue;
+        if (variable.quiet || (type == ValueType::Dictionary && !showDictionaries)) continue;
         std::string text = formatValue(variable.value, nullptr).toUtf8();
         if (type == ValueType::String) text = "\"" + text + "\"";
         out += "Persistent variable '" + name + "': " + text + "\n";

@@ -28,8 +28,9 @@ std::int64_t ratePerSecond(double count, double seconds);
 // using T threads (g g/s, p p/s)", singular forms where the number is 1.
 std::string summaryLine(std::uint32_t games, std::uint64_t positions, double seconds, std::uint32_t threads);
 
-// The persistent variables (dictionaries only with showDictionaries), one
-// line per output file, and the total line unless there is exactly one file.
+// The persistent variables but the quiet ones (dictionaries only with
+// showDictionaries), one line per output file, and the total line unless
+// there is exactly one file.
 std::string closingReports(const RunResults& results, const std::map<std::string, OutputFileCounts>& statistics,
                            bool showDictionaries);
 

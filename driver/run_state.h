@@ -49,11 +49,14 @@
 namespace orvanta::zol {
 
 // A persistent variable's final value, kept by name in RunResults; `slot`
-// is the variable's value slot, the same in every thread's query.
+// is the variable's value slot, the same in every thread's query. A quiet
+// variable is merged and handed to the end bodies like any other; only the
+// closing report leaves it out.
 struct PersistentVariable {
     Value value;
     MergeStrategy mergeStrategy = MergeStrategy::None;
     std::uint32_t slot = 0;
+    bool quiet = false;
 };
 
 struct RunResults {

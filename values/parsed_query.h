@@ -36,7 +36,9 @@ struct VariableInfo {
     // Set for variables declared persistent and for dictionaries: such a
     // variable keeps its value across the games of a run.
     bool global = false;
-    // The `persistent` or `dictionary` declaration carries the word "quiet".
+    // The `persistent` or `dictionary` declaration carries the word "quiet":
+    // the value is not printed at the end of the run, but is merged and
+    // seen by the end bodies like any other.
     bool quiet = false;
     MergeStrategy mergeStrategy = MergeStrategy::None;
     std::string name;

@@ -183,6 +183,13 @@ TEST(Reports, ClosingReports) {
               "0 ZOL matches (in 0 games) written to out.pgn\n");
     const std::string shown = closingReports(variables, one, true);
     EXPECT_EQ(shown.find("Persistent variable 'dict': "), 0u) << shown;
+
+    // Quiet variables and dictionaries are never listed.
+    variables.persistentVariables["hidden"] =
+        PersistentVariable{Value::makeNumeric(7), MergeStrategy::Sum, 3, true};
+    variables.persistentVariables["hiddendict"] =
+        PersistentVariable{Value::makeDictionary(Dictionary()), MergeStrategy::Sum, 4, true};
+    EXPECT_EQ(closingReports(variables, one, true), shown);
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ protected:
         dir.write("tcec404.pgn", games + readFile(miniPath));
     }
 
-    ProgramResult run(const Args& args) {
-        ProgramResult result = testing::runProgram(args, {"LC_ALL=C"}, dir.path().string());
+    ProgramResult run(const Args& args, const std::vector<std::string>& environment = {"LC_ALL=C"}) {
+        ProgramResult result = testing::runProgram(args, environment, dir.path().string());
         result.out = withoutTimes(result.out);
         return result;
     }
@@ -268,6 +268,115 @@ TEST_F(Threads, AWorkerWithoutAGameIsNotMerged) {
         const ProgramResult result = run(args);
         EXPECT_EQ(result.status, 0) << result.out << result.err;
         EXPECT_TRUE(contains(result.out, "\nPersistent variable 'plies': 7\n")) << args[0] << "\n" << result.out;
+    }
+}
+
+// A global of each kind and merge strategy. Each is set at the last position
+// of every game so that one thread's value is already what the merge makes
+// of its games: the merged value is then the same whichever worker took
+// which game.
+struct MergedGlobal {
+    std::string declaration;  // with `%` where `quiet` may stand
+    std::string name;
+    std::string update;  // `third` holds the game number modulo 3
+    std::string value;   // as zolend prints it
+};
+
+const std::vector<MergedGlobal> mergedGlobals = {
+    {"persistent (max) % nmax = 0", "nmax", "nmax = max(nmax gamenumber)", "100"},
+    {"persistent (min) % nmin = 1000", "nmin", "nmin = min(nmin gamenumber)", "1"},
+    {"persistent (sum) % nsum = 0", "nsum", "nsum += 1", "100"},
+    {"persistent (max) % smax = \"\"", "smax", "smax = max(smax player white)", "Zahak 10.0"},
+    {"persistent (min) % smin = \"zzzz\"", "smin", "smin = min(smin player white)", "Altair 7.1.5-91cb9ca5"},
+    {"persistent (sum) % ssum = a1 & h1", "ssum", "ssum |= K & a-h1-2",
+     "[a1,b1,c1,d1,e1,f1,g1,h1,a2,c2,d2,e2,f2,g2,h2]"},
+    {"dictionary int --> int (max) % dnmax", "dnmax", "dnmax[third] = gamenumber",
+     "Dictionary with 3 entries:\n0: 99\n1: 100\n2: 98"},
+    {"dictionary int --> int (min) % dnmin", "dnmin", "if not dnmin[third] dnmin[third] = gamenumber",
+     "Dictionary with 3 entries:\n0: 3\n1: 1\n2: 2"},
+    {"dictionary int --> int (sum) % dnsum", "dnsum", "dnsum[third] += 1",
+     "Dictionary with 3 entries:\n0: 33\n1: 34\n2: 33"},
+    {"dictionary str --> str (max) % dsmax", "dsmax",
+     "if not dsmax[\"w\"] dsmax[\"w\"] = player white else dsmax[\"w\"] = max(dsmax[\"w\"] player white)",
+     "Dictionary with 1 entry:\nw: Zahak 10.0"},
+    {"dictionary str --> str (min) % dsmin", "dsmin",
+     "if not dsmin[\"w\"] dsmin[\"w\"] = player white else dsmin[\"w\"] = min(dsmin[\"w\"] player white)",
+     "Dictionary with 1 entry:\nw: Altair 7.1.5-91cb9ca5"},
+    // As strings, "12" would be the least of key 0 and "97" the greatest of key 1.
+    {"dictionary str --> str (int min) % dsimin", "dsimin",
+     "if not dsimin[str(third)] dsimin[str(third)] = str(gamenumber)",
+     "Dictionary with 3 entries:\n0: 3\n1: 1\n2: 2"},
+    {"dictionary str --> str (int max) % dsimax", "dsimax", "dsimax[str(third)] = str(gamenumber)",
+     "Dictionary with 3 entries:\n0: 99\n1: 100\n2: 98"},
+    {"dictionary str --> str (int sum) % dsisum", "dsisum",
+     "if not dsisum[str(third)] dsisum[str(third)] = \"0\" "
+     "dsisum[str(third)] = str(int(dsisum[str(third)]) + 1)",
+     "Dictionary with 3 entries:\n0: 33\n1: 34\n2: 33"},
+    {"dictionary int --> set (sum) % dssum", "dssum", "dssum[third] |= K & a-h1-2",
+     "Dictionary with 3 entries:\n0: [d1,e1,f1,g1,h1,e2,f2,g2,h2]\n1: [a1,c1,e1,f1,g1,h1,c2,d2,f2,g2,h2]\n"
+     "2: [b1,f1,g1,h1,a2,d2,e2,g2,h2]"},
+};
+
+// The query that declares, updates and prints every merged global, each
+// declared quiet or not.
+std::string mergedGlobalsQuery(bool quiet) {
+    std::string declarations, updates, messages;
+    for (const MergedGlobal& global : mergedGlobals) {
+        std::string declaration = global.declaration;
+        declaration.replace(declaration.find('%'), 1, quiet ? "quiet" : "");
+        declarations += declaration + "\n";
+        updates += global.update + "\n";
+        messages += "message quiet(\"" + global.name + " \" " + global.name + ")\n";
+    }
+    return "zolbegin {\n" + declarations + "}\nif terminal {\nthird = gamenumber % 3\n" + updates +
+           "}\nterminal\nzolend {\n" + messages + "}\n";
+}
+
+// `quiet` only keeps a global out of the closing report: quiet globals are
+// merged by their strategy and reach zolend as the others do, so a run
+// prints what the run without `quiet` prints but the report lines, in every
+// thread setting; and as the merges here do not depend on which worker took
+// which game, every thread setting prints what -s prints.
+TEST_F(Threads, QuietGlobalsAreMergedLikeTheOthers) {
+    // The first 100 games: some 9 batches, for the workers to share.
+    const std::string tcec = readFile(tcec400Path);
+    std::size_t end = tcec.find("[Event ");
+    for (int game = 0; game < 100 && end != std::string::npos; ++game) end = tcec.find("[Event ", end + 1);
+    ASSERT_NE(end, std::string::npos);
+    dir.write("tcec100.pgn", tcec.substr(0, end));
+    const std::string fileLine = "\n100 ZOL matches (in 100 games) written to out.pgn\n";
+    std::string firstOutput;
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}, Args{}}) {
+        std::string loudOut;
+        for (const bool quiet : {false, true}) {
+            const std::string label = ::testing::PrintToString(threads) + (quiet ? " quiet" : "");
+            // Strings merge by the collation of the locale.
+            const ProgramResult result = run(
+                threads + Args{"-i", "tcec100.pgn", "-o", "out.pgn", "--showdictionaries", "--zol",
+                               mergedGlobalsQuery(quiet)},
+                {"LC_ALL=en_US.UTF-8"});
+            ASSERT_EQ(result.status, 0) << label << result.out << result.err;
+            for (const MergedGlobal& global : mergedGlobals) {
+                EXPECT_TRUE(contains(result.out, "\n" + global.name + " " + global.value + "\n"))
+                    << label << " " << global.name << "\n" << result.out;
+                EXPECT_EQ(contains(result.out, "\nPersistent variable '" + global.name + "': "), !quiet)
+                    << label << " " << global.name << "\n" << result.out;
+            }
+            const std::size_t fileLineAt = result.out.find(fileLine);
+            ASSERT_NE(fileLineAt, std::string::npos) << label << result.out;
+            if (!quiet) {
+                // Everything but the report of the globals, which comes just
+                // before the line of the output file.
+                const std::size_t reportAt = result.out.find("\nPersistent variable '");
+                ASSERT_LT(reportAt, fileLineAt) << label << result.out;
+                loudOut = result.out.substr(0, reportAt) + result.out.substr(fileLineAt);
+            } else {
+                EXPECT_EQ(result.out, loudOut) << label;
+            }
+            const std::string output = file("out.pgn");
+            if (firstOutput.empty()) firstOutput = output;
+            EXPECT_TRUE(output == firstOutput) << label;
+        }
     }
 }
 
