@@ -17,12 +17,12 @@ namespace orvanta::zol {
 
 void CommandLineParse::injectFilterText(const std::string& optionSpelling, std::string text,
                                         bool wrap, std::uint32_t argumentIndex,
-                                        unsigned argumentCount) {
+                                        unsigned argumentCount, std::string_view closing) {
     QuerySource& source = options.querySource;
     source.addPadding(" ");
     if (wrap) text += "{";
     defaultQueryNeeded = wrap;
-    const SourceChunk* chunk = source.addChunk("<injected-text>", text);
+    const SourceChunk* chunk = source.addChunk("<injected-text>", text, closing);
     InjectedTextOrigin origin{static_cast<std::int32_t>(argumentIndex), optionSpelling, {}};
     for (unsigned n = 1; n <= argumentCount; ++n) origin.optionArguments.push_back(args[argumentIndex + n]);
     injectedTextOrigins[chunk->index] = std::move(origin);
@@ -43,9 +43,9 @@ void CommandLineParse::finishQueryText() {
 namespace {
 
 // Injects `text` for the current option with the arguments it consumed.
-bool inject(CommandLineParse& parse, std::string text, bool wrap = false) {
-    parse.injectFilterText(parse.option(), std::move(text), wrap,
-                           static_cast<std::uint32_t>(parse.index), static_cast<unsigned>(parse.consumed));
+bool inject(CommandLineParse& parse, std::string text, bool wrap = false, std::string_view closing = {}) {
+    parse.injectFilterText(parse.option(), std::move(text), wrap, static_cast<std::uint32_t>(parse.index),
+                           static_cast<unsigned>(parse.consumed), closing);
     return true;
 }
 
@@ -94,7 +94,9 @@ bool injectZol(CommandLineParse& parse, std::string_view) {
     const std::string* text = parse.argument(1);
     if (text == nullptr) return parse.failMissing();
     parse.consumed = 1;
-    return inject(parse, "{" + *text + "}");
+    // The closing brace stays in the option's chunk, where locations count
+    // from its opening brace; a comment that ends the text ends before it.
+    return inject(parse, "{" + *text, false, "}");
 }
 
 bool injectYear(CommandLineParse& parse, std::string_view) {

@@ -167,11 +167,12 @@ struct CommandLineParse {
     // "missing argument for '<option>' option"
     bool failMissing() { return fail("missing argument for " + singleQuoted(option()) + " option"); }
 
-    // Appends `text` as an injected chunk (after an open brace when `wrap`)
-    // and records the option at `argumentIndex` with the `argumentCount`
-    // arguments after it as the chunk's origin.
+    // Appends `text` as an injected chunk (followed by an open brace when
+    // `wrap`, or by `closing`, which a comment or string literal left open
+    // in `text` does not swallow) and records the option at `argumentIndex`
+    // with the `argumentCount` arguments after it as the chunk's origin.
     void injectFilterText(const std::string& optionSpelling, std::string text, bool wrap,
-                          std::uint32_t argumentIndex, unsigned argumentCount);
+                          std::uint32_t argumentIndex, unsigned argumentCount, std::string_view closing = {});
     // Adds the default query when needed and closes every open brace,
     // innermost first.
     void finishQueryText();

@@ -7,7 +7,10 @@
 // come before keywords and names, so the designator scan's acceptance rule
 // decides whether `a`, `ab` or `Ka1b` is a designator. The byte 0xFF ends the
 // input wherever a token could start, and ends a comment or makes a string
-// literal unterminated elsewhere.
+// literal unterminated elsewhere. The end of a chunk's text does the same to
+// a comment or string literal that opens in it, so that a query file or a
+// query given on the command line that ends inside one does not swallow the
+// braces and filters the command line appends after it.
 //
 // Every classification works on a view of the rest of the text and looks
 // ahead through byteAt, so nothing is copied but the token's own text and
@@ -50,16 +53,21 @@ std::size_t lineCommentEnd(std::string_view text, std::size_t i) {
     return i;
 }
 
-// Bytes of white space and comments at the start of `text`.
-std::size_t blankLength(std::string_view text) {
-    std::size_t i = 0;
+// Past the white space and comments from offset `i` of the source's text; a
+// comment ends at the end of the chunk text it opens in at the latest.
+std::size_t blankEnd(const QuerySource& source, std::size_t i) {
+    const std::string_view all = source.text();
     for (;;) {
-        const char c = byteAt(text, i);
+        const char c = byteAt(all, i);
         if (ascii::isSpace(c)) {
             ++i;
-        } else if (c == '/' && byteAt(text, i + 1) == '*') {
+            continue;
+        }
+        if (c != '/') return i;
+        const std::string_view text = all.substr(0, source.textEndAt(i));
+        if (byteAt(text, i + 1) == '*') {
             i = blockCommentEnd(text, i + 2);
-        } else if (c == '/' && byteAt(text, i + 1) == '/') {
+        } else if (byteAt(text, i + 1) == '/') {
             i = lineCommentEnd(text, i + 2);
         } else {
             return i;
@@ -95,14 +103,15 @@ Lexeme stringLiteral(std::string_view text) {
 }
 
 // Operators, keywords, integers, string literals, identifiers and stray
-// bytes, for a non-empty text that starts a token.
-Lexeme classify(std::string_view text) {
+// bytes, for a non-empty text that starts a token. A string literal ends
+// within the first `openLength` bytes, which are the rest of the chunk text.
+Lexeme classify(std::string_view text, std::size_t openLength) {
     if (const TokenRow* row = matchOperator(text)) return {row->kind, row->text.size()};
     const std::size_t word = wordRunLength(text, 0);
     if (const TokenRow* row = findKeyword(text.substr(0, word))) return {row->kind, word};
     const char c = text[0];
     if (ascii::isDigit(c)) return {TokenKind::IntegerLiteral, digitRunLength(text, 0)};
-    if (c == '"') return stringLiteral(text);
+    if (c == '"') return stringLiteral(text.substr(0, openLength));
     if (word != 0) return {TokenKind::Identifier, word};
     return {TokenKind::Invalid, 1, true};
 }
@@ -124,7 +133,7 @@ Token Parser::scanToken() {
         if (position) *position += n;
     };
     const auto rest = [&] { return cursor < all.size() ? all.substr(cursor) : std::string_view{}; };
-    advance(blankLength(rest()));
+    advance(blankEnd(source, cursor) - cursor);
     const std::string_view text = rest();
     if (text.empty() || text[0] == EndMarker) return Token{TokenKind::Eof, position, position, "<EOF>"};
 
@@ -133,7 +142,8 @@ Token Parser::scanToken() {
     if (lexeme.length == 0) {
         PieceDesignator unused;
         const std::uint64_t length = scanPieceDesignator(text, 0, unused);
-        lexeme = length != 0 ? Lexeme{TokenKind::PieceDesignator, length} : classify(text);
+        lexeme = length != 0 ? Lexeme{TokenKind::PieceDesignator, length}
+                             : classify(text, source.textEndAt(cursor) - cursor);
     }
     Token token{lexeme.kind, position, position, std::string(text.substr(0, lexeme.length))};
     advance(lexeme.length);

@@ -11,13 +11,21 @@ std::string SourceLocation::toString() const {
     return name + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
-const SourceChunk* QuerySource::addChunk(std::string name, std::string_view text) {
-    if (text.empty()) return nullptr;
+const SourceChunk* QuerySource::addChunk(std::string name, std::string_view text, std::string_view closing) {
+    const std::uint64_t length = text.size() + closing.size();
+    if (length == 0) return nullptr;
     // The new chunk continues the unfinished line, whose entry is made anew.
     if (pendingLineLength_ != 0) lines_.pop_back();
-    chunks_.push_back(SourceChunk{std::move(name), text_.size(), lines_.size(),
-                                  pendingLineLength_, text.size(), chunks_.size()});
-    text_.reserve(text_.size() + text.size());
+    chunks_.push_back(SourceChunk{std::move(name), text_.size(), lines_.size(), pendingLineLength_, length,
+                                  chunks_.size(), closing.size()});
+    text_.reserve(text_.size() + length);
+    appendText(text);
+    appendText(closing);
+    if (pendingLineLength_ != 0) lines_.push_back(Line{pendingLineStart_, pendingLineLength_});
+    return &chunks_.back();
+}
+
+void QuerySource::appendText(std::string_view text) {
     std::size_t from = 0;
     while (from < text.size()) {
         const std::size_t newline = text.find('\n', from);
@@ -31,8 +39,6 @@ const SourceChunk* QuerySource::addChunk(std::string name, std::string_view text
         }
         from = end;
     }
-    if (pendingLineLength_ != 0) lines_.push_back(Line{pendingLineStart_, pendingLineLength_});
-    return &chunks_.back();
 }
 
 const SourceChunk* QuerySource::addPadding(std::string_view text) {
@@ -47,6 +53,14 @@ const SourceChunk* QuerySource::chunkAt(std::uint64_t offset) const {
     };
     const auto found = std::upper_bound(chunks_.begin(), chunks_.end(), offset, endsAfter);
     return found == chunks_.end() ? &chunks_.back() : &*found;
+}
+
+std::uint64_t QuerySource::textEndAt(std::uint64_t offset) const {
+    if (offset >= text_.size()) return text_.size();
+    const SourceChunk& chunk = *chunkAt(offset);
+    const std::uint64_t end = chunk.start + chunk.length;
+    const std::uint64_t closingStart = end - chunk.closingLength;
+    return offset < closingStart ? closingStart : end;
 }
 
 std::size_t QuerySource::lineIndexOf(std::uint64_t offset) const {

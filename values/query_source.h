@@ -24,6 +24,9 @@ struct SourceChunk {
     std::uint64_t columnOffset = 0;
     std::uint64_t length = 0;
     std::uint64_t index = 0;  // position among the chunks
+    // Bytes at the end that close the chunk's own text (the brace after text
+    // given on the command line); they are part of the chunk's locations.
+    std::uint64_t closingLength = 0;
 };
 
 struct SourceLocation {
@@ -48,9 +51,9 @@ public:
         std::uint64_t length;  // including the newline that ends the line
     };
 
-    // Appends a chunk; null (and nothing added) for an empty text. The
-    // pointer is valid until the next chunk is added.
-    const SourceChunk* addChunk(std::string name, std::string_view text);
+    // Appends a chunk of `text` and then `closing`; null (and nothing added)
+    // when both are empty. The pointer is valid until the next chunk is added.
+    const SourceChunk* addChunk(std::string name, std::string_view text, std::string_view closing = {});
     // A chunk named "<padding>" between pieces of text; null while the source
     // is still empty.
     const SourceChunk* addPadding(std::string_view text);
@@ -58,6 +61,12 @@ public:
     // The chunk holding the offset, the last chunk for an offset past the
     // end; null for an empty source.
     const SourceChunk* chunkAt(std::uint64_t offset) const;
+    // Where the chunk text that holds the offset ends: before the chunk's
+    // closing bytes, or at the chunk's end for an offset among them or in a
+    // chunk without them; the text's length past the end. A comment or string
+    // literal that opens in a chunk's text ends there at the latest, so that
+    // it never swallows what was appended after that text.
+    std::uint64_t textEndAt(std::uint64_t offset) const;
     // Offsets past the end stand for the last byte; unresolved when empty.
     SourceLocation locate(std::uint64_t offset) const;
     // The whole line holding the offset, with its newline when it has one,
@@ -72,6 +81,9 @@ private:
     // Index of the line that holds the offset clamped to the last byte. The
     // source must not be empty.
     std::size_t lineIndexOf(std::uint64_t offset) const;
+    // Appends bytes to the text; the lines they finish go into the line
+    // table, and the rest stays the pending line.
+    void appendText(std::string_view text);
 
     std::vector<SourceChunk> chunks_;
     // Cover the text without gap or overlap, in order; the last entry may be

@@ -27,6 +27,14 @@ std::string describe(const Expected& e) {
     return describe(Token{e.kind, e.begin, e.end, e.text});
 }
 
+// The tokens or expectations described one after another.
+template <class Item>
+std::string describeAll(const std::vector<Item>& items) {
+    std::string text;
+    for (const Item& item : items) text += describe(item) + ", ";
+    return text;
+}
+
 struct LexCase {
     std::string text;
     std::vector<Expected> tokens;  // the last one is the end of input
@@ -91,11 +99,40 @@ const std::vector<LexCase> lexCases = {
 
 TEST(Lexer, TokenSequences) {
     for (const LexCase& c : lexCases) {
-        const std::vector<Token> tokens = lexAll(c.text);
-        std::string got, expected;
-        for (const Token& t : tokens) got += describe(t) + ", ";
-        for (const Expected& e : c.tokens) expected += describe(e) + ", ";
-        EXPECT_EQ(got, expected) << "text: " << c.text;
+        EXPECT_EQ(describeAll(lexAll(c.text)), describeAll(c.tokens)) << "text: " << c.text;
+    }
+}
+
+// A comment or string literal left open at the end of a chunk's text ends
+// there: the chunk or closing bytes after it are still read.
+TEST(Lexer, OpenCommentsAndStringsEndWithTheirChunkText) {
+    struct Chunk {
+        std::string text;
+        std::string closing;
+    };
+    struct ChunkCase {
+        std::vector<Chunk> chunks;
+        std::vector<Expected> tokens;  // the last one is the end of input
+    };
+    const ChunkCase cases[] = {
+        {{{"x //c", ""}, {"}", ""}},
+         {{K::Identifier, "x", 0, 0}, {K::RightBrace, "}", 5, 5}, {K::Eof, "<EOF>", 6, 6}}},
+        {{{"x /*c", ""}, {"}", ""}},
+         {{K::Identifier, "x", 0, 0}, {K::RightBrace, "}", 5, 5}, {K::Eof, "<EOF>", 6, 6}}},
+        {{{"\"ab", ""}, {"}", ""}}, {{K::Invalid, "\"ab", 0, 0}, {K::RightBrace, "}", 3, 3}, {K::Eof, "<EOF>", 4, 4}}},
+        {{{"{x //c", "}"}},
+         {{K::LeftBrace, "{", 0, 0}, {K::Identifier, "x", 1, 1}, {K::RightBrace, "}", 6, 6}, {K::Eof, "<EOF>", 7, 7}}},
+        {{{"{\"ab", "}"}},
+         {{K::LeftBrace, "{", 0, 0}, {K::Invalid, "\"ab", 1, 1}, {K::RightBrace, "}", 4, 4}, {K::Eof, "<EOF>", 5, 5}}},
+        {{{"x //c", ""}, {" ", ""}, {"{y /*", "}"}},
+         {{K::Identifier, "x", 0, 0}, {K::LeftBrace, "{", 6, 6}, {K::Identifier, "y", 7, 7},
+          {K::RightBrace, "}", 11, 11}, {K::Eof, "<EOF>", 12, 12}}},
+    };
+    for (const ChunkCase& c : cases) {
+        Parser parser;
+        parser.reset();
+        for (const Chunk& chunk : c.chunks) parser.source.addChunk("q.zol", chunk.text, chunk.closing);
+        EXPECT_EQ(describeAll(testing::lexRest(parser)), describeAll(c.tokens)) << "text: " << parser.source.text();
     }
 }
 

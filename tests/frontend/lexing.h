@@ -17,16 +17,22 @@ inline void startLexing(Parser& parser, std::string_view text) {
     parser.source.addChunk("q.zol", text);
 }
 
-// Every token up to and including the first end of input; stops after
-// `limit` tokens so that a lexer that never ends cannot hang a test.
-inline std::vector<Token> lexAll(std::string_view text, std::size_t limit = 1000) {
-    Parser parser;
-    startLexing(parser, text);
+// Every token the parser reads up to and including the first end of input;
+// stops after `limit` tokens so that a lexer that never ends cannot hang a
+// test.
+inline std::vector<Token> lexRest(Parser& parser, std::size_t limit = 1000) {
     std::vector<Token> tokens;
     do {
         tokens.push_back(parser.scanToken());
     } while (tokens.back().kind != TokenKind::Eof && tokens.size() < limit);
     return tokens;
+}
+
+// Every token of `text` as the one chunk of a source, as lexRest.
+inline std::vector<Token> lexAll(std::string_view text, std::size_t limit = 1000) {
+    Parser parser;
+    startLexing(parser, text);
+    return lexRest(parser, limit);
 }
 
 inline std::string offsetText(const std::optional<std::uint64_t>& offset) {

@@ -3,7 +3,7 @@
 // together: the end of input comes within length + 1 calls and then repeats
 // with the same offsets, begin offsets strictly increase, every token is the
 // bytes it claims to be, and every designator token scans alone to its own
-// length.
+// length. Text appended after the text never changes how it reads.
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontend/frontend.h"
 
@@ -55,6 +56,32 @@ void checkToken(const Token& token, std::string_view text) {
     if (token.kind == TokenKind::PieceDesignator) checkDesignator(token);
 }
 
+bool sameToken(const Token& a, const Token& b) {
+    return a.kind == b.kind && a.begin == b.begin && a.end == b.end && a.text == b.text;
+}
+
+// The text followed by a closing brace, in a chunk of its own (as after a
+// query file) or as the closing bytes of the text's chunk (as after --zol
+// text), reads the tokens it reads alone and then the brace, unless a 0xFF
+// byte ended its input before its end.
+void checkClosed(std::string_view text, const std::vector<Token>& alone, bool ownChunk) {
+    Parser parser;
+    parser.reset();
+    parser.source.addChunk("fuzz", text, ownChunk ? "" : "}");
+    if (ownChunk) parser.source.addChunk("closer", "}");
+    for (std::size_t i = 0; i + 1 < alone.size(); ++i) {
+        const Token token = parser.scanToken();
+        if (!sameToken(token, alone[i])) fail("a closing brace changes the tokens before it", token);
+    }
+    Token token = parser.scanToken();
+    if (alone.back().begin == text.size()) {
+        if (token.kind != TokenKind::RightBrace || token.begin != alone.back().begin)
+            fail("the closing brace is not read", token);
+        token = parser.scanToken();
+    }
+    if (token.kind != TokenKind::Eof) fail("no end of input after the closing brace", token);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -64,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser.source.addChunk("fuzz", text);
 
     std::optional<std::uint64_t> lastBegin;
+    std::vector<Token> tokens;
     for (std::size_t calls = 0;; ++calls) {
-        const Token token = parser.scanToken();
+        const Token token = tokens.emplace_back(parser.scanToken());
         if (calls > size) fail("no end of input within length + 1 calls", token);
         if (lastBegin && !(token.begin > lastBegin)) fail("begin offsets do not increase", token);
         lastBegin = token.begin;
@@ -82,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fail("end of input does not repeat", repeated);
             }
         }
+        checkClosed(text, tokens, true);
+        checkClosed(text, tokens, false);
         return 0;
     }
 }

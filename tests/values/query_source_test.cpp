@@ -90,6 +90,25 @@ TEST(QuerySource, UnfinishedLastLineAndPadding) {
     EXPECT_EQ(start, 11u);
 }
 
+// A chunk's closing bytes belong to its text and locations, but a comment or
+// string literal that opens before them ends where they start.
+TEST(QuerySource, ClosingBytesEndTheChunkText) {
+    QuerySource source;
+    source.addChunk("A", "{x //");
+    source.addChunk("B", "{y\n//", "}");
+    source.addChunk("C", "", "}");
+    EXPECT_EQ(source.text(), "{x //{y\n//}}");
+    ASSERT_EQ(source.chunks().size(), 3u);
+    EXPECT_EQ(source.chunks()[1].length, 6u);
+    EXPECT_EQ(source.chunks()[1].closingLength, 1u);
+    EXPECT_EQ(source.lines().size(), 2u);
+    EXPECT_EQ(source.locate(10).toString(), "B:2:3");
+    EXPECT_EQ(source.locate(11).toString(), "C:1:1");
+    const std::uint64_t ends[][2] = {{0, 5}, {4, 5}, {5, 10}, {9, 10}, {10, 11}, {11, 12}, {12, 12}, {99, 12}};
+    for (const auto& [offset, end] : ends) EXPECT_EQ(source.textEndAt(offset), end) << "offset " << offset;
+    EXPECT_EQ(QuerySource().textEndAt(0), 0u);
+}
+
 TEST(QuerySource, EmptySourceAndEmptyChunks) {
     QuerySource source;
     EXPECT_EQ(source.addChunk("A", ""), nullptr);
