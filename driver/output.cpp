@@ -249,20 +249,16 @@ bool writeCollectedGames() {
     std::vector<const std::vector<MatchingGame>*> runs{&runResults.games};
     for (const RunResults::SortedRun& run : runResults.sortedRuns) runs.push_back(&run.games);
     const std::vector<const MatchingGame*> order = mergedOrder(runs);
-    {
-        const GuardedWrite guard;
-        if (!guard) return false;
-        GatheredTexts texts;
-        for (const MatchingGame* game : order) {
-            if (output.perGameNames && (game->outputName.empty() || game->outputName != output.currentName)) {
-                if (!writeGathered(texts) || !makeCurrent(game->outputName)) return false;
-            }
-            texts.add(game->kept);
+    const GuardedWrite guard;
+    if (!guard) return false;
+    GatheredTexts texts;
+    for (const MatchingGame* game : order) {
+        if (output.perGameNames && (game->outputName.empty() || game->outputName != output.currentName)) {
+            if (!writeGathered(texts) || !makeCurrent(game->outputName)) return false;
         }
-        if (!writeGathered(texts) || !flushOutputFiles()) return false;
+        texts.add(game->kept);
     }
-    outputGuard.finish();
-    return true;
+    return writeGathered(texts) && flushOutputFiles();
 }
 
 }  // namespace orvanta::zol

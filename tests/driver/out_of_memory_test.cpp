@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -43,6 +45,7 @@ struct Exit {
     int status = -1;  // -1 when the child did not exit
     std::string how;  // how it ended, for the failure messages
     std::string out;
+    std::uint64_t allocations = 0;  // counted in the child, when `prepare` asked for a count
 };
 
 // Runs the entry function in a child process, standard output going to
@@ -50,6 +53,7 @@ struct Exit {
 Exit runEntry(const TempDir& dir, Args args, const std::function<void()>& prepare) {
     args.insert(args.begin(), "dravi");
     const std::string printed = dir / "stdout.txt";
+    const std::string counted = dir / "allocations.txt";
     const pid_t child = ::fork();
     if (child == 0) {
         const int fd = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -60,6 +64,8 @@ Exit runEntry(const TempDir& dir, Args args, const std::function<void()>& prepar
         prepare();
         const int status = draviMain(static_cast<int>(args.size()), argv.data());
         std::fflush(stdout);
+        test::stopFailingAllocations();
+        std::ofstream(counted) << test::allocationsCounted.load();
         ::_exit(status);
     }
     Exit result;
@@ -68,6 +74,7 @@ Exit runEntry(const TempDir& dir, Args args, const std::function<void()>& prepar
     result.how = WIFSIGNALED(status) ? std::string("killed by ") + ::strsignal(WTERMSIG(status))
                                      : "status " + std::to_string(result.status);
     result.out = readFile(printed);
+    std::ifstream(counted) >> result.allocations;
     return result;
 }
 
@@ -141,5 +148,43 @@ TEST(OutOfMemory, EveryFailedAllocationEndsTheRunWithAReport) {
     }
 }
 
+// One allocation fails among the last of a complete run: as the games are
+// written at its end, or as the closing reports and the summary are made. A
+// run that fails then ends with status 1 and a report, and leaves its output
+// empty, as a run that failed before its final write does; a run that
+// does not fail leaves the whole result.
+TEST(OutOfMemory, AFailureAfterTheFinalWriteLeavesNoResult) {
+    TempDir dir;
+    static const std::regex report("(^|\n)Failed to [^\n]+: out of memory\n");
+    const Args run{"-i", mini, "-o", "out.pgn", "--zol", "check sort ply"};
+    constexpr std::uint64_t lastOnes = 60;
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}}) {
+        const Exit complete = runEntry(dir, threads + run, [] { test::countAllocations(); });
+        ASSERT_EQ(complete.status, 0) << threads[0] << " " << complete.how;
+        const std::string whole = readFile(dir / "out.pgn");
+        ASSERT_FALSE(whole.empty()) << threads[0];
+        int failed = 0;
+        for (std::uint64_t back = 0; back < lastOnes && back < complete.allocations; ++back) {
+            // A run with workers makes about as many allocations each time.
+            const std::uint64_t failing = complete.allocations - back;
+            const std::string label = threads[0] + " failing allocation " + std::to_string(failing) + ": ";
+            dir.write("out.pgn", "earlier text");
+            const Exit result = runEntry(dir, threads + run, [failing] { test::failAllocation(failing); });
+            const std::string left = readFile(dir / "out.pgn");
+            if (result.status == 0) {
+                EXPECT_EQ(left, whole) << label;
+                continue;
+            }
+            ++failed;
+            const std::string shown = result.how + "\n" + result.out.substr(0, 2000);
+            EXPECT_EQ(result.status, 1) << label << shown;
+            EXPECT_TRUE(std::regex_search(result.out, report)) << label << shown;
+            EXPECT_EQ(left.size(), 0u) << label << shown;
+        }
+        EXPECT_GT(failed, 0) << threads[0] << ": no run failed";
+    }
+}
+
 }  // namespace
 }  // namespace orvanta::zol
+
