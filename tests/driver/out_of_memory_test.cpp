@@ -54,6 +54,8 @@ Exit runEntry(const TempDir& dir, Args args, const std::function<void()>& prepar
     args.insert(args.begin(), "dravi");
     const std::string printed = dir / "stdout.txt";
     const std::string counted = dir / "allocations.txt";
+    // What the test printed stays out of the child's output.
+    std::fflush(stdout);
     const pid_t child = ::fork();
     if (child == 0) {
         const int fd = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -182,6 +184,56 @@ TEST(OutOfMemory, AFailureAfterTheFinalWriteLeavesNoResult) {
             EXPECT_EQ(left.size(), 0u) << label << shown;
         }
         EXPECT_GT(failed, 0) << threads[0] << ": no run failed";
+    }
+}
+
+// The whole games a file holds.
+int gamesIn(const std::string& text) {
+    int games = 0;
+    for (std::size_t at = text.find("[Event "); at != std::string::npos; at = text.find("[Event ", at + 1)) ++games;
+    return games;
+}
+
+// A run that fails for want of memory while it processes a game names that
+// game: with every game written as found, the games before it are in the
+// file. The first allocation after each game is written, where the next game
+// is taken and reset, is found by halving, since a later failure leaves no
+// fewer games; every run on the way is checked too.
+TEST(OutOfMemory, AReportNamesTheGameAtHand) {
+    TempDir dir;
+    static const std::regex named("\nFailed to process game( #([0-9]+))?: out of memory\n");
+    const Args run{"-i", mini, "-o", "out.pgn", "--nosort", "--zol", "true"};
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "1"}}) {
+        dir.write("out.pgn", "");
+        const Exit complete = runEntry(dir, threads + run, [] { test::countAllocations(); });
+        ASSERT_EQ(complete.status, 0) << threads[0] << " " << complete.how;
+        const int games = gamesIn(readFile(dir / "out.pgn"));
+        ASSERT_GT(games, 1) << threads[0];
+        // The games written when allocations fail from `first` on.
+        const auto failFrom = [&](std::uint64_t first) {
+            dir.write("out.pgn", "earlier text");
+            const Exit result = runEntry(dir, threads + run, [first] { test::failAllocationsFrom(first); });
+            const int written = gamesIn(readFile(dir / "out.pgn"));
+            const std::string label = threads[0] + " failing from allocation " + std::to_string(first) + ": ";
+            std::smatch report;
+            if (std::regex_search(result.out, report, named)) {
+                EXPECT_TRUE(report[1].matched) << label << "no game named\n" << result.out;
+                EXPECT_EQ(report[2].str(), std::to_string(written + 1)) << label << result.out;
+            }
+            return written;
+        };
+        std::uint64_t after = 1;
+        for (int game = 1; game < games; ++game) {
+            std::uint64_t last = complete.allocations + 1;
+            while (after < last) {
+                const std::uint64_t middle = after + (last - after) / 2;
+                if (failFrom(middle) >= game)
+                    last = middle;
+                else
+                    after = middle + 1;
+            }
+            EXPECT_EQ(failFrom(after), game) << threads[0];
+        }
     }
 }
 
