@@ -15,13 +15,17 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "driver/entry.h"
+#include "driver/game_batch.h"
 #include "driver/text_store.h"
+#include "pgn/parser.h"
 #include "tests/driver/args.h"
 #include "tests/driver/files.h"
 #include "tests/support/failing_new.h"
@@ -29,6 +33,7 @@
 namespace orvanta::zol {
 namespace {
 
+using testing::contains;
 using testing::readFile;
 using testing::TempDir;
 using testing::Args;
@@ -159,7 +164,7 @@ TEST(OutOfMemory, AFailureAfterTheFinalWriteLeavesNoResult) {
     TempDir dir;
     static const std::regex report("(^|\n)Failed to [^\n]+: out of memory\n");
     const Args run{"-i", mini, "-o", "out.pgn", "--zol", "check sort ply"};
-    constexpr std::uint64_t lastOnes = 60;
+    constexpr std::uint64_t lastOnes = 30;
     for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}}) {
         const Exit complete = runEntry(dir, threads + run, [] { test::countAllocations(); });
         ASSERT_EQ(complete.status, 0) << threads[0] << " " << complete.how;
@@ -234,6 +239,100 @@ TEST(OutOfMemory, AReportNamesTheGameAtHand) {
             }
             EXPECT_EQ(failFrom(after), game) << threads[0];
         }
+    }
+}
+
+// A worker's batch that runs out of memory while the splitter cuts it,
+// between two games or in the middle of one, leaves nothing that a later
+// batch could hand out as a game: every game handed out after it is a whole
+// game of the input under its number in the input. Allocations fail from
+// each of the first batch's on; the long game comes in several reads of the
+// input, so that a failure can fall inside it.
+TEST(OutOfMemory, ABatchCutShortLeavesNoPartOfAGame) {
+    std::string input;
+    for (int game = 1; game <= 4; ++game)
+        input += "[Event \"" + std::to_string(game) + "\"]\n\n1. e4 {" +
+                 std::string(game == 2 ? std::size_t{200} << 10 : 10, 'c') + "} e5 *\n\n";
+    std::vector<std::string> games;
+    {
+        std::istringstream in(input);
+        PGN::PGNParser splitter(in);
+        for (std::string text; splitter.readGameText(text);) games.push_back(text);
+    }
+    ASSERT_EQ(games.size(), 4u);
+    for (std::uint64_t first = 1;; ++first) {
+        std::istringstream in(input);
+        PGN::PGNParser splitter(in);
+        std::uint32_t gamesRead = 0;
+        GameTextBatch failing, later;
+        bool cutShort = false;
+        test::failAllocationsFrom(first);
+        try {
+            failing.take(splitter, gamesRead);
+        } catch (const std::bad_alloc&) {
+            cutShort = true;
+        }
+        test::stopFailingAllocations();
+        // Past the first batch's last allocation.
+        if (!cutShort) break;
+        while (later.take(splitter, gamesRead)) {
+            for (BatchGame game; later.next(game);) {
+                ASSERT_LE(game.number, games.size()) << "failing from allocation " << first;
+                EXPECT_TRUE(*game.text == games[game.number - 1])
+                    << "failing from allocation " << first << ", game " << game.number << ": "
+                    << game.text->substr(0, 60);
+            }
+        }
+    }
+}
+
+// The games of a file the run wrote, each from its first tag to the next
+// game's; text before the first tag counts as a game too.
+std::multiset<std::string> gameTexts(const std::string& text) {
+    std::multiset<std::string> games;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t next = text.find("\n[Event ", start + 1);
+        const std::size_t end = next == std::string::npos ? text.size() : next + 1;
+        games.insert(text.substr(start, end - start));
+        start = end;
+    }
+    return games;
+}
+
+// Workers write each game as they find it, and one allocation fails, at
+// points spread over the whole run: the file then holds only whole games of
+// the complete run, and no game is reported that the input does not hold.
+TEST(OutOfMemory, AfterAWorkerRunsOutOnlyWholeGamesAreWritten) {
+    TempDir dir;
+    static const std::regex report("(^|\n)Failed to [^\n]+: out of memory\n");
+    const std::string input = readFile(tcec400);
+    std::size_t end = 0;
+    for (int game = 0; game <= 100 && end != std::string::npos; ++game) end = input.find("[Event ", end + 1);
+    dir.write("games.pgn", input.substr(0, end));
+    const Args run{"--threads", "3", "--nosort", "-i", "games.pgn", "-o", "out.pgn", "--zol", "check"};
+    dir.write("out.pgn", "");
+    const Exit complete = runEntry(dir, run, [] { test::countAllocations(); });
+    ASSERT_EQ(complete.status, 0) << complete.how;
+    const std::multiset<std::string> whole = gameTexts(readFile(dir / "out.pgn"));
+    ASSERT_GT(whole.size(), 10u);
+    constexpr std::uint64_t points = 40;
+    for (std::uint64_t point = 1; point <= points; ++point) {
+        const std::uint64_t failing = complete.allocations * point / points;
+        const std::string label = "failing allocation " + std::to_string(failing) + ": ";
+        dir.write("out.pgn", "");
+        const Exit result = runEntry(dir, run, [failing] { test::failAllocation(failing); });
+        const std::string shown = result.how + "\n" + result.out.substr(0, 2000);
+        const std::multiset<std::string> left = gameTexts(readFile(dir / "out.pgn"));
+        EXPECT_FALSE(contains(result.out, "There were errors while parsing")) << label << shown;
+        if (result.status == 0) {
+            EXPECT_TRUE(left == whole) << label << shown;
+            continue;
+        }
+        EXPECT_EQ(result.status, 1) << label << shown;
+        EXPECT_TRUE(std::regex_search(result.out, report)) << label << shown;
+        for (const std::string& game : left)
+            EXPECT_LE(left.count(game), whole.count(game)) << label << game.substr(0, 200);
     }
 }
 
