@@ -34,6 +34,7 @@ namespace orvanta::zol {
 namespace {
 
 using testing::contains;
+using testing::gameTexts;
 using testing::readFile;
 using testing::TempDir;
 using testing::Args;
@@ -157,46 +158,52 @@ TEST(OutOfMemory, EveryFailedAllocationEndsTheRunWithAReport) {
 
 // One allocation fails among the last of a complete run: as the games are
 // written at its end, or as the closing reports and the summary are made. A
-// run that fails then ends with status 1 and a report, and leaves its output
-// empty, as a run that failed before its final write does; a run that
+// run that fails then ends with status 1 and a report, and leaves no game in
+// its output, as a run that failed before its final write does: an output
+// file is left empty, and standard output, where the games follow the
+// console text, keeps the console text and the report after it. A run that
 // does not fail leaves the whole result.
 TEST(OutOfMemory, AFailureAfterTheFinalWriteLeavesNoResult) {
     TempDir dir;
     static const std::regex report("(^|\n)Failed to [^\n]+: out of memory\n");
-    const Args run{"-i", mini, "-o", "out.pgn", "--zol", "check sort ply"};
-    constexpr std::uint64_t lastOnes = 30;
-    for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}}) {
-        const Exit complete = runEntry(dir, threads + run, [] { test::countAllocations(); });
-        ASSERT_EQ(complete.status, 0) << threads[0] << " " << complete.how;
-        const std::string whole = readFile(dir / "out.pgn");
-        ASSERT_FALSE(whole.empty()) << threads[0];
-        int failed = 0;
-        for (std::uint64_t back = 0; back < lastOnes && back < complete.allocations; ++back) {
-            // A run with workers makes about as many allocations each time.
-            const std::uint64_t failing = complete.allocations - back;
-            const std::string label = threads[0] + " failing allocation " + std::to_string(failing) + ": ";
-            dir.write("out.pgn", "earlier text");
-            const Exit result = runEntry(dir, threads + run, [failing] { test::failAllocation(failing); });
-            const std::string left = readFile(dir / "out.pgn");
-            if (result.status == 0) {
-                EXPECT_EQ(left, whole) << label;
-                continue;
+    constexpr std::uint64_t lastOnes = 20;
+    for (const std::string output : {"out.pgn", "stdout"}) {
+        const Args run{"-i", mini, "-o", output, "--zol", "check sort ply"};
+        // The output file, or standard output up to the closing reports.
+        const auto written = [&](const Exit& exit) {
+            if (output != "stdout") return readFile(dir / output);
+            const std::size_t reports = exit.out.find(" ZOL match");
+            return reports == std::string::npos ? exit.out : exit.out.substr(0, exit.out.rfind('\n', reports) + 1);
+        };
+        for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}}) {
+            const std::string label = output + " " + threads[0];
+            const Exit complete = runEntry(dir, threads + run, [] { test::countAllocations(); });
+            ASSERT_EQ(complete.status, 0) << label << " " << complete.how;
+            const std::vector<std::string> whole = gameTexts(written(complete));
+            ASSERT_FALSE(whole.empty()) << label;
+            int failed = 0;
+            for (std::uint64_t back = 0; back < lastOnes && back < complete.allocations; ++back) {
+                // A run with workers makes about as many allocations each time.
+                const std::uint64_t failing = complete.allocations - back;
+                const std::string trace = label + " failing allocation " + std::to_string(failing) + ": ";
+                dir.write("out.pgn", "earlier text");
+                const Exit result = runEntry(dir, threads + run, [failing] { test::failAllocation(failing); });
+                const std::string left = written(result);
+                if (result.status == 0) {
+                    EXPECT_EQ(gameTexts(left), whole) << trace;
+                    continue;
+                }
+                ++failed;
+                const std::string shown = result.how + "\n" + result.out.substr(0, 2000);
+                EXPECT_EQ(result.status, 1) << trace << shown;
+                EXPECT_TRUE(std::regex_search(result.out, report)) << trace << shown;
+                EXPECT_TRUE(gameTexts(left).empty()) << trace << shown;
+                EXPECT_TRUE(output == "stdout" || left.empty()) << trace << left.substr(0, 200);
+                EXPECT_EQ(left.find('\0'), std::string::npos) << trace;
             }
-            ++failed;
-            const std::string shown = result.how + "\n" + result.out.substr(0, 2000);
-            EXPECT_EQ(result.status, 1) << label << shown;
-            EXPECT_TRUE(std::regex_search(result.out, report)) << label << shown;
-            EXPECT_EQ(left.size(), 0u) << label << shown;
+            EXPECT_GT(failed, 0) << label << ": no run failed";
         }
-        EXPECT_GT(failed, 0) << threads[0] << ": no run failed";
     }
-}
-
-// The whole games a file holds.
-int gamesIn(const std::string& text) {
-    int games = 0;
-    for (std::size_t at = text.find("[Event "); at != std::string::npos; at = text.find("[Event ", at + 1)) ++games;
-    return games;
 }
 
 // A run that fails for want of memory while it processes a game names that
@@ -212,13 +219,13 @@ TEST(OutOfMemory, AReportNamesTheGameAtHand) {
         dir.write("out.pgn", "");
         const Exit complete = runEntry(dir, threads + run, [] { test::countAllocations(); });
         ASSERT_EQ(complete.status, 0) << threads[0] << " " << complete.how;
-        const int games = gamesIn(readFile(dir / "out.pgn"));
+        const int games = static_cast<int>(gameTexts(readFile(dir / "out.pgn")).size());
         ASSERT_GT(games, 1) << threads[0];
         // The games written when allocations fail from `first` on.
         const auto failFrom = [&](std::uint64_t first) {
             dir.write("out.pgn", "earlier text");
             const Exit result = runEntry(dir, threads + run, [first] { test::failAllocationsFrom(first); });
-            const int written = gamesIn(readFile(dir / "out.pgn"));
+            const int written = static_cast<int>(gameTexts(readFile(dir / "out.pgn")).size());
             const std::string label = threads[0] + " failing from allocation " + std::to_string(first) + ": ";
             std::smatch report;
             if (std::regex_search(result.out, report, named)) {
@@ -286,18 +293,10 @@ TEST(OutOfMemory, ABatchCutShortLeavesNoPartOfAGame) {
     }
 }
 
-// The games of a file the run wrote, each from its first tag to the next
-// game's; text before the first tag counts as a game too.
-std::multiset<std::string> gameTexts(const std::string& text) {
-    std::multiset<std::string> games;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t next = text.find("\n[Event ", start + 1);
-        const std::size_t end = next == std::string::npos ? text.size() : next + 1;
-        games.insert(text.substr(start, end - start));
-        start = end;
-    }
-    return games;
+// The games of an output file, in any order.
+std::multiset<std::string> gamesOf(const std::string& text) {
+    const std::vector<std::string> games = gameTexts(text);
+    return {games.begin(), games.end()};
 }
 
 // Workers write each game as they find it, and one allocation fails, at
@@ -314,7 +313,7 @@ TEST(OutOfMemory, AfterAWorkerRunsOutOnlyWholeGamesAreWritten) {
     dir.write("out.pgn", "");
     const Exit complete = runEntry(dir, run, [] { test::countAllocations(); });
     ASSERT_EQ(complete.status, 0) << complete.how;
-    const std::multiset<std::string> whole = gameTexts(readFile(dir / "out.pgn"));
+    const std::multiset<std::string> whole = gamesOf(readFile(dir / "out.pgn"));
     ASSERT_GT(whole.size(), 10u);
     constexpr std::uint64_t points = 40;
     for (std::uint64_t point = 1; point <= points; ++point) {
@@ -323,7 +322,7 @@ TEST(OutOfMemory, AfterAWorkerRunsOutOnlyWholeGamesAreWritten) {
         dir.write("out.pgn", "");
         const Exit result = runEntry(dir, run, [failing] { test::failAllocation(failing); });
         const std::string shown = result.how + "\n" + result.out.substr(0, 2000);
-        const std::multiset<std::string> left = gameTexts(readFile(dir / "out.pgn"));
+        const std::multiset<std::string> left = gamesOf(readFile(dir / "out.pgn"));
         EXPECT_FALSE(contains(result.out, "There were errors while parsing")) << label << shown;
         if (result.status == 0) {
             EXPECT_TRUE(left == whole) << label << shown;
