@@ -157,27 +157,33 @@ TEST(OutOfMemory, EveryFailedAllocationEndsTheRunWithAReport) {
 }
 
 // One allocation fails among the last of a complete run: as the games are
-// written at its end, or as the closing reports and the summary are made. A
-// run that fails then ends with status 1 and a report, and leaves no game in
-// its output, as a run that failed before its final write does: an output
-// file is left empty, and standard output, where the games follow the
-// console text, keeps the console text and the report after it. A run that
-// does not fail leaves the whole result.
+// written at its end, or as the closing reports and the summary are made;
+// in a run with workers whose games keep their input order, the games are
+// written while the workers run. A run that fails then ends with status 1
+// and a report, and leaves no game in its output, as a run that failed
+// before its final write does: an output file is left empty, and standard
+// output, where the games follow the console text, keeps the console text
+// and the report after it. A run that does not fail leaves the whole result.
 TEST(OutOfMemory, AFailureAfterTheFinalWriteLeavesNoResult) {
     TempDir dir;
     static const std::regex report("(^|\n)Failed to [^\n]+: out of memory\n");
     constexpr std::uint64_t lastOnes = 20;
+    const Args runs[] = {
+        {"-s", "--zol", "check sort ply"},
+        {"--threads", "3", "--zol", "check sort ply"},
+        {"--threads", "3", "--zol", "check"},
+    };
     for (const std::string output : {"out.pgn", "stdout"}) {
-        const Args run{"-i", mini, "-o", output, "--zol", "check sort ply"};
         // The output file, or standard output up to the closing reports.
         const auto written = [&](const Exit& exit) {
             if (output != "stdout") return readFile(dir / output);
             const std::size_t reports = exit.out.find(" ZOL match");
             return reports == std::string::npos ? exit.out : exit.out.substr(0, exit.out.rfind('\n', reports) + 1);
         };
-        for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}}) {
-            const std::string label = output + " " + threads[0];
-            const Exit complete = runEntry(dir, threads + run, [] { test::countAllocations(); });
+        for (const Args& query : runs) {
+            const Args run = query + Args{"-i", mini, "-o", output};
+            const std::string label = output + " " + ::testing::PrintToString(query);
+            const Exit complete = runEntry(dir, run, [] { test::countAllocations(); });
             ASSERT_EQ(complete.status, 0) << label << " " << complete.how;
             const std::vector<std::string> whole = gameTexts(written(complete));
             ASSERT_FALSE(whole.empty()) << label;
@@ -187,7 +193,7 @@ TEST(OutOfMemory, AFailureAfterTheFinalWriteLeavesNoResult) {
                 const std::uint64_t failing = complete.allocations - back;
                 const std::string trace = label + " failing allocation " + std::to_string(failing) + ": ";
                 dir.write("out.pgn", "earlier text");
-                const Exit result = runEntry(dir, threads + run, [failing] { test::failAllocation(failing); });
+                const Exit result = runEntry(dir, run, [failing] { test::failAllocation(failing); });
                 const std::string left = written(result);
                 if (result.status == 0) {
                     EXPECT_EQ(gameTexts(left), whole) << trace;
