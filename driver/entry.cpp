@@ -60,8 +60,10 @@ int draviMain(int argc, char** argv) {
         registerLineHandlers();
         return runDriver(options) ? 0 : 1;
     } catch (const std::bad_alloc&) {
-        reportOutOfMemory("complete the run");
+        // The report comes after the cut: where the games go to standard
+        // output, it follows them there.
         outputGuard.discard();
+        reportOutOfMemory("complete the run");
         return 1;
     }
 }

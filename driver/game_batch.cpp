@@ -7,6 +7,7 @@ namespace orvanta::zol {
 bool GameTextBatch::take(PGN::PGNParser& splitter, std::uint32_t& gamesRead) {
     size_ = 0;
     next_ = 0;
+    firstNumber_ = gamesRead + 1;
     std::size_t bytes = 0;
     while (size_ < maxGames && bytes < maxBytes) {
         if (size_ == texts_.size()) {
@@ -15,11 +16,12 @@ bool GameTextBatch::take(PGN::PGNParser& splitter, std::uint32_t& gamesRead) {
         }
         starts_[size_] = splitter.location;
         if (!splitter.readGameText(texts_[size_])) break;
+        // Counted as it is cut: should the batch end short of memory, the
+        // next batch numbers its games on from the splitter's place.
+        ++gamesRead;
         bytes += texts_[size_].size();
         ++size_;
     }
-    firstNumber_ = gamesRead + 1;
-    gamesRead += static_cast<std::uint32_t>(size_);
     return size_ > 0;
 }
 

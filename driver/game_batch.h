@@ -31,9 +31,11 @@ public:
     static constexpr std::size_t maxBytes = std::size_t{16} << 10;
 
     // Replaces the batch with the next games of `splitter`; `gamesRead` is
-    // the number of the last game taken so far and grows by the games taken.
-    // The caller holds the lock that guards both. False when the input held
-    // no further game.
+    // the number of the last game taken so far and grows by each game as it
+    // is cut. The caller holds the lock that guards both. False when the
+    // input held no further game. A take that ends with an exception loses
+    // the games it cut, but leaves no part of a game to a later take: the
+    // games it hands out are whole, under their numbers in the input.
     bool take(PGN::PGNParser& splitter, std::uint32_t& gamesRead);
 
     // Hands out the next game of the batch; false when every game has been.

@@ -104,13 +104,13 @@ void setUpReader(PGN::PGNReader& reader, const ZOLDriverOptions& options) {
     }
 }
 
-// Single-threaded step 1: a fresh game, and the number it is about to get,
-// which a failure while it is read names; the reader clears its own state.
-// This loop alone takes games from the input, one a round, so it counts them
-// itself, without the lock.
+// Single-threaded step 1: the number the next game is about to get, which
+// a failure while it is reset or read names, and a fresh game; the reader
+// clears its own state. This loop alone takes games from the input, one a
+// round, so it counts them itself, without the lock.
 Next resetGame(GameLoop& loop) {
-    loop.game.reset();
     ++loop.gameNumber;
+    loop.game.reset();
     return Next::Go;
 }
 
@@ -151,12 +151,11 @@ void handInBatch(GameLoop& loop) {
     orderedOutput.handIn(loop.batch.firstNumber(), loop.batch.size(), std::move(texts));
 }
 
-// Worker step 1: the next game text of the batch and its number; once the
-// batch is used up, it is handed in and a new batch comes from the splitter.
-// A used-up --limit is looked at only here, so a batch once taken is
-// finished.
+// Worker step 1: the next game text of the batch and its number, then a
+// fresh game, so that a failure while it is reset names it; once the batch
+// is used up, it is handed in and a new batch comes from the splitter. A
+// used-up --limit is looked at only here, so a batch once taken is finished.
 Next takeGameText(GameLoop& loop) {
-    loop.game.reset();
     if (!loop.batch.next(loop.taken)) {
         handInBatch(loop);
         if (stopAfterLimit.load(std::memory_order_relaxed)) return Next::Stop;
@@ -170,6 +169,7 @@ Next takeGameText(GameLoop& loop) {
         loop.batch.next(loop.taken);
     }
     loop.gameNumber = loop.taken.number;
+    loop.game.reset();
     return Next::Go;
 }
 

@@ -58,36 +58,48 @@ private:
     bool entered_;
 };
 
+// A standard stream that games go to takes console text too: what its file
+// holds before the game text, flushed first, stays should the run fail.
+void trackConsoleText(std::FILE* out) DRAVI_REQUIRES(outputGuard) {
+    if (out != stdout && out != stderr) return;
+    std::fflush(out);
+    outputGuard.trackStandardStream(out);
+}
+
 // Writes one game's text and a newline to the current output file and
 // flushes it; what stays should the run fail then ends after it, and a
 // write that fails part way is taken back at once. The stream stays locked
 // meanwhile, so that no report printed to standard output lands inside the
-// game.
+// game or before it is taken back.
 bool writeGameText(const std::string& text) DRAVI_REQUIRES(outputGuard) {
-    errno = 0;
     std::FILE* out = runOutput.current;
-    outputGuard.markWritten();
     ::flockfile(out);
+    trackConsoleText(out);
+    outputGuard.markWritten();
+    errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
                          std::fputc('\n', out) != EOF && std::fflush(out) == 0;
-    ::funlockfile(out);
-    if (written) {
-        outputGuard.keepWritten(text.size() + 1);
-        return true;
-    }
     const int error = errno;
-    outputGuard.takeBack();
+    if (written)
+        outputGuard.keepWritten(text.size() + 1);
+    else
+        outputGuard.takeBack();
+    ::funlockfile(out);
+    if (written) return true;
     printOutputFailure("write", runOutput.currentName, std::strerror(error));
     return false;
 }
 
-// Writes the gathered texts to the current output file; false after
-// reporting a failure.
+// Writes the gathered texts to the current output file; false after taking
+// back what went out of them and reporting the failure.
 bool writeGathered(GatheredTexts& texts) DRAVI_REQUIRES(outputGuard) {
+    trackConsoleText(runOutput.current);
     outputGuard.markWritten();
     const int error = texts.write(runOutput.current);
-    if (error != 0) printOutputFailure("write", runOutput.currentName, std::strerror(error));
-    return error == 0;
+    if (error == 0) return true;
+    outputGuard.takeBack();
+    printOutputFailure("write", runOutput.currentName, std::strerror(error));
+    return false;
 }
 
 // Flushes standard output, where games may have gone, and every cached file.
@@ -249,20 +261,16 @@ bool writeCollectedGames() {
     std::vector<const std::vector<MatchingGame>*> runs{&runResults.games};
     for (const RunResults::SortedRun& run : runResults.sortedRuns) runs.push_back(&run.games);
     const std::vector<const MatchingGame*> order = mergedOrder(runs);
-    {
-        const GuardedWrite guard;
-        if (!guard) return false;
-        GatheredTexts texts;
-        for (const MatchingGame* game : order) {
-            if (output.perGameNames && (game->outputName.empty() || game->outputName != output.currentName)) {
-                if (!writeGathered(texts) || !makeCurrent(game->outputName)) return false;
-            }
-            texts.add(game->kept);
+    const GuardedWrite guard;
+    if (!guard) return false;
+    GatheredTexts texts;
+    for (const MatchingGame* game : order) {
+        if (output.perGameNames && (game->outputName.empty() || game->outputName != output.currentName)) {
+            if (!writeGathered(texts) || !makeCurrent(game->outputName)) return false;
         }
-        if (!writeGathered(texts) || !flushOutputFiles()) return false;
+        texts.add(game->kept);
     }
-    outputGuard.finish();
-    return true;
+    return writeGathered(texts) && flushOutputFiles();
 }
 
 }  // namespace orvanta::zol

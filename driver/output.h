@@ -108,7 +108,8 @@ void writeInInputOrder(const std::vector<std::string_view>& texts);
 // The end of the run's writing: sorts the collected games and writes their
 // kept texts in order (each one's file made current first when names are per
 // game), then flushes every output file, holding resultsMutex. False after
-// a failed open, write or flush.
+// a failed open, write or flush. The output guard still takes the games back
+// should the run fail later on.
 bool writeCollectedGames() DRAVI_EXCLUDES(resultsMutex);
 
 }  // namespace orvanta::zol

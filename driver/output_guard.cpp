@@ -1,6 +1,6 @@
 // The output guard. Everything discard reaches is async-signal-safe:
 // atomics that are always lock-free, getpid, pthread_self, clock_gettime,
-// fstat and ftruncate.
+// fstat, ftruncate and lseek.
 
 #include "driver/output_guard.h"
 
@@ -61,10 +61,13 @@ bool OutputGuard::enter() {
 
 void OutputGuard::leave() { owner_.store(noThread); }
 
-void OutputGuard::track(std::FILE* file) {
+void OutputGuard::track(std::FILE* file) { trackDescriptor(file == nullptr || file == stdout ? -1 : ::fileno(file)); }
+
+void OutputGuard::trackStandardStream(std::FILE* stream) { trackDescriptor(::fileno(stream)); }
+
+void OutputGuard::trackDescriptor(int fd) {
     fd_.store(-1);
     struct stat status;
-    const int fd = file == nullptr || file == stdout ? -1 : ::fileno(file);
     if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
     kept_.store(status.st_size);
     fd_.store(fd);
@@ -89,8 +92,12 @@ void OutputGuard::takeBack() {
 
 void OutputGuard::cutBack() {
     const int fd = fd_.load();
-    // The run fails all the same should this fail.
-    if (fd >= 0) static_cast<void>(::ftruncate(fd, kept_.load()));
+    if (fd < 0) return;
+    // The run fails all the same should this fail. Standard output takes
+    // console text after the cut, which must not leave a hole before it.
+    const off_t kept = kept_.load();
+    static_cast<void>(::ftruncate(fd, kept));
+    static_cast<void>(::lseek(fd, kept, SEEK_SET));
 }
 
 void OutputGuard::finish() {

@@ -58,13 +58,18 @@ public:
     // it holds now stays. Standard output and files that cannot be cut back
     // (devices, pipes) are never cut.
     void track(std::FILE* file) DRAVI_REQUIRES(this);
+    // The same for a standard stream that games go to, standard output
+    // included. Console text goes to its file between the games, so it is
+    // tracked anew before each write of game text, with the stream flushed:
+    // the console text before the game stays.
+    void trackStandardStream(std::FILE* stream) DRAVI_REQUIRES(this);
     // Text is about to go to the tracked file.
     void markWritten() DRAVI_REQUIRES(this);
     // The `bytes` written since the last whole game end a whole game: they
     // stay should the run fail.
     void keepWritten(std::size_t bytes) DRAVI_REQUIRES(this);
     // Cuts the tracked file back to its kept length now, after a write that
-    // failed part way.
+    // failed part way; what is written to it next follows the kept text.
     void takeBack() DRAVI_REQUIRES(this);
 
     // The run's writing is done; nothing is taken back any more.
@@ -86,7 +91,10 @@ private:
     // the writer until the limit, or until another discard has cut back or
     // the writing is finished (then nothing is left to do: false).
     bool awaitDiscard();
-    // Cuts the tracked file back to its kept length (async-signal-safe).
+    // Tracks the file of descriptor `fd` (-1: none) when it can be cut back.
+    void trackDescriptor(int fd);
+    // Cuts the tracked file back to its kept length and moves its offset
+    // there (async-signal-safe).
     void cutBack();
 
     const long waitSeconds_;

@@ -273,8 +273,13 @@ bool runDriver(ZOLDriverOptions& options) {
     input.close();
     // The threads that processed the games: the main thread when no worker could start.
     const auto used = static_cast<std::uint32_t>(std::max<std::size_t>(threads.started.size(), 1));
+    // The output stays as a failed run leaves it until the summary is out:
+    // running out of memory or a stop in the closing reports fails the run.
     const bool finished = endRun(options, query, context, renderer, start, workers == 0 ? 1 : used);
-    if (!finished) outputGuard.discard();
+    if (finished)
+        outputGuard.finish();
+    else
+        outputGuard.discard();
     return finished;
 }
 

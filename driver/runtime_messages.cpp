@@ -61,11 +61,12 @@ void reportOutOfMemory(const char* what, std::uint32_t gameNumber) {
     endIfStopped();
     const MutexLock lock(consoleMutex);
     if (stopRun.exchange(true, std::memory_order_relaxed)) return;
+    char report[128];
     if (gameNumber != 0)
-        std::printf("Failed to %s #%u: out of memory\n", what, gameNumber);
+        std::snprintf(report, sizeof report, "Failed to %s #%u: out of memory\n", what, gameNumber);
     else
-        std::printf("Failed to %s: out of memory\n", what);
-    std::fflush(stdout);
+        std::snprintf(report, sizeof report, "Failed to %s: out of memory\n", what);
+    printText(report);
 }
 
 std::string positionReport(const Position& position, std::uint32_t gameNumber, bool unicode) {

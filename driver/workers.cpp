@@ -15,6 +15,7 @@
 #include <sys/mman.h>
 #include <vector>
 
+#include "driver/console.h"
 #include "driver/game_loop.h"
 #include "driver/header.h"
 #include "driver/ordered_output.h"
@@ -209,8 +210,9 @@ bool runWorkerThreads(const ZOLDriverOptions& options, std::uint32_t count, std:
     if (outOfMemory) return false;
     if (failure == 0) return true;
     // No worker runs any more: nothing else prints now.
-    std::printf("Failed to start worker thread: %s\n", std::strerror(failure));
-    std::fflush(stdout);
+    char report[256];
+    std::snprintf(report, sizeof report, "Failed to start worker thread: %s\n", std::strerror(failure));
+    printText(report);
     return false;
 }
 

@@ -36,6 +36,7 @@ void PGNParser::restart(std::streambuf& input, const PGNLocation& at) {
     next_ = end_ = buffer_.get() + Headroom;
     inTagPair_ = false;
     movetextStarted_ = false;
+    cutBroken_ = false;
 }
 
 PGNParseStatus PGNParser::parseGame() {

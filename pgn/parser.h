@@ -33,7 +33,9 @@ public:
 
     // The game splitter: copies the raw bytes of the next game into `text`,
     // cutting where parseGame would end that game, without building anything.
-    // Returns false when the input held nothing but white space.
+    // Returns false when the input held nothing but white space, and from
+    // the first cut on that ended with an exception: reading then stands
+    // inside a game.
     virtual bool readGameText(std::string& text);
 
     virtual bool nestedComments() const { return nestedCommentsOn_; }
@@ -122,6 +124,8 @@ private:
 
     // Splitter (splitter.cpp).
     class GameTextScanner;
+    bool cutGameText(std::string& text);
+    bool cutBroken_ = false;  // a cut ended part way
 
     bool nestedCommentsOn_ = false;
     bool escapeAnywhereOn_ = true;

@@ -295,6 +295,17 @@ private:
 };
 
 bool PGNParser::readGameText(std::string& out) {
+    // Set while a text is cut: a cut that an exception (memory running out
+    // as the text grows) ends part way leaves reading inside a game, where
+    // no game begins, so nothing more is cut.
+    if (cutBroken_) return false;
+    cutBroken_ = true;
+    const bool found = cutGameText(out);
+    cutBroken_ = false;
+    return found;
+}
+
+bool PGNParser::cutGameText(std::string& out) {
     GameTextScanner scan(*this, out);
     GameLoopMirror loop;
     for (;;) {

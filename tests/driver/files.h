@@ -1,6 +1,7 @@
 // Files for the driver tests: a fresh directory under the system's temporary
 // directory, removed with everything in it when the object goes, reading
-// a whole file, and looking for a text in a program's output.
+// a whole file, looking for a text in a program's output, and the games of
+// an output file.
 #pragma once
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/pgn/files.h"
 
@@ -16,6 +18,21 @@ namespace orvanta::zol::testing {
 using PGN::testing::readFile;  // the file's bytes
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The games of a PGN text the program wrote, each from its first tag to the
+// next game's; what comes before the first game is left out.
+inline std::vector<std::string> gameTexts(const std::string& text) {
+    std::vector<std::string> games;
+    std::size_t start = text.compare(0, 7, "[Event ") == 0 ? 0 : text.find("\n[Event ");
+    if (start != 0 && start != std::string::npos) ++start;
+    while (start < text.size()) {
+        const std::size_t next = text.find("\n[Event ", start);
+        const std::size_t end = next == std::string::npos ? text.size() : next + 1;
+        games.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return games;
+}
 
 class TempDir {
 public:

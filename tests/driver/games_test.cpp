@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -537,6 +539,64 @@ TEST_F(Games, FullDisk) {
         EXPECT_TRUE(contains(result.out, "Failed to write output file '/dev/full': No space left on device\n"))
             << result.out;
         EXPECT_FALSE(contains(result.out, "Analyzed")) << result.out;
+    }
+}
+
+// A standard stream that cannot take the games fails the run with the
+// report of the failed write. A game written part way to the file the
+// stream goes to is taken back, as from a named output file, and the console
+// text before it stays; the report follows where the stream can take it,
+// and goes to standard error where standard output cannot take it either.
+TEST_F(Games, StandardStreamThatFails) {
+    const std::string input = std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn";
+    ASSERT_EQ(runRaw(Args{"-s", "-i", input, "--zol", "check", "-o", "whole.pgn"}).status, 0);
+    const std::vector<std::string> games = testing::gameTexts(file("whole.pgn"));
+    const std::set<std::string> whole(games.begin(), games.end());
+    // dravi <threads> ... -o <name> run by the shell after `command`.
+    const auto shell = [&](const std::string& command, const Args& threads, const std::string& name) {
+        Args args = {"-c", command + " \"$0\" \"$@\"", DRAVI_EXECUTABLE};
+        args.insert(args.end(), threads.begin(), threads.end());
+        args.insert(args.end(), {"-i", input, "--zol", "check", "-o", name});
+        return testing::runProgram(args, {"LC_ALL=C"}, dir.path().string(), "/bin/sh");
+    };
+    struct Stream {
+        std::string name;
+        std::string redirect;                // of the stream to printed.pgn
+        std::string console;                 // what goes before the games there
+        std::string ProgramResult::*report;  // where the report goes when the file cannot take it
+    };
+    const Stream streams[] = {
+        {"stdout", ">", banner, &ProgramResult::err},
+        {"/dev/stderr", "2>", "", &ProgramResult::out},
+    };
+    for (const Stream& stream : streams) {
+        for (const Args& threads : {Args{"-s"}, Args{"-s", "--nosort"}, Args{"--threads", "2"},
+                                    Args{"--threads", "2", "--nosort"}}) {
+            const std::string label = stream.name + " " + ::testing::PrintToString(threads);
+            // Past the file-size limit, whose signal the program ignores.
+            const ProgramResult result =
+                shell("ulimit -f 128 && exec " + stream.redirect + " printed.pgn", threads, stream.name);
+            EXPECT_EQ(result.status, 1) << label;
+            std::string printed = file("printed.pgn");
+            const std::string failure = "Failed to write output file '" + stream.name + "': File too large\n";
+            if (const std::size_t report = printed.find(failure); report != std::string::npos)
+                printed.resize(report);
+            else
+                EXPECT_TRUE(contains(result.*stream.report, failure)) << label << "\n" << result.*stream.report;
+            EXPECT_TRUE(printed.starts_with(stream.console)) << label;
+            EXPECT_EQ(printed.find('\0'), std::string::npos) << label;
+            for (const std::string& game : testing::gameTexts(printed)) {
+                const std::size_t shown = std::min<std::size_t>(game.size(), 200);
+                EXPECT_EQ(whole.count(game), 1u) << label << ": not a whole game\n" << game.substr(game.size() - shown);
+            }
+        }
+    }
+    if (!std::filesystem::exists("/dev/full")) return;
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "2", "--nosort"}}) {
+        const ProgramResult result = shell("exec > /dev/full", threads, "stdout");
+        EXPECT_EQ(result.status, 1) << threads[0];
+        EXPECT_TRUE(contains(result.err, "Failed to write output file 'stdout': No space left on device\n"))
+            << threads[0] << "\n" << result.err;
     }
 }
 

@@ -9,17 +9,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "driver/entry.h"
+#include "driver/game_batch.h"
 #include "driver/text_store.h"
+#include "pgn/parser.h"
 #include "tests/driver/args.h"
 #include "tests/driver/files.h"
 #include "tests/support/failing_new.h"
@@ -27,6 +33,8 @@
 namespace orvanta::zol {
 namespace {
 
+using testing::contains;
+using testing::gameTexts;
 using testing::readFile;
 using testing::TempDir;
 using testing::Args;
@@ -43,6 +51,7 @@ struct Exit {
     int status = -1;  // -1 when the child did not exit
     std::string how;  // how it ended, for the failure messages
     std::string out;
+    std::uint64_t allocations = 0;  // counted in the child, when `prepare` asked for a count
 };
 
 // Runs the entry function in a child process, standard output going to
@@ -50,6 +59,9 @@ struct Exit {
 Exit runEntry(const TempDir& dir, Args args, const std::function<void()>& prepare) {
     args.insert(args.begin(), "dravi");
     const std::string printed = dir / "stdout.txt";
+    const std::string counted = dir / "allocations.txt";
+    // What the test printed stays out of the child's output.
+    std::fflush(stdout);
     const pid_t child = ::fork();
     if (child == 0) {
         const int fd = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -60,6 +72,8 @@ Exit runEntry(const TempDir& dir, Args args, const std::function<void()>& prepar
         prepare();
         const int status = draviMain(static_cast<int>(args.size()), argv.data());
         std::fflush(stdout);
+        test::stopFailingAllocations();
+        std::ofstream(counted) << test::allocationsCounted.load();
         ::_exit(status);
     }
     Exit result;
@@ -68,6 +82,7 @@ Exit runEntry(const TempDir& dir, Args args, const std::function<void()>& prepar
     result.how = WIFSIGNALED(status) ? std::string("killed by ") + ::strsignal(WTERMSIG(status))
                                      : "status " + std::to_string(result.status);
     result.out = readFile(printed);
+    std::ifstream(counted) >> result.allocations;
     return result;
 }
 
@@ -141,5 +156,191 @@ TEST(OutOfMemory, EveryFailedAllocationEndsTheRunWithAReport) {
     }
 }
 
+// One allocation fails among the last of a complete run: as the games are
+// written at its end, or as the closing reports and the summary are made;
+// in a run with workers whose games keep their input order, the games are
+// written while the workers run. A run that fails then ends with status 1
+// and a report, and leaves no game in its output, as a run that failed
+// before its final write does: an output file is left empty, and standard
+// output, where the games follow the console text, keeps the console text
+// and the report after it. A run that does not fail leaves the whole result.
+TEST(OutOfMemory, AFailureAfterTheFinalWriteLeavesNoResult) {
+    TempDir dir;
+    static const std::regex report("(^|\n)Failed to [^\n]+: out of memory\n");
+    constexpr std::uint64_t lastOnes = 20;
+    const Args runs[] = {
+        {"-s", "--zol", "check sort ply"},
+        {"--threads", "3", "--zol", "check sort ply"},
+        {"--threads", "3", "--zol", "check"},
+    };
+    for (const std::string output : {"out.pgn", "stdout"}) {
+        // The output file, or standard output up to the closing reports.
+        const auto written = [&](const Exit& exit) {
+            if (output != "stdout") return readFile(dir / output);
+            const std::size_t reports = exit.out.find(" ZOL match");
+            return reports == std::string::npos ? exit.out : exit.out.substr(0, exit.out.rfind('\n', reports) + 1);
+        };
+        for (const Args& query : runs) {
+            const Args run = query + Args{"-i", mini, "-o", output};
+            const std::string label = output + " " + ::testing::PrintToString(query);
+            const Exit complete = runEntry(dir, run, [] { test::countAllocations(); });
+            ASSERT_EQ(complete.status, 0) << label << " " << complete.how;
+            const std::vector<std::string> whole = gameTexts(written(complete));
+            ASSERT_FALSE(whole.empty()) << label;
+            int failed = 0;
+            for (std::uint64_t back = 0; back < lastOnes && back < complete.allocations; ++back) {
+                // A run with workers makes about as many allocations each time.
+                const std::uint64_t failing = complete.allocations - back;
+                const std::string trace = label + " failing allocation " + std::to_string(failing) + ": ";
+                dir.write("out.pgn", "earlier text");
+                const Exit result = runEntry(dir, run, [failing] { test::failAllocation(failing); });
+                const std::string left = written(result);
+                if (result.status == 0) {
+                    EXPECT_EQ(gameTexts(left), whole) << trace;
+                    continue;
+                }
+                ++failed;
+                const std::string shown = result.how + "\n" + result.out.substr(0, 2000);
+                EXPECT_EQ(result.status, 1) << trace << shown;
+                EXPECT_TRUE(std::regex_search(result.out, report)) << trace << shown;
+                EXPECT_TRUE(gameTexts(left).empty()) << trace << shown;
+                EXPECT_TRUE(output == "stdout" || left.empty()) << trace << left.substr(0, 200);
+                EXPECT_EQ(left.find('\0'), std::string::npos) << trace;
+            }
+            EXPECT_GT(failed, 0) << label << ": no run failed";
+        }
+    }
+}
+
+// A run that fails for want of memory while it processes a game names that
+// game: with every game written as found, the games before it are in the
+// file. The first allocation after each game is written, where the next game
+// is taken and reset, is found by halving, since a later failure leaves no
+// fewer games; every run on the way is checked too.
+TEST(OutOfMemory, AReportNamesTheGameAtHand) {
+    TempDir dir;
+    static const std::regex named("\nFailed to process game( #([0-9]+))?: out of memory\n");
+    const Args run{"-i", mini, "-o", "out.pgn", "--nosort", "--zol", "true"};
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "1"}}) {
+        dir.write("out.pgn", "");
+        const Exit complete = runEntry(dir, threads + run, [] { test::countAllocations(); });
+        ASSERT_EQ(complete.status, 0) << threads[0] << " " << complete.how;
+        const int games = static_cast<int>(gameTexts(readFile(dir / "out.pgn")).size());
+        ASSERT_GT(games, 1) << threads[0];
+        // The games written when allocations fail from `first` on.
+        const auto failFrom = [&](std::uint64_t first) {
+            dir.write("out.pgn", "earlier text");
+            const Exit result = runEntry(dir, threads + run, [first] { test::failAllocationsFrom(first); });
+            const int written = static_cast<int>(gameTexts(readFile(dir / "out.pgn")).size());
+            const std::string label = threads[0] + " failing from allocation " + std::to_string(first) + ": ";
+            std::smatch report;
+            if (std::regex_search(result.out, report, named)) {
+                EXPECT_TRUE(report[1].matched) << label << "no game named\n" << result.out;
+                EXPECT_EQ(report[2].str(), std::to_string(written + 1)) << label << result.out;
+            }
+            return written;
+        };
+        std::uint64_t after = 1;
+        for (int game = 1; game < games; ++game) {
+            std::uint64_t last = complete.allocations + 1;
+            while (after < last) {
+                const std::uint64_t middle = after + (last - after) / 2;
+                if (failFrom(middle) >= game)
+                    last = middle;
+                else
+                    after = middle + 1;
+            }
+            EXPECT_EQ(failFrom(after), game) << threads[0];
+        }
+    }
+}
+
+// A worker's batch that runs out of memory while the splitter cuts it,
+// between two games or in the middle of one, leaves nothing that a later
+// batch could hand out as a game: every game handed out after it is a whole
+// game of the input under its number in the input. Allocations fail from
+// each of the first batch's on; the long game comes in several reads of the
+// input, so that a failure can fall inside it.
+TEST(OutOfMemory, ABatchCutShortLeavesNoPartOfAGame) {
+    std::string input;
+    for (int game = 1; game <= 4; ++game)
+        input += "[Event \"" + std::to_string(game) + "\"]\n\n1. e4 {" +
+                 std::string(game == 2 ? std::size_t{200} << 10 : 10, 'c') + "} e5 *\n\n";
+    std::vector<std::string> games;
+    {
+        std::istringstream in(input);
+        PGN::PGNParser splitter(in);
+        for (std::string text; splitter.readGameText(text);) games.push_back(text);
+    }
+    ASSERT_EQ(games.size(), 4u);
+    for (std::uint64_t first = 1;; ++first) {
+        std::istringstream in(input);
+        PGN::PGNParser splitter(in);
+        std::uint32_t gamesRead = 0;
+        GameTextBatch failing, later;
+        bool cutShort = false;
+        test::failAllocationsFrom(first);
+        try {
+            failing.take(splitter, gamesRead);
+        } catch (const std::bad_alloc&) {
+            cutShort = true;
+        }
+        test::stopFailingAllocations();
+        // Past the first batch's last allocation.
+        if (!cutShort) break;
+        while (later.take(splitter, gamesRead)) {
+            for (BatchGame game; later.next(game);) {
+                ASSERT_LE(game.number, games.size()) << "failing from allocation " << first;
+                EXPECT_TRUE(*game.text == games[game.number - 1])
+                    << "failing from allocation " << first << ", game " << game.number << ": "
+                    << game.text->substr(0, 60);
+            }
+        }
+    }
+}
+
+// The games of an output file, in any order.
+std::multiset<std::string> gamesOf(const std::string& text) {
+    const std::vector<std::string> games = gameTexts(text);
+    return {games.begin(), games.end()};
+}
+
+// Workers write each game as they find it, and one allocation fails, at
+// points spread over the whole run: the file then holds only whole games of
+// the complete run, and no game is reported that the input does not hold.
+TEST(OutOfMemory, AfterAWorkerRunsOutOnlyWholeGamesAreWritten) {
+    TempDir dir;
+    static const std::regex report("(^|\n)Failed to [^\n]+: out of memory\n");
+    const std::string input = readFile(tcec400);
+    std::size_t end = 0;
+    for (int game = 0; game <= 100 && end != std::string::npos; ++game) end = input.find("[Event ", end + 1);
+    dir.write("games.pgn", input.substr(0, end));
+    const Args run{"--threads", "3", "--nosort", "-i", "games.pgn", "-o", "out.pgn", "--zol", "check"};
+    dir.write("out.pgn", "");
+    const Exit complete = runEntry(dir, run, [] { test::countAllocations(); });
+    ASSERT_EQ(complete.status, 0) << complete.how;
+    const std::multiset<std::string> whole = gamesOf(readFile(dir / "out.pgn"));
+    ASSERT_GT(whole.size(), 10u);
+    constexpr std::uint64_t points = 40;
+    for (std::uint64_t point = 1; point <= points; ++point) {
+        const std::uint64_t failing = complete.allocations * point / points;
+        const std::string label = "failing allocation " + std::to_string(failing) + ": ";
+        dir.write("out.pgn", "");
+        const Exit result = runEntry(dir, run, [failing] { test::failAllocation(failing); });
+        const std::string shown = result.how + "\n" + result.out.substr(0, 2000);
+        const std::multiset<std::string> left = gamesOf(readFile(dir / "out.pgn"));
+        EXPECT_FALSE(contains(result.out, "There were errors while parsing")) << label << shown;
+        if (result.status == 0) {
+            EXPECT_TRUE(left == whole) << label << shown;
+            continue;
+        }
+        EXPECT_EQ(result.status, 1) << label << shown;
+        EXPECT_TRUE(std::regex_search(result.out, report)) << label << shown;
+        for (const std::string& game : left)
+            EXPECT_LE(left.count(game), whole.count(game)) << label << game.substr(0, 200);
+    }
+}
+
 }  // namespace
 }  // namespace orvanta::zol
+

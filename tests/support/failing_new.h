@@ -21,15 +21,31 @@ namespace orvanta::test {
 // One flag for every way to fail, so that an allocation while none is asked
 // for costs one load.
 inline std::atomic<bool> allocationsMayFail{false};
-inline std::atomic<std::uint64_t> allocationsBeforeFailure{0};  // 1: the next fails; 0: none counted
-inline std::atomic<std::size_t> smallestFailingAllocation{0};   // 0: none
+// Allocations counted in every thread since a count was asked for, and the
+// first and last of them that fail (0: none).
+inline std::atomic<std::uint64_t> allocationsCounted{0};
+inline std::atomic<std::uint64_t> firstFailingAllocation{0};
+inline std::atomic<std::uint64_t> lastFailingAllocation{0};
+inline std::atomic<std::size_t> smallestFailingAllocation{0};  // 0: none
 inline thread_local bool nextAllocationFails = false;
 
-// From the `count`-th allocation on, counted in every thread, every one fails.
-inline void failAllocationsFrom(std::uint64_t count) {
-    allocationsBeforeFailure.store(count);
+// Allocations fail from the `first`-th to the `last`-th, counted in every
+// thread from now on.
+inline void failAllocationsBetween(std::uint64_t first, std::uint64_t last) {
+    allocationsCounted.store(0);
+    firstFailingAllocation.store(first);
+    lastFailingAllocation.store(last);
     allocationsMayFail.store(true);
 }
+
+// From the `count`-th allocation on, counted in every thread, every one fails.
+inline void failAllocationsFrom(std::uint64_t count) { failAllocationsBetween(count, UINT64_MAX); }
+
+// The `count`-th allocation, counted in every thread, fails, and only it.
+inline void failAllocation(std::uint64_t count) { failAllocationsBetween(count, count); }
+
+// Counts the allocations from now on (allocationsCounted); none fails.
+inline void countAllocations() { failAllocationsBetween(0, 0); }
 
 // Every allocation of `bytes` or more fails.
 inline void failAllocationsOfAtLeast(std::size_t bytes) {
@@ -47,7 +63,8 @@ inline void failNextAllocationOfThisThread() {
 inline void stopFailingAllocations() {
     allocationsMayFail.store(false);
     nextAllocationFails = false;
-    allocationsBeforeFailure.store(0);
+    firstFailingAllocation.store(0);
+    lastFailingAllocation.store(0);
     smallestFailingAllocation.store(0);
 }
 
@@ -60,10 +77,9 @@ inline bool allocationFails(std::size_t size) {
     }
     const std::size_t smallest = smallestFailingAllocation.load(std::memory_order_relaxed);
     if (smallest != 0 && size >= smallest) return true;
-    std::uint64_t left = allocationsBeforeFailure.load(std::memory_order_relaxed);
-    while (left > 1 && !allocationsBeforeFailure.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
-    }
-    return left == 1;
+    const std::uint64_t count = allocationsCounted.fetch_add(1, std::memory_order_relaxed) + 1;
+    const std::uint64_t first = firstFailingAllocation.load(std::memory_order_relaxed);
+    return first != 0 && count >= first && count <= lastFailingAllocation.load(std::memory_order_relaxed);
 }
 
 inline void* allocateUnlessFailing(std::size_t size) noexcept {
