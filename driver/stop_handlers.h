@@ -10,7 +10,8 @@
 // A stop outranks the failures it causes: Ctrl-C reaches the whole process
 // group, so the programs of command pipes die of it too, and a thread may
 // find one gone before the handler has run. Once a stop signal has arrived,
-// every report of a failure ends the process by that signal instead.
+// or is pending for any thread, every report of a failure ends the process
+// by that signal instead.
 #pragma once
 
 namespace orvanta::zol {
@@ -21,9 +22,10 @@ namespace orvanta::zol {
 void installStopHandlers();
 
 // Where a stop signal has arrived for the process (its handler has run, or
-// it is still pending), discards the output and ends the process by that
-// signal; returns when none has. Every report of a failure of the run, and
-// every exit with a failure status, calls it first. Async-signal-safe.
+// it is still pending for the process or any of its threads), discards the
+// output and ends the process by that signal; returns when none has. Every
+// report of a failure of the run, and every exit with a failure status,
+// calls it first. Async-signal-safe.
 void endIfStopped();
 
 }  // namespace orvanta::zol
