@@ -152,14 +152,18 @@ int stopSignal() {
     ::_exit(128 + signal);
 }
 
-// Runs with every stop signal blocked on this thread, so a second one waits
-// here until the first has cut back; on another thread one may run at the
-// same time, and the guard lets both through once one of them has cut back.
-void onStopSignal(int signal) {
+// Ends the process by the stop `signal`, which every later look for a stop
+// then finds, on any thread.
+[[noreturn]] void endByStop(int signal) {
     int none = 0;
     arrivedSignal.compare_exchange_strong(none, signal);
     endBySignal(signal);
 }
+
+// Runs with every stop signal blocked on this thread, so a second one waits
+// here until the first has cut back; on another thread one may run at the
+// same time, and the guard lets both through once one of them has cut back.
+void onStopSignal(int signal) { endByStop(signal); }
 
 void onTerminate() {
     endIfStopped();
@@ -190,6 +194,10 @@ void installStopHandlers() {
 
 void endIfStopped() {
     if (const int signal = stopSignal(); signal != 0) endBySignal(signal);
+}
+
+void endIfStopSignal(int signal) {
+    if (signal > 0 && sigismember(&handledSignals, signal) == 1) endByStop(signal);
 }
 
 }  // namespace orvanta::zol
