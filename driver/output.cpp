@@ -64,9 +64,11 @@ private:
 // meanwhile, so that no report printed to standard output lands inside the
 // game.
 bool writeGameText(const std::string& text) DRAVI_REQUIRES(outputGuard) {
+    // Once the output is being discarded, the run is ending: nothing is
+    // written or reported.
+    if (!outputGuard.markWritten()) return false;
     errno = 0;
     std::FILE* out = runOutput.current;
-    outputGuard.markWritten();
     ::flockfile(out);
     const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
                          std::fputc('\n', out) != EOF && std::fflush(out) == 0;
@@ -82,9 +84,10 @@ bool writeGameText(const std::string& text) DRAVI_REQUIRES(outputGuard) {
 }
 
 // Writes the gathered texts to the current output file; false after
-// reporting a failure.
+// reporting a failure, or without a report once the output is being
+// discarded.
 bool writeGathered(GatheredTexts& texts) DRAVI_REQUIRES(outputGuard) {
-    outputGuard.markWritten();
+    if (!outputGuard.markWritten()) return false;
     const int error = texts.write(runOutput.current);
     if (error != 0) printOutputFailure("write", runOutput.currentName, std::strerror(error));
     return error == 0;
@@ -232,8 +235,7 @@ void writeInInputOrder(const std::vector<std::string_view>& texts) {
     GatheredTexts pieces;
     for (const std::string_view text : texts) pieces.add(text);
     const GuardedWrite guard;
-    if (!guard) return;
-    outputGuard.markWritten();
+    if (!guard || !outputGuard.markWritten()) return;
     output.inOrderWriteError = pieces.write(output.current);
 }
 
