@@ -17,6 +17,7 @@
 #include "driver/runtime_messages.h"
 #include "driver/stop_handlers.h"
 #include "driver/texts.h"
+#include "eval/command_pipes.h"
 #include "filters/filters.h"
 #include "line/line.h"
 
@@ -28,8 +29,12 @@ int draviMain(int argc, char** argv) {
     // file cut in the middle of a game.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGCHLD, SIG_IGN);
+    // The programs of command pipes are collected by their pid, to learn
+    // whether a stop killed them: they must not vanish on their own, as they
+    // would with SIGCHLD ignored (by this program before, or by its parent).
+    std::signal(SIGCHLD, SIG_DFL);
     installStopHandlers();
+    setProgramSignalledHook(endIfStopSignal);
     // Running out of memory anywhere on the main thread, from the first
     // argument read to the summary, fails with a report and leaves the
     // output as a failed run leaves it.

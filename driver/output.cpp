@@ -75,7 +75,12 @@ bool writeGameText(const std::string& text) DRAVI_REQUIRES(outputGuard) {
     std::FILE* out = runOutput.current;
     ::flockfile(out);
     trackConsoleText(out);
-    outputGuard.markWritten();
+    // Once the output is being discarded, the run is ending: nothing is
+    // written or reported.
+    if (!outputGuard.markWritten()) {
+        ::funlockfile(out);
+        return false;
+    }
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
                          std::fputc('\n', out) != EOF && std::fflush(out) == 0;
@@ -91,10 +96,11 @@ bool writeGameText(const std::string& text) DRAVI_REQUIRES(outputGuard) {
 }
 
 // Writes the gathered texts to the current output file; false after taking
-// back what went out of them and reporting the failure.
+// back what went out of them and reporting the failure, or without a report
+// once the output is being discarded.
 bool writeGathered(GatheredTexts& texts) DRAVI_REQUIRES(outputGuard) {
     trackConsoleText(runOutput.current);
-    outputGuard.markWritten();
+    if (!outputGuard.markWritten()) return false;
     const int error = texts.write(runOutput.current);
     if (error == 0) return true;
     outputGuard.takeBack();
@@ -244,8 +250,7 @@ void writeInInputOrder(const std::vector<std::string_view>& texts) {
     GatheredTexts pieces;
     for (const std::string_view text : texts) pieces.add(text);
     const GuardedWrite guard;
-    if (!guard) return;
-    outputGuard.markWritten();
+    if (!guard || !outputGuard.markWritten()) return;
     output.inOrderWriteError = pieces.write(output.current);
 }
 

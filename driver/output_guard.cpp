@@ -73,9 +73,9 @@ void OutputGuard::trackDescriptor(int fd) {
     fd_.store(fd);
 }
 
-void OutputGuard::markWritten() {
-    State clean = State::Clean;
-    state_.compare_exchange_strong(clean, State::Written);
+bool OutputGuard::markWritten() {
+    State state = State::Clean;
+    return state_.compare_exchange_strong(state, State::Written) || !discarded(state);
 }
 
 void OutputGuard::keepWritten(std::size_t bytes) {
@@ -109,16 +109,23 @@ void OutputGuard::finish() {
 void OutputGuard::discard() {
     // A child forked to run a command shares the descriptors until its exec.
     if (::getpid() != process_.load()) return;
-    if (!awaitDiscard()) return;
+    // From here on no write starts.
     State state = state_.load();
     while ((state == State::Clean || state == State::Written) &&
            !state_.compare_exchange_weak(state, State::Discarding)) {
     }
     if (state == State::Finished || state == State::Discarded) return;
-    // Discarding here: a discard on this thread that a signal handler
-    // interrupted, or one whose wait ran out as this one's did. The same
-    // cut once more changes nothing.
-    if (state != State::Clean) cutBack();
+    // Nothing to cut back: no writer is waited for. A file made current after
+    // the mark above is never written to.
+    if (state == State::Clean || fd_.load() < 0) {
+        state_.store(State::Discarded);
+        return;
+    }
+    if (!awaitDiscard()) return;
+    // Discarding before this discard: one on this thread that a signal
+    // handler interrupted, or one whose wait ran out as this one's did. The
+    // same cut once more changes nothing.
+    cutBack();
     state_.store(State::Discarded);
 }
 

@@ -13,14 +13,22 @@
 // text or makes another file current, and discard takes it too, so that no
 // write is under way while the file is cut back. It is built on atomics
 // alone, because discard runs in signal handlers: it makes only
-// async-signal-safe calls. The lock word holds the thread that owns it, set
-// by the one exchange that takes the lock, so a handler tells with one load
-// whether it interrupted the writer itself: then it cuts back at once, since
-// that write goes no further. A handler on a thread still waiting for the
-// lock, and any other thread, waits for the writer to let go, at most a few
-// seconds, so that a writer stuck on a full device cannot keep the process
-// from ending. Of several discards (a second signal, an error after a
-// signal) one cuts back; the others wait only for that cut to be done.
+// async-signal-safe calls. A discard first marks the output as being
+// discarded, so that no write starts after it, and then looks at what there
+// is to cut back. With nothing (nothing written past the kept length, or a
+// file that cannot be cut: standard output, a pipe, a device) it is done at
+// once and waits for no writer: one blocked on a pipe that nobody reads
+// would otherwise hold the end of the process up. The writer marks what it
+// writes after it has made its file current, and the discard looks at the
+// file after its mark, so a file made current meanwhile is either seen by the
+// discard or never written to. The lock word holds the thread that owns it,
+// set by the one exchange that takes the lock, so a handler tells with one
+// load whether it interrupted the writer itself: then it cuts back at once,
+// since that write goes no further. A handler on a thread still waiting for
+// the lock, and any other thread, waits for the writer to let go, at most a
+// few seconds, so that a writer stuck on a full device cannot keep the
+// process from ending. Of several discards (a second signal, an error after
+// a signal) one cuts back; the others wait only for that cut to be done.
 #pragma once
 
 #include <atomic>
@@ -63,8 +71,9 @@ public:
     // tracked anew before each write of game text, with the stream flushed:
     // the console text before the game stays.
     void trackStandardStream(std::FILE* stream) DRAVI_REQUIRES(this);
-    // Text is about to go to the tracked file.
-    void markWritten() DRAVI_REQUIRES(this);
+    // Text is about to go to the tracked file: false, and nothing may be
+    // written, once the output is being discarded.
+    [[nodiscard]] bool markWritten() DRAVI_REQUIRES(this);
     // The `bytes` written since the last whole game end a whole game: they
     // stay should the run fail.
     void keepWritten(std::size_t bytes) DRAVI_REQUIRES(this);

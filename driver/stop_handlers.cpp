@@ -1,13 +1,19 @@
 // The handlers of a stopped run. Everything a handler reaches is
 // async-signal-safe: lock-free atomics, the output guard's discard,
-// sigaction, sigpending, raise, pthread_sigmask and _exit.
+// sigaction, sigpending, raise, pthread_sigmask and _exit; the look for a
+// pending stop makes only open, read, getdents64 and close calls besides.
 
 #include "driver/stop_handlers.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <dirent.h>
 #include <exception>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "driver/run_state.h"
@@ -27,14 +33,103 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 std::terminate_handler previousTerminate = nullptr;
 
+// The bit of `signal` in the masks of /proc status files.
+constexpr std::uint64_t bitOf(int signal) { return std::uint64_t{1} << (signal - 1); }
+
+// Reads the small file at `path` into `text`, NUL-terminated and cut short
+// should it not fit; false when it cannot be read.
+bool readFile(const char* path, char* text, std::size_t size) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::size_t length = 0;
+    ssize_t n = 0;
+    while (length + 1 < size) {
+        n = ::read(fd, text + length, size - 1 - length);
+        if (n > 0)
+            length += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    ::close(fd);
+    text[length] = '\0';
+    return n >= 0;
+}
+
+// The mask on the line of `key` (as "\nSigPnd:") in a status text; 0 when
+// the line is missing.
+std::uint64_t maskOf(const char* text, const char* key) {
+    for (const char* line = text; *line != '\0'; ++line) {
+        std::size_t i = 0;
+        while (key[i] != '\0' && line[i] == key[i]) ++i;
+        if (key[i] != '\0') continue;
+        const char* digit = line + i;
+        while (*digit == '\t' || *digit == ' ') ++digit;
+        std::uint64_t mask = 0;
+        for (;; ++digit) {
+            if (*digit >= '0' && *digit <= '9')
+                mask = mask << 4 | static_cast<std::uint64_t>(*digit - '0');
+            else if (*digit >= 'a' && *digit <= 'f')
+                mask = mask << 4 | static_cast<std::uint64_t>(*digit - 'a' + 10);
+            else
+                return mask;
+        }
+    }
+    return 0;
+}
+
+// Adds the signals pending for the thread `task` (a name in /proc/self/task)
+// and for the whole process to `pending`.
+void addTaskPending(const char* task, std::uint64_t& pending) {
+    constexpr char prefix[] = "/proc/self/task/";
+    constexpr char suffix[] = "/status";
+    char path[sizeof prefix + 24 + sizeof suffix];
+    std::size_t length = 0;
+    for (const char* part : {prefix, task, suffix})
+        for (; *part != '\0' && length + 1 < sizeof path; ++part) path[length++] = *part;
+    path[length] = '\0';
+    char text[8192];
+    if (!readFile(path, text, sizeof text)) return;
+    pending |= maskOf(text, "\nSigPnd:") | maskOf(text, "\nShdPnd:");
+}
+
+// The signals pending for the process or any of its threads, as Linux shows
+// them in /proc; false when they cannot be read. sigpending reports only the
+// signals that the calling thread blocks, while a stop sent to the process
+// waits, unseen by it, until the thread that the kernel chose to take it is
+// scheduled.
+bool processPending(std::uint64_t& pending) {
+    const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0) return false;
+    pending = 0;
+    alignas(dirent64) char entries[4096];
+    ssize_t n;
+    while ((n = ::getdents64(tasks, entries, sizeof entries)) > 0) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            if (entry->d_name[0] >= '0' && entry->d_name[0] <= '9') addTaskPending(entry->d_name, pending);
+            at += entry->d_reclen;
+        }
+    }
+    ::close(tasks);
+    return n == 0;
+}
+
 // The stop signal that has arrived: the first one handled, else one still
-// pending for this thread or the process; 0 for none.
+// pending for any thread or the process; 0 for none.
 int stopSignal() {
     if (const int signal = arrivedSignal.load(); signal != 0) return signal;
-    sigset_t pending;
-    if (::sigpending(&pending) != 0) return 0;
+    const int savedErrno = errno;
+    std::uint64_t pending = 0;
+    if (!processPending(pending)) {
+        // Without /proc: what this thread can see.
+        sigset_t own;
+        if (::sigpending(&own) == 0)
+            for (const int signal : stopSignals)
+                if (sigismember(&own, signal) == 1) pending |= bitOf(signal);
+    }
+    errno = savedErrno;
     for (const int signal : stopSignals)
-        if (sigismember(&pending, signal) == 1 && sigismember(&handledSignals, signal) == 1) return signal;
+        if ((pending & bitOf(signal)) != 0 && sigismember(&handledSignals, signal) == 1) return signal;
     return 0;
 }
 
@@ -57,14 +152,18 @@ int stopSignal() {
     ::_exit(128 + signal);
 }
 
-// Runs with every stop signal blocked on this thread, so a second one waits
-// here until the first has cut back; on another thread one may run at the
-// same time, and the guard lets both through once one of them has cut back.
-void onStopSignal(int signal) {
+// Ends the process by the stop `signal`, which every later look for a stop
+// then finds, on any thread.
+[[noreturn]] void endByStop(int signal) {
     int none = 0;
     arrivedSignal.compare_exchange_strong(none, signal);
     endBySignal(signal);
 }
+
+// Runs with every stop signal blocked on this thread, so a second one waits
+// here until the first has cut back; on another thread one may run at the
+// same time, and the guard lets both through once one of them has cut back.
+void onStopSignal(int signal) { endByStop(signal); }
 
 void onTerminate() {
     endIfStopped();
@@ -95,6 +194,10 @@ void installStopHandlers() {
 
 void endIfStopped() {
     if (const int signal = stopSignal(); signal != 0) endBySignal(signal);
+}
+
+void endIfStopSignal(int signal) {
+    if (signal > 0 && sigismember(&handledSignals, signal) == 1) endByStop(signal);
 }
 
 }  // namespace orvanta::zol

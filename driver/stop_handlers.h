@@ -9,8 +9,11 @@
 //
 // A stop outranks the failures it causes: Ctrl-C reaches the whole process
 // group, so the programs of command pipes die of it too, and a thread may
-// find one gone before the handler has run. Once a stop signal has arrived,
-// every report of a failure ends the process by that signal instead.
+// find one gone before the handler has run, or even before the signal has
+// reached this process (the kernel signals the group's newest processes
+// first). Once a stop signal has arrived, or is pending for any thread, every
+// report of a failure ends the process by that signal instead; and a program
+// that died of a stop signal ends the process by it.
 #pragma once
 
 namespace orvanta::zol {
@@ -21,9 +24,15 @@ namespace orvanta::zol {
 void installStopHandlers();
 
 // Where a stop signal has arrived for the process (its handler has run, or
-// it is still pending), discards the output and ends the process by that
-// signal; returns when none has. Every report of a failure of the run, and
-// every exit with a failure status, calls it first. Async-signal-safe.
+// it is still pending for the process or any of its threads), discards the
+// output and ends the process by that signal; returns when none has. Every
+// report of a failure of the run, and every exit with a failure status,
+// calls it first. Async-signal-safe.
 void endIfStopped();
+
+// A program that this process started died of `signal`: where that is a
+// stop signal with a handler, the stop was sent to the process group, and
+// the process ends by it as if it had arrived here; returns otherwise.
+void endIfStopSignal(int signal);
 
 }  // namespace orvanta::zol

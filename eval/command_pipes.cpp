@@ -17,14 +17,21 @@
 //     the pipe, and a blocking write would then wait for ever. The pipe to
 //     the program is non-blocking on this side; the whole request must go
 //     within one time-out.
+//   - Programs are collected by their pid (values/command_pipe.h). When an
+//     exchange fails because the program ended, its end is collected, given
+//     a moment to come (a program's pipes close as it exits, just before its
+//     end can be collected), to learn whether a signal killed it; a program
+//     that exited by itself is reported at once.
 
 #include "eval/command_pipes.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <chrono>
@@ -32,6 +39,7 @@
 #include <csignal>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "chess/echo_text.h"
@@ -40,6 +48,8 @@
 namespace orvanta::zol {
 
 namespace {
+
+std::atomic<ProgramSignalledHook> programSignalledHook{nullptr};
 
 // One pipe's two ends, closed when the pipe is dropped; release hands an end
 // over to its new owner.
@@ -180,6 +190,9 @@ bool spawn(CommandPipe& pipe, std::string& error) {
     PipeEnds::closeEnd(confirm.write);
     int code = 0;
     if (execFailed(confirm.read, code)) {
+        // The child ends right after its report.
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
         error = "failed to start program '" + echoText(pipe.argv.front()) + "': " + systemErrorText(code);
         return false;
     }
@@ -190,6 +203,25 @@ bool spawn(CommandPipe& pipe, std::string& error) {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// How long a program whose pipes failed is given to end, before the failure
+// is reported without knowing how it ended: a program closes its pipes as it
+// exits, a moment before its end can be collected.
+constexpr auto programEndWait = std::chrono::milliseconds(500);
+
+// After an exchange failed because `pipe`'s program ended: where it died of
+// a signal, hands that to the hook, which may end the process.
+void lookIntoProgramEnd(CommandPipe& pipe) {
+    const ProgramSignalledHook hook = programSignalledHook.load();
+    if (hook == nullptr) return;
+    const Clock::time_point deadline = Clock::now() + programEndWait;
+    int status = 0;
+    while (!pipe.collectEnd(status)) {
+        if (Clock::now() >= deadline) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (WIFSIGNALED(status)) hook(WTERMSIG(status));
+}
 
 // The end of a wait of `timeoutMs`; none for 0, which waits without limit.
 std::optional<Clock::time_point> deadlineAfter(std::uint32_t timeoutMs) {
@@ -297,10 +329,13 @@ bool pipeExchange(CommandPipe& pipe, std::string request, std::string& out, std:
     }
     switch (sendRequest(pipe.writeFd, request, timeoutMs)) {
     case SendOutcome::Sent: break;
-    case SendOutcome::Failed:
+    case SendOutcome::Failed: {
+        const int error = errno;
+        if (error == EPIPE) lookIntoProgramEnd(pipe);
         out = "io error attempting to send request to command-pipe program " + describeProgram(pipe.argv, pipe.pid) +
-              ": " + systemErrorText(errno);
+              ": " + systemErrorText(error);
         return false;
+    }
     case SendOutcome::TimedOut:
         // Part of the request may have gone: the program is out of step.
         out = failureText(ResponseOutcome::TimedOut, pipe, timeoutMs);
@@ -310,6 +345,7 @@ bool pipeExchange(CommandPipe& pipe, std::string request, std::string& out, std:
     thread_local char responseBuffer[maxPipeMessage];
     const ResponseOutcome outcome = readResponseLine(pipe.readFd, responseBuffer, maxPipeMessage, timeoutMs);
     if (outcome != ResponseOutcome::Line) {
+        if (outcome == ResponseOutcome::EndOfFile) lookIntoProgramEnd(pipe);
         out = failureText(outcome, pipe, timeoutMs);
         pipe.active = false;
         return false;
@@ -318,9 +354,12 @@ bool pipeExchange(CommandPipe& pipe, std::string request, std::string& out, std:
     return true;
 }
 
+void setProgramSignalledHook(ProgramSignalledHook hook) { programSignalledHook.store(hook); }
+
 bool startProgram(CommandPipe& pipe, std::string& error) {
     assert(!pipe.argv.empty());
     pipe.started = true;
+    collectEndedPrograms();
     // execvp takes C strings, which a NUL byte would end early: another
     // program, or other arguments, than the query names.
     const bool nul = std::any_of(pipe.argv.begin(), pipe.argv.end(),

@@ -30,6 +30,16 @@ enum class ResponseOutcome : std::uint8_t {
     TimedOut,
 };
 
+// What is done when an exchange failed because the program ended (the end
+// of its output, or a broken pipe to its input) and it turns out to have died
+// of `signal`. Ctrl-C reaches the whole process group, so a program may die
+// of a stop before this process has seen the stop: the driver then ends the
+// process by that signal. The hook returns where the failure is to be
+// reported as it is. With no hook (the default) the program's end is not
+// looked into. Set before any thread starts.
+using ProgramSignalledHook = void (*)(int signal);
+void setProgramSignalledHook(ProgramSignalledHook hook);
+
 // Sends `request` to the program of `argv` (started on its first request)
 // and reads its answer. A request holding a line break is refused before
 // anything is started or sent. A new argument list makes a new entry, up to

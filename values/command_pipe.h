@@ -19,8 +19,14 @@ struct CommandPipe {
     CommandPipe(const CommandPipe&) = delete;
     CommandPipe& operator=(const CommandPipe&) = delete;
     // Closes both pipes of a started program, so that it sees the end of its
-    // input and exits. It is neither signalled nor waited for.
+    // input and exits, and collects its end. It is neither signalled nor
+    // waited for: a program that has not ended yet is collected later, by
+    // collectEndedPrograms.
     ~CommandPipe();
+
+    // Collects the program's end, without waiting: true once it has ended,
+    // with its wait status in `status` the first time (0 when unknown).
+    bool collectEnd(int& status);
 
     // Set at the first attempt to start the program, whether it succeeded.
     bool started = false;
@@ -31,7 +37,15 @@ struct CommandPipe {
     std::int32_t pid = 0;           // 0 until a start succeeds
     std::int32_t writeFd = 0;       // the program's standard input
     std::int32_t readFd = 0;        // the program's standard output
+    // The program's end has been collected: its pid may name another
+    // process since.
+    bool collected = false;
 };
+
+// Collects the programs that ended after their records were destroyed. The
+// start and the end of every program call it, so that none of them is left
+// a zombie for long; any thread may.
+void collectEndedPrograms();
 
 // The programs of one query, keyed by their argument lists. A registry
 // belongs to one query and so to one thread; it takes no lock. A parse leaves

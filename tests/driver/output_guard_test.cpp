@@ -3,8 +3,10 @@
 // whose games are written at the end goes back to what it held when it was
 // opened; a finished file stays; nothing is written after a discard; a
 // discard from another thread waits for the writer to let go, and one in a
-// signal handler on the writer's own thread does not; and of several
-// discards none waits out the limit once one of them has cut back.
+// signal handler on the writer's own thread does not; a discard with nothing
+// to cut back waits for no writer; of several discards none waits out the
+// limit once one of them has cut back; and a process forked from the
+// guard's owner (a command's child before its exec) never cuts the file.
 //
 // The guard's wait limit is set far beyond the test's time-out: a discard
 // that waited out its limit where it must not is found by the bounded waits
@@ -19,7 +21,9 @@
 #include <memory>
 #include <pthread.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -120,7 +124,7 @@ protected:
     // Takes the guard and writes `text`, keeping the guard: a write under way.
     void startWriting(const std::string& text) DRAVI_ACQUIRE(guard) {
         take();
-        guard.markWritten();
+        if (!guard.markWritten()) ADD_FAILURE() << "the text could not be marked";
         std::fputs(text.c_str(), file);
         std::fflush(file);
     }
@@ -177,7 +181,7 @@ TEST_F(Guard, GamesWrittenAtTheEndGoUnlessFinished) {
 TEST_F(Guard, StandardOutputAndDevicesAreNeverCut) {
     take();
     guard.track(stdout);
-    guard.markWritten();
+    EXPECT_TRUE(guard.markWritten());
     guard.leave();
     guard.discard();
     EXPECT_EQ(guard.state(), OutputGuard::State::Discarded);
@@ -187,7 +191,7 @@ TEST_F(Guard, StandardOutputAndDevicesAreNeverCut) {
     ASSERT_NE(file, nullptr);
     take();
     guard.track(file);
-    guard.markWritten();
+    EXPECT_TRUE(guard.markWritten());
     guard.leave();
     guard.discard();  // no ftruncate on a device
     EXPECT_EQ(guard.state(), OutputGuard::State::Discarded);
@@ -247,6 +251,70 @@ TEST_F(Guard, ADiscardOnAThreadWaitingToWriteWaitsForTheWriter) {
         }
     }
     EXPECT_FALSE(entered.load()) << "a write started after the discard";
+    EXPECT_EQ(readFile(path), "");
+}
+
+// A discard with nothing to cut back ends while the writer still holds the
+// guard: the writer writes to a pipe that nobody reads (as a device or
+// standard output), has written nothing past the kept length, or is making
+// another file current. Nothing is written after it, also to a file made
+// current after it.
+TEST_F(Guard, ADiscardWithNothingToCutBackWaitsForNoWriter) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::FILE* pipe = ::fdopen(ends[1], "w");
+    ASSERT_NE(pipe, nullptr);
+    enum class Writer { OnAPipe, BetweenGames, MakingAFileCurrent };
+    for (const Writer writer : {Writer::OnAPipe, Writer::BetweenGames, Writer::MakingAFileCurrent}) {
+        const int label = static_cast<int>(writer);
+        guard.begin();
+        if (file != nullptr) std::fclose(std::exchange(file, nullptr));
+        open("earlier\n", "a");
+        write("game 1\n\n", true);
+        take();
+        if (writer == Writer::OnAPipe) {
+            guard.track(pipe);
+            EXPECT_TRUE(guard.markWritten()) << label;
+        } else if (writer == Writer::MakingAFileCurrent) {
+            // Text went to the file before; the cache may close it now.
+            EXPECT_TRUE(guard.markWritten()) << label;
+            guard.track(nullptr);
+        }
+        {
+            const Worker discarding([this] { guard.discard(); });
+            if (!waitUntil([&] { return discarding.done(); })) {
+                ADD_FAILURE() << label << ": the discard waits for the writer";
+                release();
+            }
+        }
+        if (writer == Writer::MakingAFileCurrent) {
+            guard.track(file);
+            EXPECT_FALSE(guard.markWritten()) << label << ": text may go to the file made current";
+        }
+        guard.leave();
+        EXPECT_EQ(readFile(path), "earlier\ngame 1\n\n") << label;
+        EXPECT_FALSE(canEnter()) << label;
+    }
+    std::fclose(pipe);
+    ::close(ends[0]);
+}
+
+// A child forked to run a command shares the file until its exec: a discard
+// there (a stop that reaches it first) leaves the file to its owner.
+TEST_F(Guard, OnlyItsOwnProcessCutsTheFile) {
+    open("", "w");
+    write("game 1\n\n", false);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        guard.discard();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readFile(path), "game 1\n\n");
+    guard.discard();
     EXPECT_EQ(readFile(path), "");
 }
 

@@ -6,7 +6,8 @@
 // the file ends after a whole game. So does a run that a second signal
 // reaches while the first is handled, one that meets the file-size limit
 // (which fails it with a report), and one whose command-pipe programs die of
-// the same signal. A signal ignored when the program starts stays ignored.
+// the same signal, or of a stop signal sent to them alone. A signal ignored
+// when the program starts stays ignored.
 //
 // The input is tests/data/tcec400.pgn repeated; a run that finished before
 // its stop came is tried again on an input twice as long.
@@ -16,13 +17,10 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sched.h>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -34,6 +32,7 @@
 #include "tests/driver/args.h"
 #include "tests/driver/files.h"
 #include "tests/driver/run_program.h"
+#include "tests/support/processes.h"
 #include "tests/support/wait_until.h"
 
 namespace orvanta::zol {
@@ -56,7 +55,6 @@ constexpr int stopSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGXCPU,
 // What the child sets up before the program starts.
 struct Launch {
     std::vector<int> ignored;  // signals ignored, as under nohup
-    std::vector<int> blocked;  // signals blocked
     rlim_t fileSizeLimit = RLIM_INFINITY;
     bool ownGroup = false;  // leads a process group of its own
     std::string output;     // where standard output goes; dropped when empty
@@ -67,13 +65,17 @@ bool prepare(const void* argument) {
     // No core files of SIGQUIT and SIGXCPU.
     const rlimit noCore{0, 0};
     const rlimit fileSize{launch.fileSizeLimit, launch.fileSizeLimit};
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (const int signal : launch.blocked) sigaddset(&blocked, signal);
+    // Nothing blocked and nothing ignored but `ignored`, as in a run started
+    // from a terminal, whatever the test runner blocks or ignores (a
+    // background job ignores SIGINT).
+    sigset_t none;
+    sigemptyset(&none);
+    for (const int signal : stopSignals)
+        if (std::signal(signal, SIG_DFL) == SIG_ERR) return false;
     for (const int signal : launch.ignored)
         if (std::signal(signal, SIG_IGN) == SIG_ERR) return false;
     if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0 ||
-        ::sigprocmask(SIG_SETMASK, &blocked, nullptr) != 0 || (launch.ownGroup && ::setpgid(0, 0) != 0))
+        ::sigprocmask(SIG_SETMASK, &none, nullptr) != 0 || (launch.ownGroup && ::setpgid(0, 0) != 0))
         return false;
     if (launch.output.empty()) return true;
     const int fd = ::open(launch.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -85,17 +87,6 @@ struct Ending {
     int signal = 0;
     int status = -1;
 };
-
-// The numbers in the names of a /proc directory's entries.
-std::vector<pid_t> numbersIn(const std::string& directory) {
-    std::vector<pid_t> numbers;
-    DIR* entries = ::opendir(directory.c_str());
-    if (entries == nullptr) return numbers;
-    while (const dirent* entry = ::readdir(entries))
-        if (entry->d_name[0] >= '0' && entry->d_name[0] <= '9') numbers.push_back(std::stoi(entry->d_name));
-    ::closedir(entries);
-    return numbers;
-}
 
 // Waits until `holds()` is true, a minute at most (a slow start on a loaded
 // machine); whether it came true.
@@ -135,32 +126,18 @@ public:
     void send(int signal) const { ::kill(pid_, signal); }
     // Sends `signal` to one thread of the child.
     void sendToThread(pid_t thread, int signal) const { ::syscall(SYS_tgkill, pid_, thread, signal); }
-    std::vector<pid_t> threads() const { return numbersIn("/proc/" + std::to_string(pid_) + "/task"); }
+    std::vector<pid_t> threads() const { return test::numbersIn("/proc/" + std::to_string(pid_) + "/task"); }
     // Whether the child has the file `path` (absolute, canonical) open.
     bool hasOpen(const std::string& path) const {
         const std::string fds = "/proc/" + std::to_string(pid_) + "/fd/";
-        for (const pid_t fd : numbersIn(fds)) {
+        for (const pid_t fd : test::numbersIn(fds)) {
             std::error_code error;
             if (std::filesystem::read_symlink(fds + std::to_string(fd), error).string() == path) return true;
         }
         return false;
     }
     // The processes the child started: those whose parent it is.
-    std::vector<pid_t> children() const {
-        std::vector<pid_t> found;
-        for (const pid_t process : numbersIn("/proc")) {
-            std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-            const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-            // "pid (name) state ppid ...", where the name may hold anything.
-            const std::size_t nameEnd = line.rfind(')');
-            if (nameEnd == std::string::npos) continue;
-            std::istringstream rest(line.substr(nameEnd + 1));
-            std::string state;
-            pid_t parent = 0;
-            if (rest >> state >> parent && parent == pid_) found.push_back(process);
-        }
-        return found;
-    }
+    std::vector<pid_t> children() const { return test::childrenOf(pid_); }
 
 private:
     void record(int status) {
@@ -406,53 +383,58 @@ TEST_F(StoppedRun, AnIgnoredSignalStaysIgnored) {
 }
 
 // Ctrl-C reaches the whole process group: the programs of command pipes die
-// of it too, and a thread may find its program gone before the handler has
-// run. The run still ends by the signal, with no report of the program.
-// First with the signal blocked since the start, so that it is surely
-// pending when the programs are killed (and without it, the failure that
-// the signal outranks); then as from a terminal.
+// of it too, often before the signal reaches the run (the kernel signals the
+// group's newest processes first), and a thread finds its program gone. The
+// run still ends by the signal, with no report of the program: stopped as
+// from a terminal, by a stop sent to the process group of a run that blocks
+// no signal. So does a run whose programs alone died of a stop signal, as a
+// shell ends when its child dies of Ctrl-C, also where SIGCHLD was ignored
+// when the run started; a program killed by any other signal fails the run
+// with the report. (The programs get time enough to answer on a loaded
+// machine: a time-out is no failure caused by the stop.)
 TEST_F(StoppedRun, AStopOutranksTheErrorsItCauses) {
     const std::string pipeQuery = "initial comment(commandpipe(\"" + peer + "\" \"echo\" site))";
     const std::string failure = "commandpipe failure";
+    struct Case {
+        Args threads;
+        int signal;
+        bool toGroup;  // sent to the run's process group; else to its programs alone
+        std::vector<int> ignored = {};
+    };
+    std::vector<Case> cases;
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}})
+        for (const int signal : {SIGKILL, SIGINT, SIGTERM, SIGHUP}) cases.push_back({threads, signal, false});
+    cases.push_back({{"--threads", "3"}, SIGTERM, false, {SIGCHLD}});
+    for (int round = 0; round < 2; ++round)
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) cases.push_back({{"--threads", "3"}, signal, true});
     Launch launch;
     launch.output = dir / "printed.txt";
-    for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}}) {
-        for (const bool stopped : {false, true}) {
-            const std::string label = ::testing::PrintToString(threads) + (stopped ? " stopped" : " not stopped");
-            launch.blocked = {SIGINT};
-            const std::string out = output("");
-            Child child(threads + Args{"-i", input(4), "-o", "out.pgn", "--zol", pipeQuery}, dir.path().string(),
-                        launch);
-            ASSERT_TRUE(child.started());
-            ASSERT_TRUE(waitUntil([&] { return !child.running() || !child.children().empty(); })) << label;
-            if (stopped) child.send(SIGINT);
-            for (const pid_t program : child.children()) ::kill(program, SIGKILL);
-            const Ending ending = child.wait();
-            const std::string printed = readFile(launch.output);
-            if (stopped) {
-                EXPECT_EQ(ending.signal, SIGINT) << label << ", status " << ending.status << ": " << printed;
-                EXPECT_FALSE(contains(printed, failure)) << label << ": " << printed;
-                EXPECT_EQ(readFile(out), "") << label;
-            } else {
-                EXPECT_EQ(ending.status, 1) << label << ", signal " << ending.signal;
-                EXPECT_TRUE(contains(printed, failure)) << label << ": " << printed;
-            }
-        }
-    }
-    launch.blocked.clear();
     launch.ownGroup = true;
-    for (int round = 0; round < 4; ++round) {
+    for (const Case& test : cases) {
+        const std::string label = ::testing::PrintToString(test.threads) + " signal " + std::to_string(test.signal) +
+                                  (test.toGroup ? " to the group" : " to the programs") +
+                                  (test.ignored.empty() ? "" : ", SIGCHLD ignored");
+        const std::size_t programs = test.threads.size() == 1 ? 1 : 3;
         const std::string out = output("");
-        Child child({"--threads", "3", "-i", input(4), "-o", "out.pgn", "--zol", pipeQuery}, dir.path().string(),
-                    launch);
+        launch.ignored = test.ignored;
+        Child child(test.threads + Args{"--pipetimeout", "60000", "-i", input(4), "-o", "out.pgn", "--zol", pipeQuery},
+                    dir.path().string(), launch);
         ASSERT_TRUE(child.started());
-        ASSERT_TRUE(waitUntil([&] { return !child.running() || child.children().size() == 3; })) << round;
-        ::kill(-child.pid(), SIGINT);
+        ASSERT_TRUE(waitUntil([&] { return !child.running() || child.children().size() == programs; })) << label;
+        if (test.toGroup)
+            ::kill(-child.pid(), test.signal);
+        else
+            for (const pid_t program : child.children()) ::kill(program, test.signal);
         const Ending ending = child.wait();
         const std::string printed = readFile(launch.output);
-        EXPECT_EQ(ending.signal, SIGINT) << round << ", status " << ending.status << ": " << printed;
-        EXPECT_FALSE(contains(printed, failure)) << round << ": " << printed;
-        EXPECT_EQ(readFile(out), "") << round;
+        if (test.signal == SIGKILL) {
+            EXPECT_EQ(ending.status, 1) << label << ", signal " << ending.signal;
+            EXPECT_TRUE(contains(printed, failure)) << label << ": " << printed;
+            continue;
+        }
+        EXPECT_EQ(ending.signal, test.signal) << label << ", status " << ending.status << ": " << printed;
+        EXPECT_FALSE(contains(printed, failure)) << label << ": " << printed;
+        EXPECT_EQ(readFile(out), "") << label;
     }
 }
 

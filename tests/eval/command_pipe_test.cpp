@@ -7,9 +7,11 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +22,8 @@
 
 #include "eval/command_pipes.h"
 #include "tests/eval/pipe_support.h"
+#include "tests/support/processes.h"
+#include "tests/support/wait_until.h"
 
 namespace orvanta::zol::testing {
 namespace {
@@ -58,6 +62,33 @@ int openDescriptorCount() {
     for (int fd = 0; fd < 4096; ++fd) count += ::fcntl(fd, F_GETFD) >= 0;
     return count;
 }
+
+// Waits until `holds()` is true, ten seconds at most; whether it came true.
+template <class Condition>
+bool waitUntil(Condition holds) {
+    return test::waitUntil(holds, std::chrono::seconds(10));
+}
+
+// Whether the end of this process's child `pid` has been collected: it is
+// no child of this process any more. (One still to be collected is
+// collected here.)
+bool collected(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) < 0 && errno == ECHILD; }
+
+// The signal handed to the hook of ended programs while a test installs it;
+// 0 for none.
+std::atomic<int> handedSignal{0};
+void recordSignal(int signal) { handedSignal.store(signal); }
+
+class RecordEndingSignals {
+public:
+    RecordEndingSignals() {
+        handedSignal.store(0);
+        setProgramSignalledHook(recordSignal);
+    }
+    ~RecordEndingSignals() { setProgramSignalledHook(nullptr); }
+    RecordEndingSignals(const RecordEndingSignals&) = delete;
+    RecordEndingSignals& operator=(const RecordEndingSignals&) = delete;
+};
 
 TEST(CommandPipe, OneProcessAnswersEveryRequest) {
     CommandPipeRegistry registry = registryWith();
@@ -115,6 +146,93 @@ TEST(CommandPipe, ResponseFailuresMakeTheProgramInactive) {
         EXPECT_FALSE(later.ok) << test.mode[0];
         EXPECT_EQ(later.text, inactiveText(registry, argv));
     }
+}
+
+// An exchange that failed because the program ended (the end of its output,
+// a broken pipe to its input) tells the hook the signal that killed it; a
+// program that exited by itself, or closed its output and runs on, gives
+// none. The failure text stays the same. A program that ended is collected.
+TEST(CommandPipe, AFailureByTheProgramsEndTellsTheSignalThatKilledIt) {
+    const std::string noLongerResponding = "command-pipe program ";
+    const std::string brokenPipe = "io error attempting to send request to command-pipe program ";
+    struct Case {
+        std::vector<std::string> mode;
+        bool answersFirst;  // the failing request is the second, sent once the program has ended
+        int signal;         // handed to the hook; 0 for none
+        std::string before, after;  // the failure text around the program's description
+    };
+    const std::vector<Case> cases = {
+        {{"die", "15"}, false, SIGTERM, noLongerResponding, " is no longer responding"},
+        {{"die", "9"}, false, SIGKILL, noLongerResponding, " is no longer responding"},
+        {{"die", "0"}, false, 0, noLongerResponding, " is no longer responding"},
+        {{"answer-then-die", "2"}, true, SIGINT, brokenPipe, ": Broken pipe"},
+        {{"close-after-first"}, true, 0, noLongerResponding, " is no longer responding"},
+    };
+    const RecordEndingSignals hook;
+    for (const Case& test : cases) {
+        const std::string label = test.mode[0] + " " + (test.mode.size() > 1 ? test.mode[1] : "");
+        handedSignal.store(0);
+        CommandPipeRegistry registry = registryWith();
+        const auto argv = peer(test.mode);
+        const bool ends = test.mode[0] != "close-after-first";
+        if (test.answersFirst) {
+            EXPECT_TRUE(ask(registry, argv, "x").ok) << label;
+            const pid_t pid = registry.programs.at(argv)->pid;
+            if (ends) {
+                ASSERT_TRUE(waitUntil([&] { return test::hasEnded(pid); })) << label;
+            }
+        }
+        const Reply failed = ask(registry, argv, "x");
+        const pid_t pid = registry.programs.at(argv)->pid;
+        EXPECT_FALSE(failed.ok) << label;
+        EXPECT_EQ(failed.text, test.before + described(registry, argv) + test.after) << label;
+        EXPECT_EQ(handedSignal.load(), test.signal) << label;
+        EXPECT_EQ(collected(pid), ends) << label;
+    }
+}
+
+// A program is collected once it has ended, though its record went first:
+// one that ends at the end of its input, and one that outlives its record
+// (which does not wait for it) and is killed later. The start of any other
+// program collects them.
+TEST(CommandPipe, ProgramsAreCollectedOnceTheyHaveEnded) {
+    struct Case {
+        std::vector<std::string> argv;
+        bool outlivesItsRecord;
+    };
+    const std::vector<Case> cases = {
+        {peer({"echo"}), false},
+        {{"/bin/sh", "-c", "read line; echo ok; exec sleep 600"}, true},
+    };
+    for (const Case& test : cases) {
+        const std::string label = test.argv.back();
+        pid_t pid = 0;
+        {
+            CommandPipeRegistry registry = registryWith();
+            EXPECT_TRUE(ask(registry, test.argv, "x").ok) << label;
+            pid = registry.programs.at(test.argv)->pid;
+        }
+        if (test.outlivesItsRecord) {
+            EXPECT_FALSE(test::hasEnded(pid)) << label;
+            ::kill(pid, SIGKILL);
+        }
+        ASSERT_TRUE(waitUntil([&] { return test::hasEnded(pid); })) << label;
+        CommandPipeRegistry other = registryWith();
+        EXPECT_TRUE(ask(other, peer({"echo"}), "x").ok) << label;
+        EXPECT_TRUE(collected(pid)) << label;
+    }
+}
+
+// The child of a start whose exec failed ends at once and is collected: a
+// process that started nothing else has no child left.
+TEST(CommandPipe, AFailedStartLeavesNoProcess) {
+    EXPECT_EXIT(
+        {
+            CommandPipeRegistry registry = registryWith();
+            const bool started = ask(registry, {"dravi-no-such-program"}, "x").ok;
+            std::exit(started ? 100 : static_cast<int>(test::childrenOf(::getpid()).size()));
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CommandPipe, AcceptedResponses) {

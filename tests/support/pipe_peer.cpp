@@ -11,6 +11,9 @@
 //   crlf, nul          "abc\r\n" and "ab\0cd\n"
 //   fds                its open descriptors, "0 1 2"
 //   signals            the actions of SIGPIPE, SIGCHLD and SIGXFSZ
+//   die N              dies of signal N as its first request arrives, without
+//                      answering; for N 0 it exits with status 3 instead
+//   answer-then-die N  answers its first request, then dies of signal N
 //   deaf               "ok" to every request, which it never reads: it sees
 //                      each arrive as a rise in the bytes waiting on its
 //                      input, so its input pipe fills up; it ends when the
@@ -74,6 +77,17 @@ std::string answer(std::string_view mode, long argument, const std::string& line
     return line + "\n";
 }
 
+[[noreturn]] void die(int signal) {
+    if (signal == 0) std::exit(3);
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    std::exit(4);
+}
+
 void answerWithoutReading() {
     int seen = 0;
     for (int tick = 0; tick < 60000; ++tick) {
@@ -99,6 +113,7 @@ int main(int argc, char** argv) {
     std::string line;
     for (long count = 1; std::getline(std::cin, line); ++count) {
         if (mode == "silent") continue;
+        if (mode == "die") die(static_cast<int>(argument));
         if (mode == "close-after-first" && count > 1) continue;
         if (mode == "delay-first" && count == 1) pause(argument);
         if (mode == "pieces") {
@@ -110,6 +125,7 @@ int main(int argc, char** argv) {
         }
         send(answer(mode, argument, line, count));
         if (mode == "close-after-first") ::close(1);
+        if (mode == "answer-then-die") die(static_cast<int>(argument));
     }
     return 0;
 }
