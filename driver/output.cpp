@@ -120,7 +120,13 @@ bool makeCurrent(const std::string& name) DRAVI_REQUIRES(outputGuard) {
         return false;
     }
     if (std::FILE* stream = standardStreamOf(name)) {
-        writefileStreams.addOutputStream(stream);
+        // A file of writefile is refused here too: its stream would write
+        // among the games.
+        const char* refusal = nullptr;
+        if (!writefileStreams.addOutputStream(stream, refusal)) {
+            printOutputFailure("open", name, refusal);
+            return false;
+        }
         output.current = stream;
         output.currentName = name;
         // Marks standard output as written to, for the final flush. Standard

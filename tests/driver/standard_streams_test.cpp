@@ -1,0 +1,283 @@
+// Runs whose standard streams are files of the run itself. The games' stream
+// is an output file to the file filters when it is a pipe, as when it is a
+// regular file, and the input is not read when it is a pipe.
+//
+// The child's standard streams are descriptors of the test; every run is
+// bounded by a file-size limit and killed should it still run at a deadline,
+// so that a run that feeds on itself, or waits for its own output to end,
+// ends all the same.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "tests/driver/args.h"
+#include "tests/driver/files.h"
+#include "tests/driver/run_program.h"
+#include "tests/support/wait_until.h"
+
+namespace orvanta::zol {
+namespace {
+
+using testing::Args;
+using testing::contains;
+using testing::operator+;
+using testing::readFile;
+
+// A descriptor of the test, closed when the object goes. Every one is
+// close-on-exec: the child gets only what it is handed as its streams.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+Descriptor openFile(const std::string& path, int flags) {
+    return Descriptor(::open(path.c_str(), flags | O_CLOEXEC, 0644));
+}
+
+struct Pipe {
+    Descriptor read;
+    Descriptor write;
+};
+
+Pipe makePipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return Pipe{};
+    return {Descriptor(fds[0]), Descriptor(fds[1])};
+}
+
+// What there is to read on `fd` now, without waiting for more.
+std::string drain(int fd) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The child's standard output and standard error, and its standard input
+// when not -1.
+struct Streams {
+    int out;
+    int err;
+    int in = -1;
+};
+
+constexpr rlim_t fileSizeLimit = rlim_t{1} << 20;
+constexpr auto deadline = std::chrono::seconds(30);
+
+bool handStreams(const void* argument) {
+    const Streams& streams = *static_cast<const Streams*>(argument);
+    const rlimit size{fileSizeLimit, fileSizeLimit};
+    return ::dup2(streams.out, STDOUT_FILENO) == STDOUT_FILENO && ::dup2(streams.err, STDERR_FILENO) == STDERR_FILENO &&
+           (streams.in < 0 || ::dup2(streams.in, STDIN_FILENO) == STDIN_FILENO) && ::setrlimit(RLIMIT_FSIZE, &size) == 0;
+}
+
+class StandardStreams : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A write of the test into a FIFO or pipe whose reader has gone fails
+        // instead of ending the test.
+        std::signal(SIGPIPE, SIG_IGN);
+        games = readFile(std::string(DRAVI_SOURCE_DIR) + "/tests/data/mini.pgn");
+    }
+
+    // The exit status of dravi run in the directory with `streams`; -1 when
+    // it was killed at the deadline or died of a signal.
+    int run(const Args& args, const Streams& streams) const {
+        const pid_t child = testing::startQuietProgram(args, dir.path().string(), handStreams, &streams);
+        if (child < 0) return -2;
+        int status = 0;
+        if (!test::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, deadline)) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    testing::TempDir dir;
+    std::string games;
+};
+
+// readfile does not read the PGN input when it is a pipe, a FIFO or standard
+// input, under any name that reaches it: the read would take the games from
+// the run, and wait for ever for the end of a FIFO that keeps a writer. The
+// run ends with the error.
+TEST_F(StandardStreams, APipeInputIsNotReadByReadfile) {
+    struct Case {
+        std::string input;
+        std::string name;  // the file readfile names
+        Args threads;
+    };
+    // A FIFO that keeps a writer never ends: without worker threads, which
+    // would wait for a batch of games, the first game is read at once.
+    const Case cases[] = {
+        {"g.pgn", "g.pgn", {"-s"}},
+        {"g.pgn", "./g.pgn", {"-s"}},
+        {"/dev/stdin", "/dev/stdin", {"-s"}},
+        {"/dev/stdin", "/proc/self/fd/0", {"--threads", "2"}},
+    };
+    const std::string fifo = dir / "g.pgn";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Descriptor writer = openFile(fifo, O_RDWR);
+    for (const Case& c : cases) {
+        const std::string label = c.input + " " + c.name + " " + c.threads[0];
+        Pipe standardInput = makePipe();
+        const int into = c.input == "g.pgn" ? writer.get() : standardInput.write.get();
+        ASSERT_EQ(::write(into, games.data(), games.size()), static_cast<ssize_t>(games.size())) << label;
+        standardInput.write = Descriptor();
+        const Descriptor printed = openFile(dir / "printed.txt", O_WRONLY | O_CREAT | O_TRUNC);
+        const Args args = c.threads + Args{"-i", c.input, "-o", "out.pgn", "--zol",
+                                           "initial and (readfile \"" + c.name + "\") == \"\""};
+        EXPECT_EQ(run(args, {printed.get(), printed.get(), standardInput.read.get()}), 1) << label;
+        const std::string said = readFile(dir / "printed.txt");
+        EXPECT_TRUE(contains(said, "error: failed to open file '" + c.name +
+                                       "' for reading while evaluating 'readfile' filter: same file as the PGN "
+                                       "input\n"))
+            << label << "\n" << said;
+        drain(writer.get());
+    }
+}
+
+// The stream the games go through is an output file to readfile and
+// writefile when it is a pipe or a FIFO, under any name that reaches it, as
+// when it is a regular file: a read would wait for ever for the end of the
+// run's own output, and a write would land among the games. The run ends
+// with the error. A device, where neither happens, stays open to both.
+TEST_F(StandardStreams, TheGamesPipeIsAnOutputFileToTheFilters) {
+    enum class To { Pipe, File, Null };
+    struct Case {
+        const char* label;
+        Args output;
+        To out;
+        To err;
+        std::string name;  // the file the filters name
+        bool refused;
+    };
+    const Case cases[] = {
+        {"-o stdout | cat", {"-o", "stdout"}, To::Pipe, To::File, "/dev/stdout", true},
+        {"-o stdout | cat", {"-o", "stdout"}, To::Pipe, To::File, "/proc/self/fd/1", true},
+        {"-o stdout 2>&1 | cat", {"-o", "stdout"}, To::Pipe, To::Pipe, "/dev/stderr", true},
+        {"-o /dev/stderr 2>&1 >file | cat", {"-o", "/dev/stderr"}, To::File, To::Pipe, "/dev/stderr", true},
+        {"-o fifo", {"-o", "fifo"}, To::File, To::File, "fifo", true},
+        {"-o stdout >/dev/null", {"-o", "stdout"}, To::Null, To::File, "/dev/stdout", false},
+    };
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader of the test's own, so that the run's open of the FIFO never waits.
+    const Descriptor fifoReader = openFile(fifo, O_RDONLY | O_NONBLOCK);
+    dir.write("mini.pgn", games);
+    for (const Case& c : cases) {
+        for (const std::string filter : {"readfile", "writefile"}) {
+            for (const Args& threads : {Args{"-s"}, Args{"--threads", "2"}}) {
+                const std::string label = std::string(c.label) + " " + c.name + " " + filter + " " + threads[0];
+                const std::string query = filter == "readfile" ? "initial and (readfile \"" + c.name + "\") == \"\""
+                                                               : "initial writefile(\"" + c.name + "\" \"JUNK \")";
+                Pipe pipe = makePipe();
+                const Descriptor file = openFile(dir / "printed.txt", O_WRONLY | O_CREAT | O_TRUNC);
+                const Descriptor null = openFile("/dev/null", O_WRONLY);
+                const auto descriptor = [&](To to) {
+                    return to == To::File ? file.get() : to == To::Null ? null.get() : pipe.write.get();
+                };
+                const Args args = threads + Args{"-i", "mini.pgn", "--zol", query} + c.output;
+                const int status = run(args, {descriptor(c.out), descriptor(c.err)});
+                const std::string printed =
+                    drain(pipe.read.get()) + drain(fifoReader.get()) + readFile(dir / "printed.txt");
+                if (!c.refused) {
+                    EXPECT_EQ(status, 0) << label << "\n" << printed;
+                    continue;
+                }
+                EXPECT_EQ(status, 1) << label << "\n" << printed;
+                const std::string doing = filter == "readfile" ? "reading" : "writing";
+                EXPECT_TRUE(contains(printed, "error: failed to open file '" + c.name + "' for " + doing +
+                                                  " while evaluating '" + filter +
+                                                  "' filter: same file as an output file\n"))
+                    << label << "\n" << printed;
+                // The text is there only where the error shows the query.
+                EXPECT_EQ(occurrences(printed, "JUNK "), occurrences(printed, "\"JUNK \""))
+                    << label << "\n" << printed;
+            }
+        }
+    }
+}
+
+// A file that writefile writes takes no games, also when it is a FIFO or the
+// file standard output goes to (a pipe or a regular file): a game whose
+// per-game name reaches it is refused as for any file of writefile, and the
+// run ends with the report.
+TEST_F(StandardStreams, AFileOfWritefileTakesNoGames) {
+    enum class Kind { Fifo, StandardOutputPipe, StandardOutputFile };
+    struct Case {
+        const char* label;
+        Kind kind;
+        std::string stream;  // the name writefile opens
+    };
+    const Case cases[] = {
+        {"a FIFO", Kind::Fifo, "Here.pgn"},
+        {"standard output, a pipe", Kind::StandardOutputPipe, "/dev/stdout"},
+        {"standard output, a file", Kind::StandardOutputFile, "Here.pgn"},
+    };
+    dir.write("mini.pgn", games);
+    const std::string here = dir / "Here.pgn";
+    for (const Case& c : cases) {
+        for (const Args& threads :
+             {Args{"-s", "--nosort"}, Args{"-s"}, Args{"--threads", "2", "--nosort"}, Args{"--threads", "2"}}) {
+            const std::string label = std::string(c.label) + " " + ::testing::PrintToString(threads);
+            std::filesystem::remove(here);
+            Pipe pipe = makePipe();
+            Descriptor fifoReader;
+            if (c.kind == Kind::Fifo) {
+                ASSERT_EQ(::mkfifo(here.c_str(), 0600), 0) << label;
+                fifoReader = openFile(here, O_RDONLY | O_NONBLOCK);
+            } else if (c.kind == Kind::StandardOutputPipe) {
+                std::filesystem::create_symlink("/dev/stdout", here);
+            }
+            const std::string printedPath = c.kind == Kind::StandardOutputFile ? here : dir / "printed.txt";
+            const Descriptor printedFile = openFile(printedPath, O_WRONLY | O_CREAT | O_TRUNC);
+            const int out = c.kind == Kind::StandardOutputPipe ? pipe.write.get() : printedFile.get();
+            const Args args = threads + Args{"-i", "mini.pgn", "-o", "%T{Site}.pgn", "--zol",
+                                             "zolbegin { writefile(\"" + c.stream + "\" \"w\") } nc6"};
+            const int status = run(args, {out, printedFile.get()});
+            const std::string printed =
+                drain(pipe.read.get()) + (c.kind == Kind::Fifo ? drain(fifoReader.get()) : "") + readFile(printedPath);
+            EXPECT_EQ(status, 1) << label << "\n" << printed;
+            EXPECT_TRUE(contains(printed,
+                                 "Failed to open output file 'Here.pgn': same file as one written by 'writefile'\n"))
+                << label << "\n" << printed;
+            EXPECT_FALSE(contains(printed, "{Game number 1}")) << label << "\n" << printed;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orvanta::zol
