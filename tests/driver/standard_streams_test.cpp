@@ -1,6 +1,9 @@
-// Runs whose standard streams are files of the run itself. The games' stream
-// is an output file to the file filters when it is a pipe, as when it is a
-// regular file, and the input is not read when it is a pipe.
+// Runs whose standard streams are files of the run itself. Standard output
+// or standard error on the PGN input refuses the run before anything is
+// written there: the run would read its own text back as more games, without
+// end. The games' stream is an output file to the file filters when it is a
+// pipe, as when it is a regular file, and the input is not read when it is a
+// pipe.
 //
 // The child's standard streams are descriptors of the test; every run is
 // bounded by a file-size limit and killed should it still run at a deadline,
@@ -33,6 +36,8 @@ using testing::Args;
 using testing::contains;
 using testing::operator+;
 using testing::readFile;
+
+const std::string banner = "Dravi version 1.0.6\n";
 
 // A descriptor of the test, closed when the object goes. Every one is
 // close-on-exec: the child gets only what it is handed as its streams.
@@ -128,6 +133,61 @@ protected:
     testing::TempDir dir;
     std::string games;
 };
+
+// Standard output, standard error or both on the PGN input, a regular file
+// or a FIFO: the run is refused with status 1 before it writes anything
+// there, and says so on the other stream (the banner held back with the
+// rest), or nowhere when both are the input. So it is whatever -o names,
+// with -s and threads, sorted or not, and with the input named by the
+// query's header.
+TEST_F(StandardStreams, OnThePgnInputTheRunIsRefused) {
+    dir.write("q.zol", "zol(input g.pgn) check");
+    const Args runs[] = {
+        {"-s", "--nosort", "-i", "g.pgn", "-o", "stdout", "--zol", "check"},
+        {"-s", "-i", "g.pgn", "-o", "out.pgn", "--zol", "check"},
+        {"--threads", "2", "--nosort", "-i", "g.pgn", "-o", "/dev/stderr", "--zol", "check"},
+        {"--threads", "2", "-i", "g.pgn", "-o", "out.pgn", "--zol", "check"},
+        {"-s", "-o", "out.pgn", "q.zol"},
+    };
+    enum class On { Output, Error, Both };
+    const std::string input = dir / "g.pgn";
+    for (const bool fifo : {false, true}) {
+        for (const On on : {On::Output, On::Error, On::Both}) {
+            for (const Args& args : runs) {
+                const std::string label = std::string(fifo ? "FIFO" : "file") + " on " +
+                                          (on == On::Output ? "output " : on == On::Error ? "error " : "both ") +
+                                          ::testing::PrintToString(args);
+                std::filesystem::remove(input);
+                std::filesystem::remove(dir / "out.pgn");
+                Descriptor onInput;
+                if (fifo) {
+                    // Open for reading and writing, it holds the games without a reader.
+                    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0) << label;
+                    onInput = openFile(input, O_RDWR);
+                    ASSERT_EQ(::write(onInput.get(), games.data(), games.size()), static_cast<ssize_t>(games.size()));
+                } else {
+                    dir.write("g.pgn", games);
+                    onInput = openFile(input, O_WRONLY | O_APPEND);
+                }
+                const Descriptor other = openFile(dir / "other.txt", O_WRONLY | O_CREAT | O_TRUNC);
+                ASSERT_GE(onInput.get(), 0) << label;
+                ASSERT_GE(other.get(), 0) << label;
+                const Streams streams{on == On::Error ? other.get() : onInput.get(),
+                                      on == On::Output ? other.get() : onInput.get()};
+                EXPECT_EQ(run(args, streams), 1) << label;
+                EXPECT_EQ(fifo ? drain(onInput.get()) : readFile(input), games) << label;
+                const std::string said = readFile(dir / "other.txt");
+                if (on == On::Output)
+                    EXPECT_EQ(said, "Failed to open file 'g.pgn': same file as standard output\n") << label;
+                else if (on == On::Error)
+                    EXPECT_EQ(said, banner + "Failed to open file 'g.pgn': same file as standard error\n") << label;
+                else
+                    EXPECT_EQ(said, "") << label;
+                EXPECT_FALSE(std::filesystem::exists(dir / "out.pgn")) << label;
+            }
+        }
+    }
+}
 
 // readfile does not read the PGN input when it is a pipe, a FIFO or standard
 // input, under any name that reaches it: the read would take the games from
