@@ -2,8 +2,9 @@
 // or standard error on the PGN input refuses the run before anything is
 // written there: the run would read its own text back as more games, without
 // end. The games' stream is an output file to the file filters when it is a
-// pipe, as when it is a regular file, and the input is not read when it is a
-// pipe.
+// pipe, as when it is a regular file. And standard error on the file the
+// games go to never writes there at an offset of its own, however the two
+// were opened.
 //
 // The child's standard streams are descriptors of the test; every run is
 // bounded by a file-size limit and killed should it still run at a deadline,
@@ -287,6 +288,69 @@ TEST_F(StandardStreams, TheGamesPipeIsAnOutputFileToTheFilters) {
                 EXPECT_EQ(occurrences(printed, "JUNK "), occurrences(printed, "\"JUNK \""))
                     << label << "\n" << printed;
             }
+        }
+    }
+}
+
+// Standard error on the file the games go to, opened on its own (2>b.txt
+// beside >b.txt) or shared with standard output (2>&1 into a pipe): nothing
+// goes there through standard error at an offset of its own, which would
+// write over the banner and the games. The progress and match marks are left
+// out (with per-game names, from the first game that goes there), and what
+// else goes through standard error, as the standard error of a command-pipe
+// program, goes at the games' own offset.
+TEST_F(StandardStreams, StandardErrorOnTheGamesFileWritesNoOffsetOfItsOwn) {
+    dir.write("mini.pgn", games);
+    const testing::ProgramResult reference = testing::runProgram(
+        {"-s", "-i", "mini.pgn", "-o", "ref.pgn", "--zol", "nc6"}, {"LC_ALL=C"}, dir.path().string());
+    ASSERT_EQ(reference.status, 0) << reference.out;
+    // The games one by one, each with the empty line after it.
+    std::vector<std::string> written;
+    const std::string all = readFile(dir / "ref.pgn");
+    for (std::size_t at = 0, next; at < all.size(); at = next) {
+        next = std::min(all.find("[Event ", at + 1), all.size());
+        written.push_back(all.substr(at, next - at));
+    }
+    ASSERT_EQ(written.size(), 2u) << all;
+
+    const std::string answering = "while read l; do echo said >&2; echo ok; done";
+    const std::string piped = "nc6 and commandpipe(\"sh\" \"-c\" \"" + answering + "\" \"x\") == \"ok\"";
+    struct Case {
+        const char* label;
+        Args args;
+        std::string file;  // where both standard streams go; a pipe shared by both when empty
+        bool marksLeftOut;
+        std::string through;  // what else goes through standard error
+    };
+    const Args marks = {"--lineincrement", "1", "--showmatches", "--zol", "nc6"};
+    const Case cases[] = {
+        {">b.txt 2>b.txt", Args{"-o", "b.txt"} + marks, "b.txt", true, ""},
+        {">b.txt 2>b.txt", Args{"-o", "stdout"} + marks, "b.txt", true, ""},
+        {">Here.pgn 2>Here.pgn", Args{"-o", "%T{Site}.pgn"} + marks, "Here.pgn", false, ""},
+        {"2>&1 | cat", Args{"-o", "stdout"} + marks, "", true, ""},
+        {"a program's standard error", {"-o", "b.txt", "--lineincrement", "0", "--zol", piped}, "b.txt", true,
+         "said\n"},
+    };
+    for (const Case& c : cases) {
+        for (const Args& threads :
+             {Args{"-s", "--nosort"}, Args{"-s"}, Args{"--threads", "2", "--nosort"}, Args{"--threads", "2"}}) {
+            const std::string label = std::string(c.label) + " " + ::testing::PrintToString(threads + c.args);
+            Pipe pipe = makePipe();
+            if (!c.file.empty()) std::filesystem::remove(dir / c.file);
+            const Descriptor out = c.file.empty() ? Descriptor() : openFile(dir / c.file, O_WRONLY | O_CREAT | O_TRUNC);
+            const Descriptor err = c.file.empty() ? Descriptor() : openFile(dir / c.file, O_WRONLY | O_CREAT | O_TRUNC);
+            const Streams streams = c.file.empty() ? Streams{pipe.write.get(), pipe.write.get()}
+                                                   : Streams{out.get(), err.get()};
+            const int status = run(threads + Args{"-i", "mini.pgn"} + c.args, streams);
+            const std::string printed = c.file.empty() ? drain(pipe.read.get()) : readFile(dir / c.file);
+            EXPECT_EQ(status, 0) << label << "\n" << printed;
+            EXPECT_TRUE(printed.starts_with(banner)) << label << "\n" << printed;
+            for (const std::string& game : written) EXPECT_TRUE(contains(printed, game)) << label << "\n" << printed;
+            EXPECT_TRUE(contains(printed, "5 ZOL matches (in 2 games) written to ")) << label << "\n" << printed;
+            EXPECT_TRUE(contains(printed, c.through)) << label << "\n" << printed;
+            if (!c.marksLeftOut) continue;
+            for (const std::string mark : {"[1]\n", "<1>", "<3>", "[4]\n"})
+                EXPECT_FALSE(contains(printed, mark)) << label << "\n" << printed;
         }
     }
 }
