@@ -39,6 +39,9 @@ int draviMain(int argc, char** argv) {
     // argument read to the summary, fails with a report and leaves the
     // output as a failed run leaves it.
     try {
+        // Let go at the latest when the entry ends, and at once by a run
+        // that reads no games.
+        const HeldConsole console;
         std::setlocale(LC_NUMERIC, "");
         printVersionBanner();
 
@@ -59,6 +62,9 @@ int draviMain(int argc, char** argv) {
         if (options.showLicense) printLicense();
         if (options.showVersion || options.showHelp || options.showLicense) return 0;
 
+        // The inspection exits read no games: what they print to standard
+        // error (the diagrams) follows the banner.
+        if (options.parseOnly || options.dumpNfaDiagrams) releaseConsole();
         // The parser's handler tables are complete before the first parser exists
         // and only read afterwards.
         registerFilterHandlers();

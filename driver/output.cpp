@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,23 @@ std::FILE* standardStreamOf(const std::string& name) {
             return stream;
     }
     return nullptr;
+}
+
+// Whether `stream` writes to the file that standard error goes to: standard
+// error itself, or a stream on the same regular file or pipe, however the two
+// were opened. A device, such as a terminal both write to, does not count.
+bool onStandardErrorsFile(std::FILE* stream) {
+    if (stream == stderr) return true;
+    const std::optional<FileIdentity> file = fileOrPipeOf(::fileno(stream));
+    return file && file == fileOrPipeOf(STDERR_FILENO);
+}
+
+// Sends whatever else goes through standard error (a program's internal
+// errors, the standard error of command-pipe programs) through the open file
+// of `games` when both streams write to one file: at the games' own offset
+// then, where it cannot write over them as it could at an offset of its own.
+void shareStandardError(std::FILE* games) {
+    if (games != nullptr && games != stderr && onStandardErrorsFile(games)) ::dup2(::fileno(games), STDERR_FILENO);
 }
 
 // The output guard, held for the life of the object when it could be taken.
@@ -138,16 +156,20 @@ bool makeCurrent(const std::string& name) DRAVI_REQUIRES(outputGuard) {
         return false;
     }
     if (std::FILE* stream = standardStreamOf(name)) {
-        writefileStreams.addOutputStream(stream);
+        // A file of writefile is refused here too: its stream would write
+        // among the games.
+        const char* refusal = nullptr;
+        if (!writefileStreams.addOutputStream(stream, refusal)) {
+            printOutputFailure("open", name, refusal);
+            return false;
+        }
         output.current = stream;
         output.currentName = name;
         // Marks standard output as written to, for the final flush. Standard
         // error holds nothing back to flush: it is unbuffered, and each write
         // to it is checked.
-        if (stream == stdout)
-            output.openedNames.insert("stdout");
-        else
-            output.gamesOnStandardError.store(true, std::memory_order_relaxed);
+        if (stream == stdout) output.openedNames.insert("stdout");
+        if (onStandardErrorsFile(stream)) output.gamesOnStandardError.store(true, std::memory_order_relaxed);
         return true;
     }
     // A name opened before in this run is appended to: a file that the cache
@@ -188,12 +210,20 @@ bool openRunOutput(const OutputSettings& settings, const std::string& fixedName,
     output.settings = settings;
     output.perGameNames = perGameNames;
     output.plan = settings.dryRun ? OutputPlan::Dropped : settings.noSort ? OutputPlan::AsFound : OutputPlan::AtEnd;
-    if (perGameNames) return true;
     if (output.plan == OutputPlan::Dropped) return true;
+    // Decided before any query runs, so before any program of a command pipe
+    // starts with the run's standard error. With per-game names a game goes
+    // to the file standard error goes to through standard output, or through
+    // standard error itself.
+    if (perGameNames) {
+        shareStandardError(stdout);
+        return true;
+    }
     {
         const GuardedWrite guard;
         if (!guard || !makeCurrent(fixedName)) return false;
     }
+    shareStandardError(output.current);
     if (output.plan == OutputPlan::AtEnd && inOrderPossible && writableWhileWorkersRun())
         output.plan = OutputPlan::InInputOrder;
     return true;

@@ -8,7 +8,10 @@
 // goes to through that stream, decides between appending and truncating, and
 // opens files through the cache, refusing the PGN input and the files of
 // writefile (eval/files.h, where every file opened is entered for the
-// filters to refuse).
+// filters to refuse). Where standard error goes to the file the games go to,
+// however it was opened, nothing writes there at an offset of its own:
+// standard error is made to write through the games' open file, and the
+// progress and match marks are left out.
 //
 // Every write of game text holds the output guard (driver/output_guard.h),
 // which knows what stays of the file should the run not finish. Every write
@@ -62,8 +65,7 @@ struct RunOutput {
     std::string currentName;       // the name that made it current
     std::set<std::string> openedNames;
     int inOrderWriteError = 0;  // of the first in-order write that failed
-    // A game went to the file standard error goes to, through standard
-    // error; read by any thread.
+    // A game went to the file standard error goes to; read by any thread.
     std::atomic<bool> gamesOnStandardError{false};
 };
 extern RunOutput runOutput;
@@ -89,9 +91,11 @@ bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameN
 // keep its games until its end or the end of its batch.
 bool gamesCollected();
 
-// Whether games go to the file that standard error goes to. The progress
-// and match marks are then left out, so that none lands among the games;
-// before the first such game they go out as usual. Any thread may ask.
+// Whether games go to the file that standard error goes to, through either
+// standard stream. The progress and match marks are then left out, so that
+// none lands among the games; before the first such game they go out as
+// usual (a name fixed for the run is made current before any game is read).
+// Any thread may ask.
 bool gamesOnStandardError();
 
 // Collects one game into `games`, its text kept in `texts`, as

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <istream>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,6 +103,7 @@ public:
             writefileStreams.refuseInput(FileIdentity{status.st_dev, status.st_ino});
             if (S_ISREG(status.st_mode)) regularSize = static_cast<std::uint64_t>(status.st_size);
         }
+        identity = fileOrPipeOf(fd);
         return true;
     }
     void close() {
@@ -111,6 +113,9 @@ public:
     // The size of a regular file, which bounds what a run collects; 0 for
     // any other file.
     std::uint64_t size() const { return regularSize; }
+    // Whether `other` is open on this file, a regular file or a pipe: what
+    // is written through it would be read back as input.
+    bool isOpenOn(int other) const { return identity && identity == fileOrPipeOf(other); }
 
 protected:
     int_type underflow() override {
@@ -126,8 +131,33 @@ protected:
 private:
     int fd = -1;
     std::uint64_t regularSize = 0;
+    std::optional<FileIdentity> identity;
     char buffer[1 << 16];
 };
+
+// A standard stream that writes into the input would feed the run its own
+// text: appended to the games being read, a run's games and reports (or its
+// parse-error reports) would be read back as more games, without end. The
+// run is refused before it writes anything there, its banner and diagnostics
+// included (held until now), and says so on a standard stream that is not
+// the input, or on none when both are. False when refused.
+bool checkStandardStreamsAgainstInput(const ZOLDriverOptions& options, const InputFile& input) {
+    const bool onOutput = input.isOpenOn(STDOUT_FILENO);
+    const bool onError = input.isOpenOn(STDERR_FILENO);
+    if (!onOutput && !onError) {
+        releaseConsole();
+        return true;
+    }
+    const std::string refusal = "Failed to open file '" + echoText(options.inputFile) + "': same file as " +
+                                (onOutput ? "standard output" : "standard error") + "\n";
+    if (!onOutput) {
+        printText(refusal);
+        return false;
+    }
+    discardConsole();
+    if (!onError) printTextTo(stderr, refusal);
+    return false;
+}
 
 bool openInput(const ZOLDriverOptions& options, InputFile& input) {
     if (options.inputFile.empty()) {
@@ -145,7 +175,7 @@ bool openInput(const ZOLDriverOptions& options, InputFile& input) {
         printText("Failed to open file '" + echoText(options.inputFile) + "': " + std::strerror(errno) + "\n");
         return false;
     }
-    return true;
+    return checkStandardStreamsAgainstInput(options, input);
 }
 
 // The report of an output name format that does not compile.

@@ -65,21 +65,18 @@ std::optional<FileIdentity> identityOf(const std::string& name) {
     return FileIdentity{status.st_dev, status.st_ino};
 }
 
-// The file open on `fd` when it is a regular file.
-std::optional<FileIdentity> regularFileOf(int fd) {
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    return FileIdentity{status.st_dev, status.st_ino};
-}
-
 // The whole content of the file `name`; false with the failure text in
 // `error`. A read that fails after the open (a directory) fails like the open,
 // and so does an output file, known by the descriptor: the file looked at
-// is the one that would be read.
+// is the one that would be read. A pipe is looked at by its name first.
 bool readWholeFile(WritefileStreams& streams, const std::string& name, std::string& content, std::string& error) {
     const std::string failure = "failed to open file '" + echoText(name) + "' for reading while evaluating 'readfile' filter: ";
     if (holdsNul(name)) {
         error = failure + nulInName;
+        return false;
+    }
+    if (const char* refusal = streams.pipeReadRefusal(name)) {
+        error = failure + refusal;
         return false;
     }
     errno = 0;
@@ -140,6 +137,12 @@ bool writeUnderLock(const ParsedQuery& query, const std::string& name, const std
 
 }  // namespace
 
+std::optional<FileIdentity> fileOrPipeOf(int fd) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode))) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
 void WritefileStreams::refuseInput(const FileIdentity& input) {
     const std::lock_guard<std::mutex> lock(filesMutex_);
     input_ = input;
@@ -153,15 +156,24 @@ std::FILE* WritefileStreams::openStreamFile(const std::string& name, const char*
     errno = 0;
     std::FILE* file = std::fopen(name.c_str(), mode);
     if (file == nullptr) return nullptr;
-    if (const std::optional<FileIdentity> opened = regularFileOf(::fileno(file))) streamFiles_.insert(*opened);
+    if (const std::optional<FileIdentity> opened = fileOrPipeOf(::fileno(file))) streamFiles_.insert(*opened);
     return file;
 }
 
 bool WritefileStreams::isOutputFile(int fd) {
-    const std::optional<FileIdentity> file = regularFileOf(fd);
+    const std::optional<FileIdentity> file = fileOrPipeOf(fd);
     if (!file) return false;
     const std::lock_guard<std::mutex> lock(filesMutex_);
     return outputFiles_.count(*file) != 0;
+}
+
+const char* WritefileStreams::pipeReadRefusal(const std::string& name) {
+    struct stat status;
+    if (::stat(name.c_str(), &status) != 0 || !S_ISFIFO(status.st_mode)) return nullptr;
+    const FileIdentity named{status.st_dev, status.st_ino};
+    const std::lock_guard<std::mutex> lock(filesMutex_);
+    if (named == input_) return sameAsInput;
+    return outputFiles_.count(named) != 0 ? sameAsOutput : nullptr;
 }
 
 const char* WritefileStreams::streamRefusal(const std::string& name) const {
@@ -178,8 +190,17 @@ const char* WritefileStreams::outputRefusal(const std::string& name) const {
     return streamFiles_.count(*named) != 0 ? sameAsStream : nullptr;
 }
 
+bool WritefileStreams::addOutputStream(std::FILE* stream, const char*& refusal) {
+    const std::lock_guard<std::mutex> lock(filesMutex_);
+    const std::optional<FileIdentity> file = fileOrPipeOf(::fileno(stream));
+    refusal = file && streamFiles_.count(*file) != 0 ? sameAsStream : nullptr;
+    if (refusal != nullptr) return false;
+    if (file) outputFiles_.insert(*file);
+    return true;
+}
+
 void WritefileStreams::addOutputFile(std::FILE* file) {
-    if (const std::optional<FileIdentity> opened = regularFileOf(::fileno(file))) outputFiles_.insert(*opened);
+    if (const std::optional<FileIdentity> opened = fileOrPipeOf(::fileno(file))) outputFiles_.insert(*opened);
 }
 
 void WritefileStreams::clear() {

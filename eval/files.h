@@ -25,6 +25,12 @@ struct FileIdentity {
     friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// The file open on `fd` when it is a regular file or a pipe (a FIFO too):
+// one that a writer of the program could write over another's text in, or
+// feed a reader of the program with what it wrote itself. None for a device
+// (a terminal, /dev/null), where neither happens, and when fstat fails.
+std::optional<FileIdentity> fileOrPipeOf(int fd);
+
 // One output file, opened close-on-exec so that no program started by a
 // `commandpipe` inherits it.
 class WritefileStream {
@@ -49,12 +55,15 @@ private:
 // It also knows, by device and inode, the files that two streams of the
 // program would both write, whatever names reach them: the PGN input, on
 // which no stream is opened (emptying the file or writing into it would
-// change the games while they are read); the run's output files, which no
-// filter opens (a stream would write over the games and they over its text,
-// and what a read sees would depend on how far the games have gone); and the
-// regular files of the streams, which no output file may be. Only regular
-// files count as output and stream files: a device or a pipe has no place
-// that one writer could write over another's.
+// change the games while they are read), and which is not read either when
+// it is a pipe (the read would take games from the run); the run's output
+// files, which no filter opens (a stream would write over the games and they
+// over its text, and what a read sees would depend on how far the games have
+// gone); and the files of the streams, which no output file may be. Regular
+// files and pipes count as output and stream files: a read of a pipe the run
+// writes would wait for ever for its end, and a write into it would land
+// among the games. A device counts as neither: it has no place that one
+// writer could write over another's.
 //
 // The driver fills in the input, before any query runs, and the output
 // files, which it opens while queries run (per-game names, on worker
@@ -73,6 +82,10 @@ public:
     std::FILE* openStreamFile(const std::string& name, const char* mode, const char*& refusal);
     // Whether the file open on `fd` is an output file.
     bool isOutputFile(int fd);
+    // Why the file `name` may not be read when it is a pipe, looked at before
+    // an open that would wait for a writer: the input (a read would take the
+    // games from the run) or an output file. Null when it may be read.
+    const char* pipeReadRefusal(const std::string& name);
 
     // Opens the output file `name` through `open`, unless it is the input or
     // a stream file: then null with `refusal` set. The file it opens is an
@@ -87,11 +100,9 @@ public:
         return file;
     }
     // A standard stream that takes games, open before the run: its file is
-    // an output file from then on.
-    void addOutputStream(std::FILE* stream) {
-        const std::lock_guard<std::mutex> lock(filesMutex_);
-        addOutputFile(stream);
-    }
+    // an output file from then on, unless it is a stream file: then false
+    // with `refusal` set.
+    bool addOutputStream(std::FILE* stream, const char*& refusal);
 
     // Closes every stream and forgets every file.
     void clear();

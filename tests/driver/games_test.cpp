@@ -304,7 +304,7 @@ TEST_F(Games, StandardOutput) {
 // standard error, and the progress and match marks are left out meanwhile:
 // neither writes over the other, whatever the order of writing. Where both
 // standard streams go to the file, standard output takes the games and the
-// marks go before them.
+// marks are left out as well.
 TEST_F(Games, StandardError) {
     const std::string games = game1Tags + nc6Game1 + "\n" + game3Tags + nc6Game3 + "\n";
     const std::string swapped = game3Tags + nc6Game3 + "\n" + game1Tags + nc6Game1 + "\n";
@@ -336,7 +336,7 @@ TEST_F(Games, StandardError) {
         EXPECT_TRUE(contains(both, "\n" + games + "5 ZOL matches (in 2 games) written to both.txt\n"))
             << threads[0] << "\n" << both;
         for (const std::string mark : {"[1]\n", "<1>", "<3>", "[4]\n"})
-            EXPECT_TRUE(contains(both.substr(0, both.find(games)), mark)) << threads[0] << "\n" << both;
+            EXPECT_FALSE(contains(both, mark)) << threads[0] << "\n" << both;
     }
 }
 
