@@ -1,4 +1,4 @@
-// Writing to standard output.
+// Writing to the standard streams, and holding standard output back.
 
 #include "driver/console.h"
 

@@ -1,4 +1,5 @@
-// Writing to standard output.
+// Writing to the standard streams; what goes to standard output can be held
+// back for a while.
 #pragma once
 
 #include <cstdio>
