@@ -16,7 +16,7 @@
 // async-signal-safe calls. A discard first marks the output as being
 // discarded, so that no write starts after it, and then looks at what there
 // is to cut back. With nothing (nothing written past the kept length, or a
-// file that cannot be cut: standard output, a pipe, a device) it is done at
+// file that cannot be cut: a pipe, a device) it is done at
 // once and waits for no writer: one blocked on a pipe that nobody reads
 // would otherwise hold the end of the process up. The writer marks what it
 // writes after it has made its file current, and the discard looks at the

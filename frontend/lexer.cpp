@@ -102,16 +102,14 @@ Lexeme stringLiteral(std::string_view text) {
     return {TokenKind::Invalid, text.size(), true};
 }
 
-// Operators, keywords, integers, string literals, identifiers and stray
-// bytes, for a non-empty text that starts a token. A string literal ends
-// within the first `openLength` bytes, which are the rest of the chunk text.
-Lexeme classify(std::string_view text, std::size_t openLength) {
+// Operators, keywords, integers, identifiers and stray bytes, for a
+// non-empty text that starts a token and is not a string literal.
+Lexeme classify(std::string_view text) {
     if (const TokenRow* row = matchOperator(text)) return {row->kind, row->text.size()};
     const std::size_t word = wordRunLength(text, 0);
     if (const TokenRow* row = findKeyword(text.substr(0, word))) return {row->kind, word};
     const char c = text[0];
     if (ascii::isDigit(c)) return {TokenKind::IntegerLiteral, digitRunLength(text, 0)};
-    if (c == '"') return stringLiteral(text.substr(0, openLength));
     if (word != 0) return {TokenKind::Identifier, word};
     return {TokenKind::Invalid, 1, true};
 }
@@ -142,8 +140,13 @@ Token Parser::scanToken() {
     if (lexeme.length == 0) {
         PieceDesignator unused;
         const std::uint64_t length = scanPieceDesignator(text, 0, unused);
-        lexeme = length != 0 ? Lexeme{TokenKind::PieceDesignator, length}
-                             : classify(text, source.textEndAt(cursor) - cursor);
+        if (length != 0)
+            lexeme = Lexeme{TokenKind::PieceDesignator, length};
+        else if (text[0] == '"')
+            // Ends within the chunk text it opens in at the latest.
+            lexeme = stringLiteral(text.substr(0, source.textEndAt(cursor) - cursor));
+        else
+            lexeme = classify(text);
     }
     Token token{lexeme.kind, position, position, std::string(text.substr(0, lexeme.length))};
     advance(lexeme.length);
