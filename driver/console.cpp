@@ -1,9 +1,11 @@
-// Writing to the standard streams, and holding standard output back.
+// Writing to the console, and holding it back.
 
 #include "driver/console.h"
 
 #include <new>
 #include <string>
+
+#include "driver/run_state.h"
 
 namespace orvanta::zol {
 
@@ -25,17 +27,7 @@ void printText(std::string_view text) {
             releaseConsole();
         }
     }
-    printTextTo(stdout, text);
-}
-
-void printTextTo(std::FILE* stream, std::string_view text) {
-    if (std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0) return;
-    // Standard output cannot take it (a full disk, a file-size limit, a
-    // closed pipe, perhaps the very failure reported): the text goes to
-    // standard error, so that the user sees it all the same.
-    if (stream != stdout) return;
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    runFiles.writeConsole(text);
 }
 
 HeldConsole::HeldConsole() { held = true; }
@@ -44,7 +36,7 @@ HeldConsole::~HeldConsole() { releaseConsole(); }
 
 void releaseConsole() {
     held = false;
-    if (!heldText.empty()) printTextTo(stdout, heldText);
+    if (!heldText.empty()) runFiles.writeConsole(heldText);
     std::string().swap(heldText);
 }
 

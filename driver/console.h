@@ -1,22 +1,17 @@
-// Writing to the standard streams; what goes to standard output can be held
-// back for a while.
+// Writing to the console; what goes there can be held back for a while.
 #pragma once
 
-#include <cstdio>
 #include <string_view>
 
 namespace orvanta::zol {
 
-// Writes the whole text with one call, NUL bytes included, and flushes
-// standard output. Every text that may hold bytes of the input goes through
-// here: a C-string print would end it at the first NUL byte. A text that
-// standard output cannot take goes to standard error. Allocates nothing
-// unless the console is held (see below).
+// Writes the whole text with one call, NUL bytes included, to standard
+// output, or to standard error where standard output cannot take it (the
+// table of the run's files decides, driver/run_files.h). Every text that may
+// hold bytes of the input goes through here: a C-string print would end it
+// at the first NUL byte. Allocates nothing unless the console is held (see
+// below).
 void printText(std::string_view text);
-
-// Writes the whole text to `stream` at once, held or not (see below); a
-// text that standard output cannot take goes to standard error.
-void printTextTo(std::FILE* stream, std::string_view text);
 
 // Holding the console: what printText is given is kept back instead of
 // written, until the hold is released (written then) or discarded. A run

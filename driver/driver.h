@@ -19,6 +19,7 @@
 #include "driver/query_file.h"
 #include "driver/query_setup.h"
 #include "driver/run.h"
+#include "driver/run_files.h"
 #include "driver/run_state.h"
 #include "driver/runtime_messages.h"
 #include "driver/stop_handlers.h"

@@ -24,6 +24,10 @@
 namespace orvanta::zol {
 
 int draviMain(int argc, char** argv) {
+    // Before anything opens a file or prints: a file of the run must not
+    // take a standard stream's descriptor that the process was started
+    // without.
+    RunFiles::fillClosedStandardDescriptors();
     // A write to a closed pipe or past the file-size limit fails with its
     // error, which the run reports, instead of ending the process with a
     // file cut in the middle of a game.
@@ -39,6 +43,7 @@ int draviMain(int argc, char** argv) {
     // argument read to the summary, fails with a report and leaves the
     // output as a failed run leaves it.
     try {
+        runFiles.begin();
         // Let go at the latest when the entry ends, and at once by a run
         // that reads no games.
         const HeldConsole console;

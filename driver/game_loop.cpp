@@ -237,10 +237,8 @@ Next checkRange(GameLoop& loop) {
 
 // Writes a progress or match mark to standard error, unless games go there.
 void printMark(const char* mark) {
-    if (gamesOnStandardError()) return;
     const MutexLock lock(consoleMutex);
-    std::fputs(mark, stderr);
-    std::fflush(stderr);
+    runFiles.writeMark(mark);
 }
 
 // Step 7: progress marks on standard error.

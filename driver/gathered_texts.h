@@ -1,9 +1,10 @@
-// Texts bound for one file, written where they are with writev. Pieces that
+// Texts bound for one file, to be written where they are with writev (the
+// table of the run's files writes them, driver/run_files.h). Pieces that
 // follow one another in memory, as the games a worker kept one after another
-// do, are written as one.
+// do, become one.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -15,9 +16,10 @@ class GatheredTexts {
 public:
     void add(std::string_view text);
 
-    // Writes what was added to `file`, after what its stream holds, and
-    // forgets it: 0 when all of it was written, else the error number.
-    int write(std::FILE* file);
+    bool empty() const { return pieces_.empty(); }
+    iovec* pieces() { return pieces_.data(); }
+    std::size_t count() const { return pieces_.size(); }
+    void clear() { pieces_.clear(); }
 
 private:
     std::vector<iovec> pieces_;

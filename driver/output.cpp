@@ -3,12 +3,10 @@
 #include "driver/output.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <optional>
+#include <mutex>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/uio.h>
 #include <utility>
 #include <vector>
 
@@ -27,39 +25,6 @@ void printOutputFailure(const char* what, const std::string& name, const char* r
     printText(std::string("Failed to ") + what + " output file '" + echoText(name) + "': " + reason + "\n");
 }
 
-// The standard stream whose file `name` is, or null: games then go through
-// that stream, which a stream of their own would write over (and the
-// program's own writes to it over them). Standard output comes first, for a
-// file that both streams go to.
-std::FILE* standardStreamOf(const std::string& name) {
-    if (name == "stdout") return stdout;
-    struct stat named;
-    if (name.empty() || ::stat(name.c_str(), &named) != 0) return nullptr;
-    for (std::FILE* stream : {stdout, stderr}) {
-        struct stat status;
-        if (::fstat(::fileno(stream), &status) == 0 && status.st_dev == named.st_dev && status.st_ino == named.st_ino)
-            return stream;
-    }
-    return nullptr;
-}
-
-// Whether `stream` writes to the file that standard error goes to: standard
-// error itself, or a stream on the same regular file or pipe, however the two
-// were opened. A device, such as a terminal both write to, does not count.
-bool onStandardErrorsFile(std::FILE* stream) {
-    if (stream == stderr) return true;
-    const std::optional<FileIdentity> file = fileOrPipeOf(::fileno(stream));
-    return file && file == fileOrPipeOf(STDERR_FILENO);
-}
-
-// Sends whatever else goes through standard error (a program's internal
-// errors, the standard error of command-pipe programs) through the open file
-// of `games` when both streams write to one file: at the games' own offset
-// then, where it cannot write over them as it could at an offset of its own.
-void shareStandardError(std::FILE* games) {
-    if (games != nullptr && games != stderr && onStandardErrorsFile(games)) ::dup2(::fileno(games), STDERR_FILENO);
-}
-
 // The output guard, held for the life of the object when it could be taken.
 class DRAVI_SCOPED_CAPABILITY GuardedWrite {
 public:
@@ -76,77 +41,65 @@ private:
     bool entered_;
 };
 
-// A standard stream that games go to takes console text too: what its file
-// holds before the game text, flushed first, stays should the run fail.
-void trackConsoleText(std::FILE* out) DRAVI_REQUIRES(outputGuard) {
-    if (out != stdout && out != stderr) return;
-    std::fflush(out);
-    outputGuard.trackStandardStream(out);
+// The console's lock, held while game text goes to the file of a standard
+// stream: no console text lands inside the game or before it is taken back,
+// and the console text before it stays should the run fail.
+std::unique_lock<std::mutex> lockConsoleText(RunFile& file) DRAVI_REQUIRES(outputGuard) {
+    if (!file.takesConsoleText()) return {};
+    std::unique_lock<std::mutex> lock(runFiles.consoleLock());
+    outputGuard.keepWhatItHolds(file);
+    return lock;
 }
 
-// Writes one game's text and a newline to the current output file and
-// flushes it; what stays should the run fail then ends after it, and a
-// write that fails part way is taken back at once. The stream stays locked
-// meanwhile, so that no report printed to standard output lands inside the
-// game or before it is taken back.
-bool writeGameText(const std::string& text) DRAVI_REQUIRES(outputGuard) {
-    std::FILE* out = runOutput.current;
-    ::flockfile(out);
-    trackConsoleText(out);
-    // Once the output is being discarded, the run is ending: nothing is
-    // written or reported.
-    if (!outputGuard.markWritten()) {
-        ::funlockfile(out);
-        return false;
+// Writes `pieces` to the current output file; with `whole`, they end a
+// whole game, which then stays should the run fail. A write that fails part
+// way is taken back at once and reported; once the output is being
+// discarded the run is ending, and nothing is written or reported.
+bool writeToCurrent(iovec* pieces, std::size_t count, bool whole) DRAVI_REQUIRES(outputGuard) {
+    RunFile& file = *runOutput.current;
+    int error = 0;
+    {
+        const std::unique_lock<std::mutex> console = lockConsoleText(file);
+        if (!outputGuard.markWritten(file)) return false;
+        error = runFiles.write(file, pieces, count);
+        if (error != 0) {
+            outputGuard.takeBack(file);
+        } else if (whole) {
+            std::size_t bytes = 0;
+            for (std::size_t i = 0; i < count; ++i) bytes += pieces[i].iov_len;
+            outputGuard.keepWritten(file, bytes);
+        }
     }
-    errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
-                         std::fputc('\n', out) != EOF && std::fflush(out) == 0;
-    const int error = errno;
-    if (written)
-        outputGuard.keepWritten(text.size() + 1);
-    else
-        outputGuard.takeBack();
-    ::funlockfile(out);
-    if (written) return true;
-    printOutputFailure("write", runOutput.currentName, std::strerror(error));
-    return false;
-}
-
-// Writes the gathered texts to the current output file; false after taking
-// back what went out of them and reporting the failure, or without a report
-// once the output is being discarded.
-bool writeGathered(GatheredTexts& texts) DRAVI_REQUIRES(outputGuard) {
-    trackConsoleText(runOutput.current);
-    if (!outputGuard.markWritten()) return false;
-    const int error = texts.write(runOutput.current);
     if (error == 0) return true;
-    outputGuard.takeBack();
     printOutputFailure("write", runOutput.currentName, std::strerror(error));
     return false;
 }
 
-// Flushes standard output, where games may have gone, and every cached file.
-bool flushOutputFiles() {
-    errno = 0;
-    if (runOutput.openedNames.count("stdout") != 0 && std::fflush(stdout) != 0) {
-        printOutputFailure("write", "stdout", std::strerror(errno));
-        return false;
-    }
-    std::string failed;
-    if (!runOutput.cache.flushAll(failed)) {
-        printOutputFailure("write", failed, std::strerror(errno));
-        return false;
-    }
-    return true;
+// One game's text and a newline, in one write.
+bool writeGameText(const std::string& text) DRAVI_REQUIRES(outputGuard) {
+    iovec pieces[] = {{const_cast<char*>(text.data()), text.size()}, {const_cast<char*>("\n"), 1}};
+    return writeToCurrent(pieces, 2, true);
 }
 
-// Makes `name` current; the guard then tracks its file.
+bool writeGathered(GatheredTexts& texts) DRAVI_REQUIRES(outputGuard) {
+    if (texts.empty()) return true;
+    const bool written = writeToCurrent(texts.pieces(), texts.count(), false);
+    texts.clear();
+    return written;
+}
+
+// Reports a file whose close failed, losing what was written to it.
+bool checkOutputFiles() {
+    std::string failed;
+    if (runOutput.cache.checkClosed(failed)) return true;
+    printOutputFailure("write", failed, std::strerror(errno));
+    return false;
+}
+
+// Makes `name` current.
 bool makeCurrent(const std::string& name) DRAVI_REQUIRES(outputGuard) {
     RunOutput& output = runOutput;
     if (!name.empty() && name == output.currentName) return true;
-    // The cache may close the tracked file to open another.
-    outputGuard.track(nullptr);
     output.current = nullptr;
     output.currentName.clear();
     // The name goes to C-string calls, which a NUL byte would cut short:
@@ -155,50 +108,26 @@ bool makeCurrent(const std::string& name) DRAVI_REQUIRES(outputGuard) {
         printOutputFailure("open", name, "file name contains a NUL byte");
         return false;
     }
-    if (std::FILE* stream = standardStreamOf(name)) {
-        // A file of writefile is refused here too: its stream would write
-        // among the games.
-        const char* refusal = nullptr;
-        if (!writefileStreams.addOutputStream(stream, refusal)) {
-            printOutputFailure("open", name, refusal);
-            return false;
-        }
-        output.current = stream;
-        output.currentName = name;
-        // Marks standard output as written to, for the final flush. Standard
-        // error holds nothing back to flush: it is unbuffered, and each write
-        // to it is checked.
-        if (stream == stdout) output.openedNames.insert("stdout");
-        if (onStandardErrorsFile(stream)) output.gamesOnStandardError.store(true, std::memory_order_relaxed);
-        return true;
-    }
-    // A name opened before in this run is appended to: a file that the cache
-    // closed since is never truncated a second time.
-    const bool append = output.settings.appendOutput || output.openedNames.count(name) != 0;
-    // The input being read, or a file of writefile, is refused before the
-    // open could empty it.
     const char* refusal = nullptr;
-    std::FILE* file = writefileStreams.openOutputFile(
-        name, [&] { return output.cache.open(name, append, output.settings.noClobber); }, refusal);
+    RunFile* file = name == "stdout"
+                        ? runFiles.openOutput(name, false, false, refusal)
+                        : output.cache.open(name, output.settings.appendOutput, output.settings.noClobber, refusal);
     if (file == nullptr) {
         printOutputFailure("open", name, refusal != nullptr ? refusal : std::strerror(errno));
         return false;
     }
     output.current = file;
     output.currentName = name;
-    output.openedNames.insert(name);
-    outputGuard.track(file);
     return true;
 }
 
 // Whether the fixed output file can take games while the workers run: a
-// regular file of its own, emptied for this run (the guard cuts back neither
-// standard stream).
+// regular file of its own, emptied for this run, that no console text goes
+// to.
 bool writableWhileWorkersRun() {
     const RunOutput& output = runOutput;
-    struct stat status;
-    return !output.settings.appendOutput && output.current != nullptr && output.current != stdout &&
-           output.current != stderr && ::fstat(::fileno(output.current), &status) == 0 && S_ISREG(status.st_mode);
+    return !output.settings.appendOutput && output.current != nullptr &&
+           output.current->kind == FileKind::Regular && !output.current->takesConsoleText();
 }
 
 }  // namespace
@@ -210,20 +139,11 @@ bool openRunOutput(const OutputSettings& settings, const std::string& fixedName,
     output.settings = settings;
     output.perGameNames = perGameNames;
     output.plan = settings.dryRun ? OutputPlan::Dropped : settings.noSort ? OutputPlan::AsFound : OutputPlan::AtEnd;
-    if (output.plan == OutputPlan::Dropped) return true;
-    // Decided before any query runs, so before any program of a command pipe
-    // starts with the run's standard error. With per-game names a game goes
-    // to the file standard error goes to through standard output, or through
-    // standard error itself.
-    if (perGameNames) {
-        shareStandardError(stdout);
-        return true;
-    }
+    if (output.plan == OutputPlan::Dropped || perGameNames) return true;
     {
         const GuardedWrite guard;
         if (!guard || !makeCurrent(fixedName)) return false;
     }
-    shareStandardError(output.current);
     if (output.plan == OutputPlan::AtEnd && inOrderPossible && writableWhileWorkersRun())
         output.plan = OutputPlan::InInputOrder;
     return true;
@@ -253,8 +173,6 @@ bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameN
 
 bool gamesCollected() { return runOutput.plan != OutputPlan::AsFound; }
 
-bool gamesOnStandardError() { return runOutput.gamesOnStandardError.load(std::memory_order_relaxed); }
-
 void collectMatchingGame(const std::string& name, MatchingGame& game, bool perGameNames,
                          std::vector<MatchingGame>& games, TextStore& texts) {
     if (runOutput.plan == OutputPlan::Dropped) return;
@@ -280,8 +198,8 @@ void writeInInputOrder(const std::vector<std::string_view>& texts) {
     GatheredTexts pieces;
     for (const std::string_view text : texts) pieces.add(text);
     const GuardedWrite guard;
-    if (!guard || !outputGuard.markWritten()) return;
-    output.inOrderWriteError = pieces.write(output.current);
+    if (!guard || !outputGuard.markWritten(*output.current)) return;
+    output.inOrderWriteError = runFiles.write(*output.current, pieces.pieces(), pieces.count());
 }
 
 bool writeCollectedGames() {
@@ -305,7 +223,7 @@ bool writeCollectedGames() {
         }
         texts.add(game->kept);
     }
-    return writeGathered(texts) && flushOutputFiles();
+    return writeGathered(texts) && checkOutputFiles();
 }
 
 }  // namespace orvanta::zol

@@ -4,33 +4,27 @@
 // is opened (openRunOutput), and kept in runOutput.plan. Every game passes
 // through emitMatchingGame, or is collected by a worker itself, and every
 // output file becomes current through openOutputFile, which knows the name
-// "stdout", writes a name of the file that standard output or standard error
-// goes to through that stream, decides between appending and truncating, and
-// opens files through the cache, refusing the PGN input and the files of
-// writefile (eval/files.h, where every file opened is entered for the
-// filters to refuse). Where standard error goes to the file the games go to,
-// however it was opened, nothing writes there at an offset of its own:
-// standard error is made to write through the games' open file, and the
-// progress and match marks are left out.
+// "stdout" and opens files through the cache. Which file a name may be, and
+// through which descriptor its games go (a standard stream's own for the
+// file of a standard stream), the table of the run's files decides
+// (driver/run_files.h); it also writes the text, one call for each game.
 //
 // Every write of game text holds the output guard (driver/output_guard.h),
-// which knows what stays of the file should the run not finish. Every write
-// and flush of game text is checked: a failure prints "Failed to write
-// output file" with the system's reason and fails the run, so a full disk
-// never loses games silently. Callers hold resultsMutex or run while no
-// worker does, except the main thread's in-order writing (writeInInputOrder)
-// while workers run, which only it does.
+// which knows what stays of each file should the run not finish. Every write
+// of game text is checked: a failure prints "Failed to write output file"
+// with the system's reason and fails the run, so a full disk never loses
+// games silently. Callers hold resultsMutex or run while no worker does,
+// except the main thread's in-order writing (writeInInputOrder) while workers
+// run, which only it does.
 #pragma once
 
-#include <atomic>
-#include <cstdio>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/game_order.h"
 #include "driver/output_cache.h"
+#include "driver/run_files.h"
 #include "driver/run_state.h"
 #include "driver/text_store.h"
 
@@ -54,19 +48,16 @@ struct OutputSettings {
 };
 
 // The output of the run: set up by openRunOutput, used by one thread at a
-// time (see above) but for gamesOnStandardError, put back to its start by
-// resetRunState.
+// time (see above), put back to its start by resetRunState.
 struct RunOutput {
+    explicit RunOutput(RunFiles& files) : cache(files) {}
     OutputSettings settings;
     OutputPlan plan = OutputPlan::AtEnd;
     bool perGameNames = false;  // the name format is dynamic
     OutputFileCache cache;
-    std::FILE* current = nullptr;  // where the next game goes; null for none
-    std::string currentName;       // the name that made it current
-    std::set<std::string> openedNames;
-    int inOrderWriteError = 0;  // of the first in-order write that failed
-    // A game went to the file standard error goes to; read by any thread.
-    std::atomic<bool> gamesOnStandardError{false};
+    RunFile* current = nullptr;  // where the next game goes; null for none
+    std::string currentName;     // the name that made it current
+    int inOrderWriteError = 0;   // of the first in-order write that failed
 };
 extern RunOutput runOutput;
 
@@ -91,13 +82,6 @@ bool emitMatchingGame(const std::string& name, MatchingGame& game, bool perGameN
 // keep its games until its end or the end of its batch.
 bool gamesCollected();
 
-// Whether games go to the file that standard error goes to, through either
-// standard stream. The progress and match marks are then left out, so that
-// none lands among the games; before the first such game they go out as
-// usual (a name fixed for the run is made current before any game is read).
-// Any thread may ask.
-bool gamesOnStandardError();
-
 // Collects one game into `games`, its text kept in `texts`, as
 // emitMatchingGame collects it into the run's list; nothing in a dry run.
 // Needs no lock for a list and store of one thread's.
@@ -111,9 +95,8 @@ void writeInInputOrder(const std::vector<std::string_view>& texts);
 
 // The end of the run's writing: sorts the collected games and writes their
 // kept texts in order (each one's file made current first when names are per
-// game), then flushes every output file, holding resultsMutex. False after
-// a failed open, write or flush. The output guard still takes the games back
-// should the run fail later on.
+// game), holding resultsMutex. False after a failed open, write or close.
+// The output guard still takes the games back should the run fail later on.
 bool writeCollectedGames() DRAVI_EXCLUDES(resultsMutex);
 
 }  // namespace orvanta::zol

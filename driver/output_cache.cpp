@@ -21,36 +21,36 @@ void makeParentDirectories(const std::string& name) {
 
 }  // namespace
 
-std::FILE* OutputFileCache::open(const std::string& name, bool append, bool noclobber) {
+RunFile* OutputFileCache::open(const std::string& name, bool append, bool noclobber, const char*& refusal) {
+    refusal = nullptr;
     if (const auto found = index.find(name); found != index.end()) {
         recency.splice(recency.end(), recency, found->second);
-        return found->second->stream;
+        return found->second->file;
     }
     while (maxOpenFiles != 0 && recency.size() >= maxOpenFiles) evictLeastRecent();
     errno = 0;
     if (createDirectories) {
-        // A directory that cannot be made shows in the fopen that follows.
+        // A directory that cannot be made shows in the open that follows.
         makeParentDirectories(name);
         errno = 0;
     }
-    const char* mode = append ? "a" : noclobber ? "wx" : "w";
-    std::FILE* stream = std::fopen(name.c_str(), mode);
-    for (int retry = 0; stream == nullptr && retry < maxRetries; ++retry) {
+    RunFile* file = files_.openOutput(name, append, noclobber, refusal);
+    for (int retry = 0; file == nullptr && refusal == nullptr && retry < maxRetries; ++retry) {
         if (recency.empty()) return nullptr;
         evictLeastRecent();
         errno = 0;
-        stream = std::fopen(name.c_str(), mode);
+        file = files_.openOutput(name, append, noclobber, refusal);
     }
-    if (stream == nullptr) return nullptr;
-    recency.push_back(Entry{name, stream});
+    if (file == nullptr) return nullptr;
+    recency.push_back(Entry{name, file});
     index.emplace(name, std::prev(recency.end()));
-    return stream;
+    return file;
 }
 
 void OutputFileCache::evictLeastRecent() {
     if (recency.empty()) return;
     const int error = errno;
-    if (std::fclose(recency.front().stream) != 0 && !closeFailure)
+    if (!files_.releaseOutput(*recency.front().file) && !closeFailure)
         closeFailure = CloseFailure{recency.front().name, errno};
     errno = error;
     index.erase(recency.front().name);
@@ -62,21 +62,12 @@ void OutputFileCache::closeAll() {
     closeFailure.reset();
 }
 
-bool OutputFileCache::flushAll(std::string& failedName) {
-    if (closeFailure) {
-        failedName = closeFailure->name;
-        errno = closeFailure->error;
-        closeFailure.reset();
-        return false;
-    }
-    for (const Entry& entry : recency) {
-        errno = 0;
-        if (std::fflush(entry.stream) != 0) {
-            failedName = entry.name;
-            return false;
-        }
-    }
-    return true;
+bool OutputFileCache::checkClosed(std::string& failedName) {
+    if (!closeFailure) return true;
+    failedName = closeFailure->name;
+    errno = closeFailure->error;
+    closeFailure.reset();
+    return false;
 }
 
 }  // namespace orvanta::zol

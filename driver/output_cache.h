@@ -1,41 +1,44 @@
-// OutputFileCache: the output files kept open between games. At most
-// maxOpenFiles stay open (0: no limit); when the limit is reached the least
-// recently used one is closed, and a later game for it opens it again. It
-// makes the missing directories of a name with createDirectories. Used by
-// one thread at a time (see driver/output.h).
+// OutputFileCache: the output files kept open between games, by name. At
+// most maxOpenFiles names stay open (0: no limit); when the limit is reached
+// the least recently used one is let go, and a later game for it opens it
+// again. It makes the missing directories of a name with createDirectories.
+// The files themselves are the table's (driver/run_files.h), which opens
+// them, shares one between two names of one file, and closes it when its
+// last name is let go. Used by one thread at a time (see driver/output.h).
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <list>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "driver/run_files.h"
+
 namespace orvanta::zol {
 
 class OutputFileCache {
 public:
-    OutputFileCache() = default;
+    explicit OutputFileCache(RunFiles& files) : files_(files) {}
     OutputFileCache(const OutputFileCache&) = delete;
     OutputFileCache& operator=(const OutputFileCache&) = delete;
     // Closes every file, least recently used first.
     ~OutputFileCache() { closeAll(); }
 
-    // The stream of `name`: the cached one (made the most recent, whatever
-    // the flags say), else the file opened with mode "a" (append), "wx"
-    // (noclobber) or "w". A failed open is retried up to five times, each
-    // time after closing the least recently used file, while any is open.
-    // Null on failure, with errno left by the last fopen.
-    std::FILE* open(const std::string& name, bool append, bool noclobber);
-    // Closes and forgets the least recently used file.
+    // The file of `name`: the cached one (made the most recent, whatever
+    // the flags say), else the file the table opens, appending, emptied, or
+    // with noclobber only when it does not exist. A failed open is retried
+    // up to five times, each time after letting go of the least recently
+    // used name, while any is open. Null on failure, with `refusal` set when
+    // the table refuses the file, else errno left by the last open.
+    RunFile* open(const std::string& name, bool append, bool noclobber, const char*& refusal);
+    // Lets go of the least recently used name.
     void evictLeastRecent();
-    // Closes every file, least recently used first.
+    // Lets go of every name, least recently used first.
     void closeAll();
-    // Flushes every open file; false on the first failure, with its name in
-    // `failedName` and errno set. A file whose close failed when it was
-    // evicted counts as the first failure, so that no lost text goes unseen.
-    bool flushAll(std::string& failedName);
+    // False, with the name in `failedName` and errno set, when closing a
+    // file failed since the last call: text written to it may be lost.
+    bool checkClosed(std::string& failedName);
     std::size_t openCount() const { return recency.size(); }
 
     std::uint32_t maxOpenFiles = 0;  // 0: no limit
@@ -44,12 +47,13 @@ public:
 private:
     struct Entry {
         std::string name;
-        std::FILE* stream;
+        RunFile* file;
     };
     struct CloseFailure {
         std::string name;
         int error;
     };
+    RunFiles& files_;
     std::list<Entry> recency;  // least recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> index;
     std::optional<CloseFailure> closeFailure;  // the first failed close

@@ -1,6 +1,6 @@
 // The output guard. Everything discard reaches is async-signal-safe:
 // atomics that are always lock-free, getpid, pthread_self, clock_gettime,
-// fstat, ftruncate and lseek.
+// and the cut of the run's files (driver/run_files.h).
 
 #include "driver/output_guard.h"
 
@@ -11,7 +11,8 @@
 namespace orvanta::zol {
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<off_t>::is_always_lock_free &&
-              std::atomic<pid_t>::is_always_lock_free && std::atomic<pthread_t>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free &&
+              std::atomic<pthread_t>::is_always_lock_free && std::atomic<RunFile*>::is_always_lock_free &&
               std::atomic<OutputGuard::State>::is_always_lock_free);
 
 namespace {
@@ -40,10 +41,9 @@ bool discarded(OutputGuard::State state) {
 
 void OutputGuard::begin() {
     state_.store(State::Clean);
-    fd_.store(-1);
-    kept_.store(0);
     process_.store(::getpid());
     owner_.store(noThread);
+    dirtyFiles_ = 0;
 }
 
 bool OutputGuard::enter() {
@@ -61,43 +61,35 @@ bool OutputGuard::enter() {
 
 void OutputGuard::leave() { owner_.store(noThread); }
 
-void OutputGuard::track(std::FILE* file) { trackDescriptor(file == nullptr || file == stdout ? -1 : ::fileno(file)); }
-
-void OutputGuard::trackStandardStream(std::FILE* stream) { trackDescriptor(::fileno(stream)); }
-
-void OutputGuard::trackDescriptor(int fd) {
-    fd_.store(-1);
+void OutputGuard::keepWhatItHolds(RunFile& file) {
     struct stat status;
-    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
-    kept_.store(status.st_size);
-    fd_.store(fd);
+    if (!file.dirty.load() && file.kind == FileKind::Regular && ::fstat(file.fd.load(), &status) == 0)
+        file.kept.store(status.st_size);
 }
 
-bool OutputGuard::markWritten() {
+bool OutputGuard::markWritten(RunFile& file) {
+    // Marked before the state is looked at: a discard that marks the state
+    // first sees the file. Should the discard have come first, the file is
+    // cut back to its kept length, which changes nothing.
+    if (!file.dirty.exchange(true)) ++dirtyFiles_;
     State state = State::Clean;
     return state_.compare_exchange_strong(state, State::Written) || !discarded(state);
 }
 
-void OutputGuard::keepWritten(std::size_t bytes) {
-    kept_.fetch_add(static_cast<off_t>(bytes));
-    State written = State::Written;
-    state_.compare_exchange_strong(written, State::Clean);
+void OutputGuard::keepWritten(RunFile& file, std::size_t bytes) {
+    file.kept.fetch_add(static_cast<off_t>(bytes));
+    clean(file);
 }
 
-void OutputGuard::takeBack() {
-    cutBack();
-    State written = State::Written;
-    state_.compare_exchange_strong(written, State::Clean);
+void OutputGuard::takeBack(RunFile& file) {
+    RunFiles::cutBack(file);
+    clean(file);
 }
 
-void OutputGuard::cutBack() {
-    const int fd = fd_.load();
-    if (fd < 0) return;
-    // The run fails all the same should this fail. Standard output takes
-    // console text after the cut, which must not leave a hole before it.
-    const off_t kept = kept_.load();
-    static_cast<void>(::ftruncate(fd, kept));
-    static_cast<void>(::lseek(fd, kept, SEEK_SET));
+void OutputGuard::clean(RunFile& file) {
+    if (!file.dirty.exchange(false) || --dirtyFiles_ != 0) return;
+    State written = State::Written;
+    state_.compare_exchange_strong(written, State::Clean);
 }
 
 void OutputGuard::finish() {
@@ -115,9 +107,9 @@ void OutputGuard::discard() {
            !state_.compare_exchange_weak(state, State::Discarding)) {
     }
     if (state == State::Finished || state == State::Discarded) return;
-    // Nothing to cut back: no writer is waited for. A file made current after
-    // the mark above is never written to.
-    if (state == State::Clean || fd_.load() < 0) {
+    // Nothing to cut back: no writer is waited for. A file marked after the
+    // mark above is never written to.
+    if (state == State::Clean || !files_.anythingToCutBack()) {
         state_.store(State::Discarded);
         return;
     }
@@ -125,7 +117,7 @@ void OutputGuard::discard() {
     // Discarding before this discard: one on this thread that a signal
     // handler interrupted, or one whose wait ran out as this one's did. The
     // same cut once more changes nothing.
-    cutBack();
+    files_.cutBack();
     state_.store(State::Discarded);
 }
 

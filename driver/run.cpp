@@ -12,7 +12,6 @@
 #include <cstring>
 #include <istream>
 #include <limits>
-#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,8 +84,8 @@ std::string closingReports(const RunResults& results, const std::map<std::string
 
 namespace {
 
-// The PGN input: a file read through its descriptor, so that its identity is
-// known and a directory is refused when it is opened.
+// The PGN input: a file read through its descriptor, entered in the table
+// of the run's files, and a directory refused when it is opened.
 class InputFile final : public std::streambuf {
 public:
     InputFile() = default;
@@ -98,12 +97,10 @@ public:
     bool open(const std::string& path) {
         fd = openForReading(path);
         if (fd < 0) return false;
+        refusal = runFiles.enterInput(fd);
         struct stat status;
-        if (::fstat(fd, &status) == 0) {
-            writefileStreams.refuseInput(FileIdentity{status.st_dev, status.st_ino});
-            if (S_ISREG(status.st_mode)) regularSize = static_cast<std::uint64_t>(status.st_size);
-        }
-        identity = fileOrPipeOf(fd);
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+            regularSize = static_cast<std::uint64_t>(status.st_size);
         return true;
     }
     void close() {
@@ -113,9 +110,8 @@ public:
     // The size of a regular file, which bounds what a run collects; 0 for
     // any other file.
     std::uint64_t size() const { return regularSize; }
-    // Whether `other` is open on this file, a regular file or a pipe: what
-    // is written through it would be read back as input.
-    bool isOpenOn(int other) const { return identity && identity == fileOrPipeOf(other); }
+    // Why the run may not read the file, or null.
+    const char* refused() const { return refusal; }
 
 protected:
     int_type underflow() override {
@@ -131,31 +127,27 @@ protected:
 private:
     int fd = -1;
     std::uint64_t regularSize = 0;
-    std::optional<FileIdentity> identity;
+    const char* refusal = nullptr;
     char buffer[1 << 16];
 };
 
-// A standard stream that writes into the input would feed the run its own
-// text: appended to the games being read, a run's games and reports (or its
-// parse-error reports) would be read back as more games, without end. The
-// run is refused before it writes anything there, its banner and diagnostics
-// included (held until now), and says so on a standard stream that is not
-// the input, or on none when both are. False when refused.
-bool checkStandardStreamsAgainstInput(const ZOLDriverOptions& options, const InputFile& input) {
-    const bool onOutput = input.isOpenOn(STDOUT_FILENO);
-    const bool onError = input.isOpenOn(STDERR_FILENO);
-    if (!onOutput && !onError) {
+// A standard stream on the input would feed the run its own text: appended
+// to the games being read, a run's games and reports (or its parse-error
+// reports) would be read back as more games, without end. The run is refused
+// before it writes anything there, its banner and diagnostics included (held
+// until now: dropped when standard output is the input), and the console
+// says so on a standard stream that is not the input, or on none when both
+// are. False when refused.
+bool admitInput(const ZOLDriverOptions& options, const InputFile& input) {
+    if (input.refused() == nullptr) {
         releaseConsole();
         return true;
     }
-    const std::string refusal = "Failed to open file '" + echoText(options.inputFile) + "': same file as " +
-                                (onOutput ? "standard output" : "standard error") + "\n";
-    if (!onOutput) {
-        printText(refusal);
-        return false;
-    }
-    discardConsole();
-    if (!onError) printTextTo(stderr, refusal);
+    if (runFiles.standardOutputOnInput())
+        discardConsole();
+    else
+        releaseConsole();
+    printText("Failed to open file '" + echoText(options.inputFile) + "': " + input.refused() + "\n");
     return false;
 }
 
@@ -175,7 +167,7 @@ bool openInput(const ZOLDriverOptions& options, InputFile& input) {
         printText("Failed to open file '" + echoText(options.inputFile) + "': " + std::strerror(errno) + "\n");
         return false;
     }
-    return checkStandardStreamsAgainstInput(options, input);
+    return admitInput(options, input);
 }
 
 // The report of an output name format that does not compile.

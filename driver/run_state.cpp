@@ -8,6 +8,10 @@
 
 namespace orvanta::zol {
 
+// Built before the output that writes through it and the guard that cuts
+// its files back, and so gone after them.
+RunFiles runFiles;
+
 Mutex consoleMutex;
 Mutex resultsMutex;
 Mutex gameReaderMutex;
@@ -25,12 +29,12 @@ StopFlag stopAfterLimit{false};
 StopFlag stopRun{false};
 PGN::PGNReader* sharedReader = nullptr;
 RunResults runResults;
-WritefileStreams writefileStreams;
+WritefileStreams writefileStreams{&runFiles};
 
 std::map<std::string, OutputFileCounts> outputStatistics;
-RunOutput runOutput;
+RunOutput runOutput{runFiles};
 OrderedOutput orderedOutput;
-OutputGuard outputGuard;
+OutputGuard outputGuard{runFiles};
 
 // The two locks are taken one after the other: the reader's is never held
 // with another.
@@ -79,9 +83,8 @@ void resetRunState() {
     output.cache.createDirectories = false;
     output.current = nullptr;
     output.currentName.clear();
-    output.openedNames.clear();
     output.inOrderWriteError = 0;
-    output.gamesOnStandardError.store(false, std::memory_order_relaxed);
+    runFiles.begin();
     orderedOutput.begin();
     outputGuard.begin();
 }

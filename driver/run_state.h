@@ -8,9 +8,11 @@
 // discards the output; an emission holds resultsMutex while it writes. No
 // thread holds the game reader's, the worker state's or the limit's lock
 // together with any other, and the file filters give fileAccessMutex back
-// before they raise an error. The lock of the files that the filters and the
-// output must not share (eval/files.h) is taken last: under fileAccessMutex,
-// or under the output guard when an output file is opened.
+// before they raise an error. The two locks of the table of the run's files
+// (driver/run_files.h) are taken last, never together: its own, under
+// fileAccessMutex or under the output guard when a file is opened, and the
+// console's, under consoleMutex or under the output guard when game text
+// goes to the file of a standard stream.
 //
 // Clang checks the guarded names and the order (-Wthread-safety), where a
 // function takes the second lock itself. The three locks never held with
@@ -39,6 +41,7 @@
 
 #include "driver/game_order.h"
 #include "driver/output_guard.h"
+#include "driver/run_files.h"
 #include "driver/text_store.h"
 #include "driver/thread_annotations.h"
 #include "eval/files.h"
@@ -83,6 +86,10 @@ struct OutputFileCounts {
     std::uint64_t games = 0;
     std::uint64_t matches = 0;
 };
+
+// The files and standard streams of the run, and the route of what it
+// writes.
+extern RunFiles runFiles;
 
 // The locks, from the last in the order to the first: each is taken before
 // the one above it.
@@ -138,8 +145,9 @@ extern std::map<std::string, OutputFileCounts> outputStatistics DRAVI_GUARDED_BY
 std::uint32_t gamesAnalyzed() DRAVI_EXCLUDES(gameReaderMutex, resultsMutex);
 
 // Puts every name above, and the run's output (driver/output.h), back to
-// its initial value and closes the output files, so that one process can run
-// several times (tests, benchmarks).
+// its initial value and closes the output files, and begins the table of the
+// run's files anew, so that one process can run several times (tests,
+// benchmarks).
 void resetRunState() DRAVI_EXCLUDES(gameReaderMutex, workerStateMutex, limitMutex, resultsMutex);
 
 }  // namespace orvanta::zol

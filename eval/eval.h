@@ -7,6 +7,7 @@
 #include "eval/context.h"
 #include "eval/error_renderer.h"
 #include "eval/evaluate.h"
+#include "eval/file_owner.h"
 #include "eval/files.h"
 #include "eval/messages.h"
 #include "eval/move.h"

@@ -9,7 +9,6 @@
 #include "eval/files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,43 +53,18 @@ constexpr const char* nulInName = "file name contains a NUL byte";
 
 bool holdsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
-// The reasons a file is refused.
-constexpr const char* sameAsInput = "same file as the PGN input";
-constexpr const char* sameAsOutput = "same file as an output file";
-constexpr const char* sameAsStream = "same file as one written by 'writefile'";
-
-// The file `name` reaches, links followed; none where nothing is found.
-std::optional<FileIdentity> identityOf(const std::string& name) {
-    struct stat status;
-    if (::stat(name.c_str(), &status) != 0) return std::nullopt;
-    return FileIdentity{status.st_dev, status.st_ino};
-}
-
 // The whole content of the file `name`; false with the failure text in
-// `error`. A read that fails after the open (a directory) fails like the open,
-// and so does an output file, known by the descriptor: the file looked at
-// is the one that would be read. A pipe is looked at by its name first.
+// `error`. A read that fails after the open (a directory) fails like the open.
 bool readWholeFile(WritefileStreams& streams, const std::string& name, std::string& content, std::string& error) {
     const std::string failure = "failed to open file '" + echoText(name) + "' for reading while evaluating 'readfile' filter: ";
     if (holdsNul(name)) {
         error = failure + nulInName;
         return false;
     }
-    if (const char* refusal = streams.pipeReadRefusal(name)) {
-        error = failure + refusal;
-        return false;
-    }
-    errno = 0;
-    int fd;
-    do fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    const char* refusal = nullptr;
+    const int fd = streams.openForReading(name, refusal);
     if (fd < 0) {
-        error = failure + systemErrorText(errno);
-        return false;
-    }
-    if (streams.isOutputFile(fd)) {
-        ::close(fd);
-        error = failure + sameAsOutput;
+        error = failure + (refusal != nullptr ? refusal : systemErrorText(errno));
         return false;
     }
     constexpr std::size_t chunk = 65536;
@@ -118,12 +93,12 @@ WritefileStream* streamOf(WritefileStreams& streams, const std::string& name, bo
         return nullptr;
     }
     const char* refusal = nullptr;
-    std::FILE* file = streams.openStreamFile(name, noclobber ? "ae" : "we", refusal);
-    if (file == nullptr) {
+    const int fd = streams.openStreamFile(name, noclobber, refusal);
+    if (fd < 0) {
         error = failure + (refusal != nullptr ? refusal : systemErrorText(errno));
         return nullptr;
     }
-    return &streams.emplace(name, WritefileStream(file)).first->second;
+    return &streams.emplace(name, WritefileStream(fd)).first->second;
 }
 
 // The file work of writefile, under the lock: false with the failure text in
@@ -137,98 +112,43 @@ bool writeUnderLock(const ParsedQuery& query, const std::string& name, const std
 
 }  // namespace
 
-std::optional<FileIdentity> fileOrPipeOf(int fd) {
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode))) return std::nullopt;
-    return FileIdentity{status.st_dev, status.st_ino};
-}
-
-void WritefileStreams::refuseInput(const FileIdentity& input) {
-    const std::lock_guard<std::mutex> lock(filesMutex_);
-    input_ = input;
-}
-
-std::FILE* WritefileStreams::openStreamFile(const std::string& name, const char* mode, const char*& refusal) {
-    const std::lock_guard<std::mutex> lock(filesMutex_);
-    // Checked before the open, which would empty the file or append to it.
-    refusal = streamRefusal(name);
-    if (refusal != nullptr) return nullptr;
+int WritefileStreams::openStreamFile(const std::string& name, bool append, const char*& refusal) {
+    refusal = nullptr;
     errno = 0;
-    std::FILE* file = std::fopen(name.c_str(), mode);
-    if (file == nullptr) return nullptr;
-    if (const std::optional<FileIdentity> opened = fileOrPipeOf(::fileno(file))) streamFiles_.insert(*opened);
-    return file;
+    if (owner_ != nullptr) return owner_->openStream(name, append, refusal);
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
 }
 
-bool WritefileStreams::isOutputFile(int fd) {
-    const std::optional<FileIdentity> file = fileOrPipeOf(fd);
-    if (!file) return false;
-    const std::lock_guard<std::mutex> lock(filesMutex_);
-    return outputFiles_.count(*file) != 0;
-}
-
-const char* WritefileStreams::pipeReadRefusal(const std::string& name) {
-    struct stat status;
-    if (::stat(name.c_str(), &status) != 0 || !S_ISFIFO(status.st_mode)) return nullptr;
-    const FileIdentity named{status.st_dev, status.st_ino};
-    const std::lock_guard<std::mutex> lock(filesMutex_);
-    if (named == input_) return sameAsInput;
-    return outputFiles_.count(named) != 0 ? sameAsOutput : nullptr;
-}
-
-const char* WritefileStreams::streamRefusal(const std::string& name) const {
-    const std::optional<FileIdentity> named = identityOf(name);
-    if (!named) return nullptr;
-    if (named == input_) return sameAsInput;
-    return outputFiles_.count(*named) != 0 ? sameAsOutput : nullptr;
-}
-
-const char* WritefileStreams::outputRefusal(const std::string& name) const {
-    const std::optional<FileIdentity> named = identityOf(name);
-    if (!named) return nullptr;
-    if (named == input_) return sameAsInput;
-    return streamFiles_.count(*named) != 0 ? sameAsStream : nullptr;
-}
-
-bool WritefileStreams::addOutputStream(std::FILE* stream, const char*& refusal) {
-    const std::lock_guard<std::mutex> lock(filesMutex_);
-    const std::optional<FileIdentity> file = fileOrPipeOf(::fileno(stream));
-    refusal = file && streamFiles_.count(*file) != 0 ? sameAsStream : nullptr;
-    if (refusal != nullptr) return false;
-    if (file) outputFiles_.insert(*file);
-    return true;
-}
-
-void WritefileStreams::addOutputFile(std::FILE* file) {
-    if (const std::optional<FileIdentity> opened = fileOrPipeOf(::fileno(file))) outputFiles_.insert(*opened);
-}
-
-void WritefileStreams::clear() {
-    std::map<std::string, WritefileStream>::clear();
-    const std::lock_guard<std::mutex> lock(filesMutex_);
-    input_.reset();
-    outputFiles_.clear();
-    streamFiles_.clear();
+int WritefileStreams::openForReading(const std::string& name, const char*& refusal) {
+    refusal = nullptr;
+    errno = 0;
+    if (owner_ != nullptr) return owner_->openForReading(name, refusal);
+    int fd;
+    do fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 WritefileStream::WritefileStream(WritefileStream&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), failed_(other.failed_) {}
+    : fd_(std::exchange(other.fd_, -1)), failed_(other.failed_) {}
 
 WritefileStream::~WritefileStream() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool WritefileStream::write(const std::string& bytes, const std::string& name, std::string& error) {
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-        failed_ = true;
-        error = "failed to write file '" + name + "' while evaluating 'writefile' filter: " + systemErrorText(errno);
-        return false;
-    }
-    if (std::fflush(file_) != 0) {
-        failed_ = true;
-        error = "failed to flush file '" + name + "' while evaluating 'writefile' filter: " + systemErrorText(errno);
-        return false;
+    std::string_view left = bytes;
+    while (!left.empty()) {
+        errno = 0;
+        const ssize_t n = ::write(fd_, left.data(), left.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed_ = true;
+            error = "failed to write file '" + name + "' while evaluating 'writefile' filter: " +
+                    systemErrorText(n == 0 ? EIO : errno);
+            return false;
+        }
+        left.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }

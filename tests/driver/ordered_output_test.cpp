@@ -66,7 +66,8 @@ TEST(OrderedOutputTest, AFailedWriteIsReportedByTheFinalWrite) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     resetRunState();
     runOutput.plan = OutputPlan::InInputOrder;
-    runOutput.current = std::fopen("/dev/full", "w");
+    const char* refusal = nullptr;
+    runOutput.current = runFiles.openOutput("/dev/full", false, false, refusal);
     runOutput.currentName = "/dev/full";
     ASSERT_NE(runOutput.current, nullptr);
     writeInInputOrder({"a\n"});
@@ -75,7 +76,6 @@ TEST(OrderedOutputTest, AFailedWriteIsReportedByTheFinalWrite) {
     EXPECT_FALSE(writeCollectedGames());
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Failed to write output file '/dev/full': No space left on device\n");
-    std::fclose(runOutput.current);
     resetRunState();
 }
 

@@ -1,7 +1,8 @@
-// The output guard: what a run that does not finish leaves of its file. Games
-// written as found stay, and a game cut in the middle is taken back; a file
-// whose games are written at the end goes back to what it held when it was
-// opened; a finished file stays; nothing is written after a discard; a
+// The output guard: what a run that does not finish leaves of its files.
+// Games written as found stay, and a game cut in the middle is taken back; a
+// file whose games are written at the end goes back to what it held when it
+// was opened, as does every other file written so far, also one closed
+// since; a finished file stays; nothing is written after a discard; a
 // discard from another thread waits for the writer to let go, and one in a
 // signal handler on the writer's own thread does not; a discard with nothing
 // to cut back waits for no writer; of several discards none waits out the
@@ -14,13 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <pthread.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +33,7 @@
 
 #include "driver/output.h"
 #include "driver/output_guard.h"
+#include "driver/run_files.h"
 #include "driver/run_state.h"
 #include "tests/driver/files.h"
 #include "tests/support/wait_until.h"
@@ -98,9 +103,6 @@ private:
 class Guard : public ::testing::Test {
 protected:
     void SetUp() override { guard.begin(); }
-    void TearDown() override {
-        if (file != nullptr) std::fclose(file);
-    }
 
     // Takes the guard, which a test that has not discarded it can.
     void take() DRAVI_ACQUIRE(guard) DRAVI_NO_THREAD_SAFETY_ANALYSIS {
@@ -112,65 +114,83 @@ protected:
         guard.leave();
         return true;
     }
-    // Opens out.pgn holding `earlier` with `mode`, tracked by the guard.
-    void open(const std::string& earlier, const char* mode) {
-        path = dir.write("out.pgn", earlier);
-        file = std::fopen(path.c_str(), mode);
-        ASSERT_NE(file, nullptr);
-        take();
-        guard.track(file);
-        guard.leave();
+    // Opens `name` holding `earlier`, appended to or emptied, in a table of
+    // its own: the file the guard cuts back.
+    RunFile* openFile(const std::string& name, const std::string& earlier, bool append) {
+        const std::string written = dir.write(name, earlier);
+        const char* refusal = nullptr;
+        RunFile* opened = files.openOutput(written, append, false, refusal);
+        EXPECT_NE(opened, nullptr) << name;
+        return opened;
     }
-    // Takes the guard and writes `text`, keeping the guard: a write under way.
-    void startWriting(const std::string& text) DRAVI_ACQUIRE(guard) {
+    // Opens out.pgn holding `earlier` in a new table.
+    void open(const std::string& earlier, bool append) {
+        files.begin();
+        path = dir / "out.pgn";
+        file = openFile("out.pgn", earlier, append);
+        ASSERT_NE(file, nullptr);
+    }
+    // Takes the guard and writes `text` to `to`, keeping the guard: a write
+    // under way.
+    void startWriting(const std::string& text, RunFile* to = nullptr) DRAVI_ACQUIRE(guard) {
         take();
-        if (!guard.markWritten()) ADD_FAILURE() << "the text could not be marked";
-        std::fputs(text.c_str(), file);
-        std::fflush(file);
+        RunFile& target = to != nullptr ? *to : *file;
+        if (!guard.markWritten(target)) ADD_FAILURE() << "the text could not be marked";
+        append(target, text);
     }
     // Writes `text` under the guard; with `whole` it ends a whole game.
-    void write(const std::string& text, bool whole) {
-        startWriting(text);
-        if (whole) guard.keepWritten(text.size());
+    void write(const std::string& text, bool whole, RunFile* to = nullptr) {
+        startWriting(text, to);
+        if (whole) guard.keepWritten(to != nullptr ? *to : *file, text.size());
         guard.leave();
+    }
+    static void append(RunFile& to, const std::string& text) {
+        EXPECT_EQ(::write(to.fd.load(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
 
     // Discards that wait out the limit where they must not are let go by
     // `release`, after the test has failed.
     void release() { guard.begin(); }
 
-    OutputGuard guard{longWait};
+    RunFiles files;
+    OutputGuard guard{files, longWait};
     TempDir dir;
     std::string path;
-    std::FILE* file = nullptr;
+    RunFile* file = nullptr;
 };
 
 TEST_F(Guard, GamesWrittenAsFoundStayAndAHalfGameGoes) {
-    for (const char* mode : {"w", "a"}) {
+    for (const bool append : {false, true}) {
         guard.begin();
-        open("earlier\n", mode);
-        const std::string kept = std::string(mode) == "a" ? "earlier\n" : "";
+        open("earlier\n", append);
+        const std::string kept = append ? "earlier\n" : "";
         write("game 1\n\n", true);
         write("game 2\n\n", true);
         write("[Event \"cut", false);
         guard.discard();
-        EXPECT_EQ(readFile(path), kept + "game 1\n\ngame 2\n\n") << mode;
+        EXPECT_EQ(readFile(path), kept + "game 1\n\ngame 2\n\n") << append;
         EXPECT_EQ(guard.state(), OutputGuard::State::Discarded);
         EXPECT_FALSE(canEnter()) << "nothing is written after a discard";
-        std::fclose(std::exchange(file, nullptr));
     }
 }
 
+// Every file written goes back, also one that its last name let go of
+// since: it is opened again by its name for the cut.
 TEST_F(Guard, GamesWrittenAtTheEndGoUnlessFinished) {
-    open("earlier\n", "a");
+    open("earlier\n", true);
+    RunFile* second = openFile("second.pgn", "", false);
+    ASSERT_NE(second, nullptr);
     write("game 1\n\n", false);
-    write("game 2\n\n", false);
+    write("game 2\n\n", false, second);
+    write("game 3\n\n", false);
+    EXPECT_TRUE(files.releaseOutput(*second));
+    EXPECT_EQ(second->fd.load(), -1);
     guard.discard();
     EXPECT_EQ(readFile(path), "earlier\n");
+    EXPECT_EQ(readFile(dir / "second.pgn"), "");
 
     guard.begin();
-    std::fclose(file);
-    open("", "w");
+    open("", false);
     write("game 1\n\n", false);
     guard.finish();
     guard.discard();
@@ -178,35 +198,40 @@ TEST_F(Guard, GamesWrittenAtTheEndGoUnlessFinished) {
     EXPECT_EQ(guard.state(), OutputGuard::State::Finished);
 }
 
-TEST_F(Guard, StandardOutputAndDevicesAreNeverCut) {
-    take();
-    guard.track(stdout);
-    EXPECT_TRUE(guard.markWritten());
-    guard.leave();
+// A file that replaced the one written under its name is left alone. (The
+// first one is moved away, not removed, so that its inode cannot be the new
+// file's.)
+TEST_F(Guard, AFileReplacedSinceIsNotCut) {
+    open("", false);
+    write("game 1\n\n", false);
+    EXPECT_TRUE(files.releaseOutput(*file));
+    std::filesystem::rename(path, dir / "moved.pgn");
+    dir.write("out.pgn", "another file\n");
     guard.discard();
-    EXPECT_EQ(guard.state(), OutputGuard::State::Discarded);
+    EXPECT_EQ(readFile(path), "another file\n");
+}
 
-    guard.begin();
-    file = std::fopen("/dev/null", "w");
+TEST_F(Guard, DevicesAreNeverCut) {
+    files.begin();
+    const char* refusal = nullptr;
+    file = files.openOutput("/dev/null", false, false, refusal);
     ASSERT_NE(file, nullptr);
     take();
-    guard.track(file);
-    EXPECT_TRUE(guard.markWritten());
+    EXPECT_TRUE(guard.markWritten(*file));
     guard.leave();
     guard.discard();  // no ftruncate on a device
     EXPECT_EQ(guard.state(), OutputGuard::State::Discarded);
 }
 
 TEST_F(Guard, ADiscardWaitsForTheWriter) {
-    open("", "w");
+    open("", false);
     startWriting("game 1\n\n");
     {
         const Worker discarding([this] { guard.discard(); });
         EXPECT_TRUE(waitUntil([&] { return guard.discardsWaiting() == 1; })) << "the discard did not wait";
         // The writer still holds the guard: nothing was cut under it.
         EXPECT_EQ(readFile(path), "game 1\n\n");
-        std::fputs("game 2\n\n", file);
-        std::fflush(file);
+        append(*file, "game 2\n\n");
         guard.leave();
     }
     EXPECT_EQ(readFile(path), "");
@@ -217,7 +242,7 @@ TEST_F(Guard, ADiscardWaitsForTheWriter) {
 // further.
 TEST_F(Guard, ADiscardOnTheWritersThreadDoesNotWait) {
     const DiscardOnSignal handler(guard);
-    open("", "w");
+    open("", false);
     write("game 1\n\n", true);
     startWriting("[Event \"cut");
     ::raise(SIGUSR1);
@@ -230,7 +255,7 @@ TEST_F(Guard, ADiscardOnTheWritersThreadDoesNotWait) {
 // waits for the writer, and the thread's own write then never starts.
 TEST_F(Guard, ADiscardOnAThreadWaitingToWriteWaitsForTheWriter) {
     const DiscardOnSignal handler(guard);
-    open("", "w");
+    open("", false);
     startWriting("game 1\n\n");
     std::atomic<bool> entering{false};
     std::atomic<bool> entered{true};
@@ -255,30 +280,30 @@ TEST_F(Guard, ADiscardOnAThreadWaitingToWriteWaitsForTheWriter) {
 }
 
 // A discard with nothing to cut back ends while the writer still holds the
-// guard: the writer writes to a pipe that nobody reads (as a device or
-// standard output), has written nothing past the kept length, or is making
-// another file current. Nothing is written after it, also to a file made
-// current after it.
+// guard: the writer writes to a pipe that nobody reads (as to a device), has
+// written nothing past the kept length, or is making another file current.
+// Nothing is written after it, also to a file made current after it.
 TEST_F(Guard, ADiscardWithNothingToCutBackWaitsForNoWriter) {
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    std::FILE* pipe = ::fdopen(ends[1], "w");
-    ASSERT_NE(pipe, nullptr);
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader of the test's own, which never reads: the FIFO opens at once.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
     enum class Writer { OnAPipe, BetweenGames, MakingAFileCurrent };
     for (const Writer writer : {Writer::OnAPipe, Writer::BetweenGames, Writer::MakingAFileCurrent}) {
         const int label = static_cast<int>(writer);
         guard.begin();
-        if (file != nullptr) std::fclose(std::exchange(file, nullptr));
-        open("earlier\n", "a");
+        open("earlier\n", true);
         write("game 1\n\n", true);
-        take();
+        RunFile* pipe = nullptr;
         if (writer == Writer::OnAPipe) {
-            guard.track(pipe);
-            EXPECT_TRUE(guard.markWritten()) << label;
-        } else if (writer == Writer::MakingAFileCurrent) {
-            // Text went to the file before; the cache may close it now.
-            EXPECT_TRUE(guard.markWritten()) << label;
-            guard.track(nullptr);
+            const char* refusal = nullptr;
+            pipe = files.openOutput(fifo, false, false, refusal);
+            ASSERT_NE(pipe, nullptr) << label;
+        }
+        take();
+        if (pipe != nullptr) {
+            EXPECT_TRUE(guard.markWritten(*pipe)) << label;
         }
         {
             const Worker discarding([this] { guard.discard(); });
@@ -288,21 +313,21 @@ TEST_F(Guard, ADiscardWithNothingToCutBackWaitsForNoWriter) {
             }
         }
         if (writer == Writer::MakingAFileCurrent) {
-            guard.track(file);
-            EXPECT_FALSE(guard.markWritten()) << label << ": text may go to the file made current";
+            RunFile* next = openFile("next.pgn", "", false);
+            EXPECT_FALSE(next != nullptr && guard.markWritten(*next))
+                << label << ": text may go to the file made current";
         }
         guard.leave();
         EXPECT_EQ(readFile(path), "earlier\ngame 1\n\n") << label;
         EXPECT_FALSE(canEnter()) << label;
     }
-    std::fclose(pipe);
-    ::close(ends[0]);
+    ::close(reader);
 }
 
 // A child forked to run a command shares the file until its exec: a discard
 // there (a stop that reaches it first) leaves the file to its owner.
 TEST_F(Guard, OnlyItsOwnProcessCutsTheFile) {
-    open("", "w");
+    open("", false);
     write("game 1\n\n", false);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -327,8 +352,7 @@ TEST_F(Guard, NoSecondDiscardWaitsOutTheLimit) {
     for (const char* second : {"after", "together", "in a handler"}) {
         const std::string label = second;
         guard.begin();
-        if (file != nullptr) std::fclose(std::exchange(file, nullptr));
-        open("", "w");
+        open("", false);
         startWriting("game 1\n\n");
         std::vector<std::unique_ptr<Worker>> discards;
         const auto discardOnAThread = [&] {

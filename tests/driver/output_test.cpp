@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "driver/output.h"
@@ -214,35 +214,44 @@ TEST_F(Output, PerGameNames) {
     EXPECT_EQ(readFile(y), "y1\ny2\n");
 }
 
-// The cache closes the least recently used file at its limit; a cached name
-// is returned as it is, and two names of one file are two entries.
+// The cache lets go of the least recently used name at its limit; a cached
+// name is returned as it is, and two names of one file are two entries that
+// write through the one descriptor the table holds.
 TEST_F(Output, Cache) {
     TempDir dir;
-    OutputFileCache cache;
+    RunFiles files;
+    OutputFileCache cache(files);
+    const char* refusal = nullptr;
     cache.maxOpenFiles = 2;
-    std::FILE* one = cache.open(dir / "one", false, false);
-    std::FILE* two = cache.open(dir / "two", false, false);
+    RunFile* one = cache.open(dir / "one", false, false, refusal);
+    RunFile* two = cache.open(dir / "two", false, false, refusal);
     ASSERT_NE(one, nullptr);
     ASSERT_NE(two, nullptr);
-    EXPECT_EQ(cache.open(dir / "one", false, false), one);
-    ASSERT_NE(cache.open(dir / "three", false, false), nullptr);
+    EXPECT_EQ(cache.open(dir / "one", false, false, refusal), one);
+    ASSERT_NE(cache.open(dir / "three", false, false, refusal), nullptr);
     EXPECT_EQ(cache.openCount(), 2u);
+    EXPECT_EQ(two->fd.load(), -1);  // closed with its last name
     // A cached name is not opened again, whatever the flags say.
-    EXPECT_EQ(cache.open(dir / "one", true, true), one);
+    EXPECT_EQ(cache.open(dir / "one", true, true, refusal), one);
 
-    // A failed open closes one cached file per retry before it gives up.
+    // A failed open lets go of one cached name per retry before it gives up.
     const std::string existing = dir.write("existing.pgn", "kept");
-    EXPECT_EQ(cache.open(existing, false, true), nullptr);
+    EXPECT_EQ(cache.open(existing, false, true, refusal), nullptr);
     EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(refusal, nullptr);
     EXPECT_EQ(cache.openCount(), 0u);
     EXPECT_EQ(readFile(existing), "kept");
 
-    OutputFileCache unlimited;
+    OutputFileCache unlimited(files);
     const std::string name = dir.write("out.pgn", "");
-    std::FILE* plain = unlimited.open(name, false, false);
-    std::FILE* dotted = unlimited.open((dir.path() / "." / "out.pgn").string(), false, false);
-    EXPECT_NE(plain, dotted);
+    RunFile* plain = unlimited.open(name, false, false, refusal);
+    RunFile* dotted = unlimited.open((dir.path() / "." / "out.pgn").string(), false, false, refusal);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain, dotted);
     EXPECT_EQ(unlimited.openCount(), 2u);
+    unlimited.evictLeastRecent();
+    EXPECT_GE(plain->fd.load(), 0);  // still open for the other name
+    unlimited.closeAll();
 }
 
 // Opening: noclobber, missing directories, the input itself. Each failure
@@ -267,9 +276,9 @@ TEST_F(Output, OpenFailures) {
     EXPECT_TRUE(std::filesystem::exists(nested));
 
     resetRunState();
-    struct stat status;
-    ASSERT_EQ(::stat(existing.c_str(), &status), 0);
-    writefileStreams.refuseInput(FileIdentity{status.st_dev, status.st_ino});
+    int input = ::open(existing.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(input, 0);
+    EXPECT_EQ(runFiles.enterInput(input), nullptr);
     for (const bool append : {false, true}) {
         runOutput.settings.appendOutput = append;
         const std::string alias = (dir.path() / "." / "exists.pgn").string();
@@ -277,6 +286,7 @@ TEST_F(Output, OpenFailures) {
         EXPECT_EQ(printed, "Failed to open output file '" + alias + "': same file as the PGN input\n");
     }
     EXPECT_EQ(readFile(existing), "kept");
+    ::close(input);
 }
 
 // A write that fails is reported and fails the emission or the final write.
@@ -301,7 +311,9 @@ TEST_F(Output, WriteFailures) {
 TEST_F(Output, StandardOutput) {
     std::string printed;
     EXPECT_TRUE(open("stdout", printed));
-    EXPECT_EQ(runOutput.current, stdout);
+    ASSERT_NE(runOutput.current, nullptr);
+    EXPECT_EQ(runOutput.current, runFiles.standardOutput());
+    EXPECT_EQ(runOutput.current->fd.load(), STDOUT_FILENO);
     EXPECT_EQ(runOutput.currentName, "stdout");
     EXPECT_EQ(runOutput.cache.openCount(), 0u);
 }

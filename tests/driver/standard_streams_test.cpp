@@ -230,11 +230,12 @@ TEST_F(StandardStreams, APipeInputIsNotReadByReadfile) {
     }
 }
 
-// The stream the games go through is an output file to readfile and
-// writefile when it is a pipe or a FIFO, under any name that reaches it, as
-// when it is a regular file: a read would wait for ever for the end of the
-// run's own output, and a write would land among the games. The run ends
-// with the error. A device, where neither happens, stays open to both.
+// The stream the games go through is refused to readfile and writefile when
+// it is a pipe or a FIFO, under any name that reaches it, as when it is a
+// regular file: a read would wait for ever for the end of the run's own
+// output, and a write would land among the games. The reason names the
+// standard stream where the games go through one. The run ends with the
+// error. A device, where neither happens, stays open to both.
 TEST_F(StandardStreams, TheGamesPipeIsAnOutputFileToTheFilters) {
     enum class To { Pipe, File, Null };
     struct Case {
@@ -243,15 +244,16 @@ TEST_F(StandardStreams, TheGamesPipeIsAnOutputFileToTheFilters) {
         To out;
         To err;
         std::string name;  // the file the filters name
-        bool refused;
+        std::string reason;  // why they are refused; none when they are not
     };
+    const std::string output = "same file as standard output", error = "same file as standard error";
     const Case cases[] = {
-        {"-o stdout | cat", {"-o", "stdout"}, To::Pipe, To::File, "/dev/stdout", true},
-        {"-o stdout | cat", {"-o", "stdout"}, To::Pipe, To::File, "/proc/self/fd/1", true},
-        {"-o stdout 2>&1 | cat", {"-o", "stdout"}, To::Pipe, To::Pipe, "/dev/stderr", true},
-        {"-o /dev/stderr 2>&1 >file | cat", {"-o", "/dev/stderr"}, To::File, To::Pipe, "/dev/stderr", true},
-        {"-o fifo", {"-o", "fifo"}, To::File, To::File, "fifo", true},
-        {"-o stdout >/dev/null", {"-o", "stdout"}, To::Null, To::File, "/dev/stdout", false},
+        {"-o stdout | cat", {"-o", "stdout"}, To::Pipe, To::File, "/dev/stdout", output},
+        {"-o stdout | cat", {"-o", "stdout"}, To::Pipe, To::File, "/proc/self/fd/1", output},
+        {"-o stdout 2>&1 | cat", {"-o", "stdout"}, To::Pipe, To::Pipe, "/dev/stderr", output},
+        {"-o /dev/stderr 2>&1 >file | cat", {"-o", "/dev/stderr"}, To::File, To::Pipe, "/dev/stderr", error},
+        {"-o fifo", {"-o", "fifo"}, To::File, To::File, "fifo", "same file as an output file"},
+        {"-o stdout >/dev/null", {"-o", "stdout"}, To::Null, To::File, "/dev/stdout", ""},
     };
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -274,15 +276,14 @@ TEST_F(StandardStreams, TheGamesPipeIsAnOutputFileToTheFilters) {
                 const int status = run(args, {descriptor(c.out), descriptor(c.err)});
                 const std::string printed =
                     drain(pipe.read.get()) + drain(fifoReader.get()) + readFile(dir / "printed.txt");
-                if (!c.refused) {
+                if (c.reason.empty()) {
                     EXPECT_EQ(status, 0) << label << "\n" << printed;
                     continue;
                 }
                 EXPECT_EQ(status, 1) << label << "\n" << printed;
                 const std::string doing = filter == "readfile" ? "reading" : "writing";
                 EXPECT_TRUE(contains(printed, "error: failed to open file '" + c.name + "' for " + doing +
-                                                  " while evaluating '" + filter +
-                                                  "' filter: same file as an output file\n"))
+                                                  " while evaluating '" + filter + "' filter: " + c.reason + "\n"))
                     << label << "\n" << printed;
                 // The text is there only where the error shows the query.
                 EXPECT_EQ(occurrences(printed, "JUNK "), occurrences(printed, "\"JUNK \""))
@@ -355,21 +356,27 @@ TEST_F(StandardStreams, StandardErrorOnTheGamesFileWritesNoOffsetOfItsOwn) {
     }
 }
 
-// A file that writefile writes takes no games, also when it is a FIFO or the
-// file standard output goes to (a pipe or a regular file): a game whose
-// per-game name reaches it is refused as for any file of writefile, and the
-// run ends with the report.
+// A file that writefile writes takes no games, also when it is a FIFO: a
+// game whose per-game name reaches it is refused as for any file of
+// writefile, and the run ends with the report. The file standard output goes
+// to (a pipe or a regular file) is refused to writefile itself.
 TEST_F(StandardStreams, AFileOfWritefileTakesNoGames) {
     enum class Kind { Fifo, StandardOutputPipe, StandardOutputFile };
     struct Case {
         const char* label;
         Kind kind;
         std::string stream;  // the name writefile opens
+        std::string report;
+    };
+    const std::string refusedGames = "Failed to open output file 'Here.pgn': same file as one written by 'writefile'\n";
+    const auto refusedStream = [](const std::string& name) {
+        return "error: failed to open file '" + name +
+               "' for writing while evaluating 'writefile' filter: same file as standard output\n";
     };
     const Case cases[] = {
-        {"a FIFO", Kind::Fifo, "Here.pgn"},
-        {"standard output, a pipe", Kind::StandardOutputPipe, "/dev/stdout"},
-        {"standard output, a file", Kind::StandardOutputFile, "Here.pgn"},
+        {"a FIFO", Kind::Fifo, "Here.pgn", refusedGames},
+        {"standard output, a pipe", Kind::StandardOutputPipe, "/dev/stdout", refusedStream("/dev/stdout")},
+        {"standard output, a file", Kind::StandardOutputFile, "Here.pgn", refusedStream("Here.pgn")},
     };
     dir.write("mini.pgn", games);
     const std::string here = dir / "Here.pgn";
@@ -395,9 +402,7 @@ TEST_F(StandardStreams, AFileOfWritefileTakesNoGames) {
             const std::string printed =
                 drain(pipe.read.get()) + (c.kind == Kind::Fifo ? drain(fifoReader.get()) : "") + readFile(printedPath);
             EXPECT_EQ(status, 1) << label << "\n" << printed;
-            EXPECT_TRUE(contains(printed,
-                                 "Failed to open output file 'Here.pgn': same file as one written by 'writefile'\n"))
-                << label << "\n" << printed;
+            EXPECT_TRUE(contains(printed, c.report)) << label << "\n" << printed;
             EXPECT_FALSE(contains(printed, "{Game number 1}")) << label << "\n" << printed;
         }
     }

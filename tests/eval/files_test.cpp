@@ -160,85 +160,53 @@ TEST_F(Files, WritefileOpenFailures) {
     }
 }
 
-// The PGN input is refused under any of its names, in either mode, before an
-// open could empty it or write into it; the name is not entered. Once the
-// table is cleared, the file opens as any other.
-TEST_F(Files, TheInputIsRefusedUnderEveryName) {
+// Which file a filter may open is the owner's to say (the driver's table of
+// the run's files): a file it refuses fails the filter with the owner's
+// reason, is not entered, and is asked for again by a later writefile. The
+// owner learns the mode of each open.
+TEST_F(Files, ARefusedFileFailsTheFilterAndIsNotEntered) {
+    struct RefusingOwner final : FileOwner {
+        int openStream(const std::string& name, bool append, const char*& refusal) override {
+            asked.push_back("write " + name + (append ? " appending" : " emptied"));
+            refusal = "same file as the PGN input";
+            return -1;
+        }
+        int openForReading(const std::string& name, const char*& refusal) override {
+            asked.push_back("read " + name);
+            refusal = "same file as an output file";
+            return -1;
+        }
+        std::vector<std::string> asked;
+    };
     write("in.pgn", "games");
-    std::filesystem::create_hard_link("in.pgn", "linked.pgn");
-    std::filesystem::create_symlink("in.pgn", "symlinked.pgn");
-    struct stat input;
-    ASSERT_EQ(::stat("in.pgn", &input), 0);
-    for (const std::string name : {"in.pgn", "./in.pgn", "linked.pgn", "symlinked.pgn"}) {
-        for (const std::string filter : {"writefile(", "writefile noclobber ("}) {
-            const std::string query = filter + quoted(name) + " \"x\")";
-            PreparedQuery prepared;
-            prepared.streams.refuseInput(FileIdentity{input.st_dev, input.st_ino});
-            prepareQuery(prepared, query);
-            ASSERT_EQ(prepared.diagnostics, "") << query;
-            const QueryRun run = runPrepared(prepared, gameThree);
-            const std::string text = "failed to open file '" + name +
-                                     "' for writing while evaluating 'writefile' filter: same file as the PGN input";
-            EXPECT_EQ(run.games.at(0).messages, (std::vector<MessageRow>{{0, text, 0, 3, 0}})) << query;
-            EXPECT_TRUE(prepared.streams.empty()) << query;
-            EXPECT_EQ(read("in.pgn"), "games") << query;
+    struct Case {
+        std::string query;
+        std::string text;
+        int origin;
+    };
+    const Case cases[] = {
+        {"writefile(\"in.pgn\" \"x\")",
+         "failed to open file 'in.pgn' for writing while evaluating 'writefile' filter: same file as the PGN input", 3},
+        {"writefile noclobber (\"in.pgn\" \"x\")",
+         "failed to open file 'in.pgn' for writing while evaluating 'writefile' filter: same file as the PGN input", 3},
+        {"readfile \"in.pgn\"",
+         "failed to open file 'in.pgn' for reading while evaluating 'readfile' filter: same file as an output file", 2},
+    };
+    RefusingOwner owner;
+    PreparedQuery prepared(&owner);
+    for (const auto& [query, text, origin] : cases) {
+        prepareQuery(prepared, query);
+        ASSERT_EQ(prepared.diagnostics, "") << query;
+        for (int run = 0; run < 2; ++run) {
+            const QueryRun refused = runPrepared(prepared, gameThree);
+            EXPECT_EQ(refused.games.at(0).messages, (std::vector<MessageRow>{{0, text, 0, origin, 0}})) << query;
         }
+        EXPECT_TRUE(prepared.streams.empty()) << query;
+        EXPECT_EQ(read("in.pgn"), "games") << query;
     }
-    PreparedQuery prepared;
-    prepared.streams.refuseInput(FileIdentity{input.st_dev, input.st_ino});
-    prepared.streams.clear();
-    prepareQuery(prepared, "writefile(\"in.pgn\" \"x\")");
-    const QueryRun run = runPrepared(prepared, gameE);
-    EXPECT_TRUE(run.games.at(0).messages.empty());
-    EXPECT_EQ(read("in.pgn"), "x");
-}
-
-// An output file of the run is refused to both filters under any of its
-// names, before writefile's open could empty it; a file that a stream
-// writes is refused as an output file, before that open could empty it.
-// Devices count as neither: no writer writes over another's text there.
-TEST_F(Files, OutputFilesAndStreamFilesAreRefusedToEachOther) {
-    write("out.pgn", "games");
-    std::filesystem::create_hard_link("out.pgn", "linked.pgn");
-    std::filesystem::create_symlink("out.pgn", "symlinked.pgn");
-    PreparedQuery prepared;
-    const auto openFile = [](const char* name) { return [name] { return std::fopen(name, "a"); }; };
-    const char* refusal = nullptr;
-    std::FILE* output = prepared.streams.openOutputFile("out.pgn", openFile("out.pgn"), refusal);
-    ASSERT_NE(output, nullptr);
-    EXPECT_EQ(refusal, nullptr);
-    for (const std::string name : {"out.pgn", "./out.pgn", "linked.pgn", "symlinked.pgn"}) {
-        const std::vector<std::pair<std::string, std::string>> cases = {
-            {"writefile(" + quoted(name) + " \"x\")", "for writing while evaluating 'writefile' filter"},
-            {"writefile noclobber (" + quoted(name) + " \"x\")", "for writing while evaluating 'writefile' filter"},
-            {"readfile " + quoted(name), "for reading while evaluating 'readfile' filter"},
-        };
-        for (const auto& [query, doing] : cases) {
-            prepareQuery(prepared, query);
-            ASSERT_EQ(prepared.diagnostics, "") << query;
-            const QueryRun run = runPrepared(prepared, gameThree);
-            ASSERT_EQ(run.games.at(0).messages.size(), 1u) << query;
-            EXPECT_EQ(run.games[0].messages[0].text,
-                      "failed to open file '" + name + "' " + doing + ": same file as an output file");
-            EXPECT_TRUE(prepared.streams.empty()) << query;
-            EXPECT_EQ(read("out.pgn"), "games") << query;
-        }
-    }
-
-    prepareQuery(prepared, "writefile(\"w.txt\" \"x\") writefile(\"/dev/null\" \"x\")");
-    EXPECT_TRUE(runPrepared(prepared, gameE).games.at(0).messages.empty());
-    for (const char* name : {"w.txt", "./w.txt"}) {
-        EXPECT_EQ(prepared.streams.openOutputFile(name, openFile(name), refusal), nullptr) << name;
-        EXPECT_STREQ(refusal, "same file as one written by 'writefile'") << name;
-    }
-    EXPECT_EQ(read("w.txt"), "x");
-    std::FILE* null = prepared.streams.openOutputFile("/dev/null", openFile("/dev/null"), refusal);
-    EXPECT_NE(null, nullptr);
-    prepareQuery(prepared, "readfile \"/dev/null\"");
-    EXPECT_TRUE(runPrepared(prepared, gameE).games.at(0).messages.empty());
-
-    std::fclose(output);
-    if (null != nullptr) std::fclose(null);
+    EXPECT_EQ(owner.asked, (std::vector<std::string>{"write in.pgn emptied", "write in.pgn emptied",
+                                                     "write in.pgn appending", "write in.pgn appending",
+                                                     "read in.pgn", "read in.pgn"}));
 }
 
 // A name that holds a NUL byte would reach the open call cut short, naming
@@ -298,15 +266,16 @@ TEST_F(Files, AFailedOpenIsTriedAgain) {
     EXPECT_EQ(read("nodir/x.txt"), "a");
 }
 
-// A failed flush leaves the stream failed: later writes give no value and
-// no second message.
+// A failed write leaves the stream failed: later writes give no value and
+// no second message. Each text goes out with its write, so the write itself
+// fails on a full device.
 TEST_F(Files, AFailedStreamStaysFailed) {
     const QueryRun run = runQuery("writefile(\"/dev/full\" \"x\") or writefile(\"/dev/full\" \"y\")", gameE);
     ASSERT_EQ(run.diagnostics, "");
     const GameRun& game = run.games.at(0);
     EXPECT_TRUE(game.matches.empty());
     const std::string text =
-        "failed to flush file '/dev/full' while evaluating 'writefile' filter: No space left on device";
+        "failed to write file '/dev/full' while evaluating 'writefile' filter: No space left on device";
     EXPECT_EQ(game.messages, (std::vector<MessageRow>{{0, text, 0, 3, 0}}));
 }
 

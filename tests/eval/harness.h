@@ -125,6 +125,8 @@ public:
 // A query parsed for evaluation, with its slots prepared. `diagnostics` is
 // empty when the parse succeeded.
 struct PreparedQuery {
+    // `owner` opens the files of readfile and writefile; none opens them plainly.
+    explicit PreparedQuery(FileOwner* owner = nullptr) : streams(owner) {}
     WritefileStreams streams;  // the open files of writefile, kept across runs
     Parser parser;
     ParsedQuery query;

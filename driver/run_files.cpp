@@ -1,0 +1,420 @@
+// The files of a run. The one place where files are compared by identity.
+// What cutBack reaches is async-signal-safe: atomics, open, fstat,
+// ftruncate, lseek and close.
+
+#include "driver/run_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <utility>
+
+namespace orvanta::zol {
+
+namespace {
+
+// The reasons a file is refused.
+constexpr const char* sameAsInput = "same file as the PGN input";
+constexpr const char* sameAsStandardOutput = "same file as standard output";
+constexpr const char* sameAsStandardError = "same file as standard error";
+constexpr const char* sameAsOutput = "same file as an output file";
+constexpr const char* sameAsStream = "same file as one written by 'writefile'";
+
+constexpr unsigned standardStreamUses = StandardOutputUse | StandardErrorUse;
+
+FileKind kindOf(const struct stat& status) {
+    if (S_ISREG(status.st_mode)) return FileKind::Regular;
+    if (S_ISFIFO(status.st_mode)) return FileKind::Pipe;
+    return FileKind::Other;
+}
+
+FileIdentity identityOf(const struct stat& status) { return FileIdentity{status.st_dev, status.st_ino}; }
+
+// `fd`, or a copy of it above the standard descriptors: a file of the run at
+// 0, 1 or 2 would be read or written as a standard stream.
+int aboveStandard(int fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return moved;
+}
+
+int openRetrying(const char* name, int flags, mode_t mode = 0) {
+    int fd;
+    do fd = ::open(name, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return aboveStandard(fd);
+}
+
+void closeKeepingErrno(int fd) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+}
+
+// Writes all of `text` to `fd`: one call unless the system takes part of
+// it. 0, or the error number.
+int writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+// At most this much goes to one writev: single calls of tens of megabytes
+// now and then took several times as long as the same bytes in calls of a
+// megabyte. A piece is never split between calls, however large.
+constexpr std::size_t maxBytesPerCall = std::size_t{1} << 20;
+
+int piecesPerCall(const iovec* next, std::size_t left) {
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    while (count < left && count < IOV_MAX && (count == 0 || bytes + next[count].iov_len <= maxBytesPerCall))
+        bytes += next[count++].iov_len;
+    return static_cast<int>(count);
+}
+
+// Moves past `count` bytes written.
+void skip(iovec*& next, std::size_t& left, std::size_t count) {
+    while (left > 0 && count >= next->iov_len) {
+        count -= next->iov_len;
+        ++next;
+        --left;
+    }
+    if (count > 0) {
+        next->iov_base = static_cast<char*>(next->iov_base) + count;
+        next->iov_len -= count;
+    }
+}
+
+// Whether console text must not go to `file`: it is the PGN input.
+bool onInput(const RunFile* file) {
+    return file != nullptr && file->kind != FileKind::Other && (file->uses.load() & InputUse) != 0;
+}
+
+}  // namespace
+
+RunFiles::~RunFiles() { clear(); }
+
+void RunFiles::fillClosedStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lowest free descriptor, which is `fd`: those below it are open.
+        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
+void RunFiles::begin() {
+    clear();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    outputFailed_.store(false);
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat status;
+        if (::fstat(fd, &status) != 0) continue;
+        const unsigned use = fd == STDOUT_FILENO ? StandardOutputUse : StandardErrorUse;
+        RunFile* file = find(identityOf(status));
+        if (file == nullptr) {
+            file = &enter(identityOf(status), kindOf(status), "", use);
+            file->fd.store(fd);
+        } else {
+            // Two opens of one regular file would each write at an offset
+            // of their own, over each other's text: standard error writes
+            // through standard output's from now on.
+            file->uses.fetch_or(use);
+            if (file->kind == FileKind::Regular) ::dup2(file->fd.load(), fd);
+        }
+        (fd == STDOUT_FILENO ? standardOutput_ : standardError_) = file;
+    }
+}
+
+const char* RunFiles::enterInput(int& fd) {
+    fd = aboveStandard(fd);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    struct stat status;
+    if (::fstat(fd, &status) != 0) return nullptr;
+    RunFile* file = find(identityOf(status));
+    const Verdict verdict = decide(file != nullptr ? file->uses.load() : 0, kindOf(status), InputUse);
+    if (file == nullptr) file = &enter(identityOf(status), kindOf(status), "", 0);
+    file->uses.fetch_or(InputUse);
+    return verdict.action == Verdict::Refuse ? verdict.reason : nullptr;
+}
+
+RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobber, const char*& refusal) {
+    refusal = nullptr;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    RunFile* known = nullptr;
+    Verdict verdict;
+    if (name == "stdout") {
+        known = standardOutput_;
+        if (known == nullptr) {
+            errno = EBADF;
+            return nullptr;
+        }
+        verdict = decide(known->uses.load(), known->kind, OutputUse);
+    } else {
+        verdict = decideName(name, OutputUse, known);
+    }
+    if (verdict.action == Verdict::Refuse) {
+        refusal = verdict.reason;
+        return nullptr;
+    }
+    if (verdict.action == Verdict::Share && known != nullptr && known->fd.load() >= 0) return shareOutput(*known);
+    // A file this run opened before, which the cache has closed since, is
+    // never emptied a second time.
+    const auto openedBefore = [&] { return known != nullptr && (known->uses.load() & OutputUse) != 0; };
+    bool keep = append || openedBefore();
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (keep ? O_APPEND : noclobber ? O_EXCL : 0);
+    errno = 0;
+    const int fd = openRetrying(name.c_str(), flags, 0666);
+    if (fd < 0) return nullptr;
+    struct stat status;
+    verdict = decideDescriptor(fd, OutputUse, known, status);
+    const bool closedBefore = verdict.action == Verdict::Share && known->fd.load() < 0;
+    if (verdict.action != Verdict::Open && !closedBefore) {
+        ::close(fd);
+        if (verdict.action == Verdict::Share) return shareOutput(*known);
+        refusal = verdict.reason;
+        return nullptr;
+    }
+    // The name may reach another file than it did a moment ago.
+    if (!keep && openedBefore()) {
+        keep = true;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND);
+    }
+    // Emptied only now that the descriptor has shown which file it is.
+    if (!keep && kindOf(status) == FileKind::Regular && status.st_size != 0 && ::ftruncate(fd, 0) != 0) {
+        closeKeepingErrno(fd);
+        return nullptr;
+    }
+    RunFile* file = known;
+    if (file == nullptr) {
+        file = &enter(identityOf(status), kindOf(status), name, 0);
+        file->kept.store(keep ? status.st_size : 0);
+    }
+    file->uses.fetch_or(OutputUse);
+    file->fd.store(fd);
+    file->users_ = 1;
+    return file;
+}
+
+RunFile* RunFiles::shareOutput(RunFile& file) {
+    file.uses.fetch_or(OutputUse);
+    ++file.users_;
+    return &file;
+}
+
+bool RunFiles::releaseOutput(RunFile& file) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (--file.users_ > 0 || (file.uses.load() & standardStreamUses) != 0) return true;
+    // Gone from the table before it is closed: a cut from a signal handler
+    // opens the file again by its name instead.
+    const int fd = file.fd.exchange(-1);
+    return fd < 0 || ::close(fd) == 0;
+}
+
+int RunFiles::openStream(const std::string& name, bool append, const char*& refusal) {
+    refusal = nullptr;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    RunFile* known = nullptr;
+    Verdict verdict = decideName(name, StreamUse, known);
+    if (verdict.action == Verdict::Refuse) {
+        refusal = verdict.reason;
+        return -1;
+    }
+    errno = 0;
+    const int fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+    if (fd < 0) return -1;
+    struct stat status;
+    verdict = decideDescriptor(fd, StreamUse, known, status);
+    if (verdict.action == Verdict::Refuse) {
+        ::close(fd);
+        refusal = verdict.reason;
+        return -1;
+    }
+    if (!append && kindOf(status) == FileKind::Regular && status.st_size != 0 && ::ftruncate(fd, 0) != 0) {
+        closeKeepingErrno(fd);
+        return -1;
+    }
+    RunFile* file = known != nullptr ? known : &enter(identityOf(status), kindOf(status), "", 0);
+    file->uses.fetch_or(StreamUse);
+    return fd;
+}
+
+int RunFiles::openForReading(const std::string& name, const char*& refusal) {
+    refusal = nullptr;
+    RunFile* known = nullptr;
+    Verdict verdict;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        verdict = decideName(name, ReadUse, known);
+    }
+    if (verdict.action == Verdict::Refuse) {
+        refusal = verdict.reason;
+        return -1;
+    }
+    // Not under the table's lock: the open of a FIFO waits for its writer.
+    errno = 0;
+    const int fd = openRetrying(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat status;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        verdict = decideDescriptor(fd, ReadUse, known, status);
+    }
+    if (verdict.action != Verdict::Refuse) return fd;
+    ::close(fd);
+    refusal = verdict.reason;
+    return -1;
+}
+
+int RunFiles::write(RunFile& file, iovec* pieces, std::size_t count) {
+    const int fd = file.fd.load();
+    int error = 0;
+    while (error == 0 && count > 0) {
+        const ssize_t n = ::writev(fd, pieces, piecesPerCall(pieces, count));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+            error = errno;
+        else if (n == 0)
+            error = EIO;
+        else
+            skip(pieces, count, static_cast<std::size_t>(n));
+    }
+    if (error != 0 && &file == standardOutput_) outputFailed_.store(true);
+    return error;
+}
+
+void RunFiles::writeConsole(std::string_view text) {
+    const std::lock_guard<std::mutex> lock(consoleLock_);
+    if (!outputFailed_.load() && !onInput(standardOutput_)) {
+        if (writeAll(STDOUT_FILENO, text) == 0) return;
+        outputFailed_.store(true);
+    }
+    if (!onInput(standardError_)) static_cast<void>(writeAll(STDERR_FILENO, text));
+}
+
+void RunFiles::writeMark(std::string_view mark) {
+    if (!marksLeftOut()) static_cast<void>(writeAll(STDERR_FILENO, mark));
+}
+
+bool RunFiles::marksLeftOut() const {
+    const RunFile* error = standardError_;
+    return error != nullptr && error->kind != FileKind::Other && (error->uses.load() & OutputUse) != 0;
+}
+
+bool RunFiles::standardOutputOnInput() const { return onInput(standardOutput_); }
+
+void RunFiles::cutBack(RunFile& file) {
+    if (file.kind != FileKind::Regular) return;
+    const off_t kept = file.kept.load();
+    int fd = file.fd.load();
+    if (fd >= 0) {
+        // The run fails all the same should this fail. The offset goes back
+        // too: text written after the cut (console text on a standard
+        // stream's file) leaves no hole.
+        static_cast<void>(::ftruncate(fd, kept));
+        static_cast<void>(::lseek(fd, kept, SEEK_SET));
+        return;
+    }
+    if (file.path.empty() || (fd = ::open(file.path.c_str(), O_WRONLY | O_CLOEXEC)) < 0) return;
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && identityOf(status) == file.identity) static_cast<void>(::ftruncate(fd, kept));
+    ::close(fd);
+}
+
+void RunFiles::cutBack() {
+    for (RunFile* file = newest_.load(); file != nullptr; file = file->next_)
+        if (file->dirty.load()) cutBack(*file);
+}
+
+bool RunFiles::anythingToCutBack() const {
+    for (const RunFile* file = newest_.load(); file != nullptr; file = file->next_)
+        if (file->dirty.load() && file->kind == FileKind::Regular) return true;
+    return false;
+}
+
+RunFiles::Verdict RunFiles::decide(unsigned known, FileKind kind, unsigned use) {
+    const auto refuse = [](const char* reason) { return Verdict{Verdict::Refuse, reason}; };
+    const bool takesGames = (known & (standardStreamUses | OutputUse)) != 0;
+    if (kind == FileKind::Other) return {use == OutputUse && takesGames ? Verdict::Share : Verdict::Open, nullptr};
+    switch (use) {
+    case InputUse:
+        if ((known & StandardOutputUse) != 0) return refuse(sameAsStandardOutput);
+        if ((known & StandardErrorUse) != 0) return refuse(sameAsStandardError);
+        break;
+    case OutputUse:
+        if ((known & InputUse) != 0) return refuse(sameAsInput);
+        if ((known & StreamUse) != 0) return refuse(sameAsStream);
+        if (takesGames) return {Verdict::Share, nullptr};
+        break;
+    case StreamUse:
+    case ReadUse:
+        // A regular input may be read; a pipe's read would take the games.
+        if ((known & InputUse) != 0 && (use == StreamUse || kind == FileKind::Pipe)) return refuse(sameAsInput);
+        if ((known & StandardOutputUse) != 0) return refuse(sameAsStandardOutput);
+        if ((known & StandardErrorUse) != 0) return refuse(sameAsStandardError);
+        if ((known & OutputUse) != 0) return refuse(sameAsOutput);
+        break;
+    default:
+        break;
+    }
+    return {Verdict::Open, nullptr};
+}
+
+RunFile* RunFiles::find(const FileIdentity& identity) const {
+    const auto found = index_.find(identity);
+    return found == index_.end() ? nullptr : found->second;
+}
+
+RunFile& RunFiles::enter(const FileIdentity& identity, FileKind kind, std::string path, unsigned use) {
+    auto file = std::make_unique<RunFile>(identity, kind, std::move(path));
+    file->uses.store(use);
+    file->next_ = newest_.load();
+    index_.emplace(identity, file.get());
+    RunFile* entered = file.release();
+    newest_.store(entered);
+    return *entered;
+}
+
+RunFiles::Verdict RunFiles::decideDescriptor(int fd, unsigned use, RunFile*& known, struct stat& status) const {
+    if (::fstat(fd, &status) != 0) return {Verdict::Open, nullptr};
+    known = find(identityOf(status));
+    return decide(known != nullptr ? known->uses.load() : 0, kindOf(status), use);
+}
+
+RunFiles::Verdict RunFiles::decideName(const std::string& name, unsigned use, RunFile*& known) const {
+    struct stat status;
+    known = nullptr;
+    if (::stat(name.c_str(), &status) != 0) return {Verdict::Open, nullptr};
+    known = find(identityOf(status));
+    return decide(known != nullptr ? known->uses.load() : 0, kindOf(status), use);
+}
+
+void RunFiles::clear() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    RunFile* file = newest_.exchange(nullptr);
+    while (file != nullptr) {
+        const int fd = file->fd.load();
+        if (fd >= 0 && (file->uses.load() & standardStreamUses) == 0) ::close(fd);
+        delete std::exchange(file, file->next_);
+    }
+    index_.clear();
+    standardOutput_ = nullptr;
+    standardError_ = nullptr;
+}
+
+}  // namespace orvanta::zol
