@@ -1,7 +1,7 @@
 // Files for the driver tests: a fresh directory under the system's temporary
 // directory, removed with everything in it when the object goes, reading
 // a whole file, looking for a text in a program's output, and the games of
-// an output file.
+// an output file, also where console text follows them.
 #pragma once
 
 #include <cstdlib>
@@ -30,6 +30,29 @@ inline std::vector<std::string> gameTexts(const std::string& text) {
         const std::size_t end = next == std::string::npos ? text.size() : next + 1;
         games.push_back(text.substr(start, end - start));
         start = end;
+    }
+    return games;
+}
+
+// The games of a text where console text may follow the last game, as on
+// a standard stream: as gameTexts gives them, but the last game ends with the
+// empty line after its result, so that the closing text is no part of it.
+// A last game cut short keeps all that follows it.
+inline std::vector<std::string> printedGameTexts(const std::string& text) {
+    std::vector<std::string> games = gameTexts(text);
+    if (games.empty()) return games;
+    std::string& last = games.back();
+    const std::size_t tag = last.find("\n[Result \"");
+    const std::size_t movetext = last.find("]\n\n");
+    if (tag == std::string::npos || movetext == std::string::npos) return games;
+    const std::size_t valueStart = tag + 10;
+    const std::string result = last.substr(valueStart, last.find('"', valueStart) - valueStart);
+    for (std::size_t at = last.find(result + "\n\n", movetext); at != std::string::npos;
+         at = last.find(result + "\n\n", at + 1)) {
+        if (last[at - 1] == ' ' || last[at - 1] == '\n') {
+            last.resize(at + result.size() + 2);
+            break;
+        }
     }
     return games;
 }

@@ -545,8 +545,10 @@ TEST_F(Games, FullDisk) {
 // A standard stream that cannot take the games fails the run with the
 // report of the failed write. A game written part way to the file the
 // stream goes to is taken back, as from a named output file, and the console
-// text before it stays; the report follows where the stream can take it,
-// and goes to standard error where standard output cannot take it either.
+// text before it stays. A failing standard output is reported on standard
+// error, never after the games; a failing standard error is reported where
+// it can take the report, or else on standard output. What the run prints
+// after the last game is no part of it.
 TEST_F(Games, StandardStreamThatFails) {
     const std::string input = std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn";
     ASSERT_EQ(runRaw(Args{"-s", "-i", input, "--zol", "check", "-o", "whole.pgn"}).status, 0);
@@ -563,11 +565,12 @@ TEST_F(Games, StandardStreamThatFails) {
         std::string name;
         std::string redirect;                // of the stream to printed.pgn
         std::string console;                 // what goes before the games there
-        std::string ProgramResult::*report;  // where the report goes when the file cannot take it
+        bool reportedThere;                  // whether the report may follow the games
+        std::string ProgramResult::*report;  // where the report goes otherwise
     };
     const Stream streams[] = {
-        {"stdout", ">", banner, &ProgramResult::err},
-        {"/dev/stderr", "2>", "", &ProgramResult::out},
+        {"stdout", ">", banner, false, &ProgramResult::err},
+        {"/dev/stderr", "2>", "", true, &ProgramResult::out},
     };
     for (const Stream& stream : streams) {
         for (const Args& threads : {Args{"-s"}, Args{"-s", "--nosort"}, Args{"--threads", "2"},
@@ -579,13 +582,15 @@ TEST_F(Games, StandardStreamThatFails) {
             EXPECT_EQ(result.status, 1) << label;
             std::string printed = file("printed.pgn");
             const std::string failure = "Failed to write output file '" + stream.name + "': File too large\n";
-            if (const std::size_t report = printed.find(failure); report != std::string::npos)
+            if (const std::size_t report = printed.find(failure); stream.reportedThere && report != std::string::npos) {
                 printed.resize(report);
-            else
+            } else {
+                EXPECT_EQ(report, std::string::npos) << label << ": reported after the games";
                 EXPECT_TRUE(contains(result.*stream.report, failure)) << label << "\n" << result.*stream.report;
+            }
             EXPECT_TRUE(printed.starts_with(stream.console)) << label;
             EXPECT_EQ(printed.find('\0'), std::string::npos) << label;
-            for (const std::string& game : testing::gameTexts(printed)) {
+            for (const std::string& game : testing::printedGameTexts(printed)) {
                 const std::size_t shown = std::min<std::size_t>(game.size(), 200);
                 EXPECT_EQ(whole.count(game), 1u) << label << ": not a whole game\n" << game.substr(game.size() - shown);
             }
