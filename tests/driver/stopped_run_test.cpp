@@ -10,7 +10,10 @@
 // when the program starts stays ignored.
 //
 // The input is tests/data/tcec400.pgn repeated; a run that finished before
-// its stop came is tried again on an input twice as long.
+// its stop came is tried again on an input twice as long. A run with
+// command-pipe programs, which is stopped only once all of them have
+// started, reads the games from a FIFO instead, which ends only after the
+// stop.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +25,9 @@
 #include <iterator>
 #include <sched.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -46,6 +51,10 @@ using testing::operator+;
 
 const std::string tcec400 = std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn";
 const std::string peer = DRAVI_PIPE_PEER;
+const std::filesystem::path peerFile = [] {
+    std::error_code error;
+    return std::filesystem::weakly_canonical(peer, error);
+}();
 const std::string earlier = "[Event \"earlier\"]\n\n1. e4 *\n\n";
 
 // The signals that stop a run.
@@ -136,8 +145,19 @@ public:
         }
         return false;
     }
-    // The processes the child started: those whose parent it is.
-    std::vector<pid_t> children() const { return test::childrenOf(pid_); }
+    // The command-pipe programs the child runs: those of its children that
+    // run the peer. Left out are a child between its fork and its exec, and
+    // the task that the sanitizers' leak check starts as a failed run exits:
+    // a stop sent to it would leave the check waiting for it for ever.
+    std::vector<pid_t> programs() const {
+        std::vector<pid_t> found;
+        for (const pid_t process : test::childrenOf(pid_)) {
+            std::error_code error;
+            if (std::filesystem::read_symlink("/proc/" + std::to_string(process) + "/exe", error) == peerFile)
+                found.push_back(process);
+        }
+        return found;
+    }
 
 private:
     void record(int status) {
@@ -149,6 +169,54 @@ private:
     pid_t pid_;
     bool ended_ = false;
     Ending ending_;
+};
+
+// Games without end for a run: copies of `games`, one after the other,
+// through the FIFO `fifo`, which ends only when the test closes it. The test
+// holds the FIFO open for reading too, so that neither its open nor its
+// writes wait for the run, which may have failed early: each fill writes
+// what the pipe has room for.
+class EndlessInput {
+public:
+    EndlessInput(const std::string& fifo, std::string_view games)
+        : fd_(::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)), games_(games) {}
+    ~EndlessInput() { close(); }
+    EndlessInput(const EndlessInput&) = delete;
+    EndlessInput& operator=(const EndlessInput&) = delete;
+
+    bool opened() const { return fd_ >= 0; }
+    // Fills the pipe; the copies written whole so far.
+    int fill() {
+        ssize_t written = 0;
+        while (fd_ >= 0 && (written = ::write(fd_, games_.data() + at_, games_.size() - at_)) > 0) {
+            at_ += static_cast<std::size_t>(written);
+            if (at_ == games_.size()) {
+                at_ = 0;
+                ++copies_;
+            }
+        }
+        return copies_;
+    }
+    // Ends the input of `child`, stopped a moment ago, after one more whole
+    // copy: a run that goes on after the stop meets the end of its programs
+    // in the games still to come, as on a long file, and not the end of its
+    // input first.
+    void endAfterStop(Child& child) {
+        const int atStop = fill();
+        waitUntil([&] { return fill() > atStop + 1 || !child.running(); });
+        close();
+    }
+
+private:
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    int fd_;
+    std::string_view games_;
+    std::size_t at_ = 0;
+    int copies_ = 0;
 };
 
 std::uintmax_t sizeOf(const std::string& path) {
@@ -391,8 +459,13 @@ TEST_F(StoppedRun, AnIgnoredSignalStaysIgnored) {
 // shell ends when its child dies of Ctrl-C, also where SIGCHLD was ignored
 // when the run started; a program killed by any other signal fails the run
 // with the report. (The programs get time enough to answer on a loaded
-// machine: a time-out is no failure caused by the stop.)
+// machine: a time-out is no failure caused by the stop.) The games come
+// without end until the stop, so that the run cannot finish before all its
+// programs have started, nor leave a worker without games.
 TEST_F(StoppedRun, AStopOutranksTheErrorsItCauses) {
+    const std::string games = readFile(tcec400);
+    const std::string fifo = dir / "in.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string pipeQuery = "initial comment(commandpipe(\"" + peer + "\" \"echo\" site))";
     const std::string failure = "commandpipe failure";
     struct Case {
@@ -417,14 +490,20 @@ TEST_F(StoppedRun, AStopOutranksTheErrorsItCauses) {
         const std::size_t programs = test.threads.size() == 1 ? 1 : 3;
         const std::string out = output("");
         launch.ignored = test.ignored;
-        Child child(test.threads + Args{"--pipetimeout", "60000", "-i", input(4), "-o", "out.pgn", "--zol", pipeQuery},
+        EndlessInput input(fifo, games);
+        ASSERT_TRUE(input.opened()) << label;
+        Child child(test.threads + Args{"--pipetimeout", "60000", "-i", fifo, "-o", "out.pgn", "--zol", pipeQuery},
                     dir.path().string(), launch);
         ASSERT_TRUE(child.started());
-        ASSERT_TRUE(waitUntil([&] { return !child.running() || child.children().size() == programs; })) << label;
+        ASSERT_TRUE(waitUntil([&] {
+            input.fill();
+            return !child.running() || child.programs().size() == programs;
+        })) << label;
         if (test.toGroup)
             ::kill(-child.pid(), test.signal);
         else
-            for (const pid_t program : child.children()) ::kill(program, test.signal);
+            for (const pid_t program : child.programs()) ::kill(program, test.signal);
+        input.endAfterStop(child);
         const Ending ending = child.wait();
         const std::string printed = readFile(launch.output);
         if (test.signal == SIGKILL) {
