@@ -48,6 +48,12 @@ void setProgramSignalledHook(ProgramSignalledHook hook);
 bool pipeRequest(CommandPipeRegistry& registry, const std::vector<std::string>& argv,
                  std::string_view request, std::string& out);
 
+// Collects the ends of the registry's programs that have ended, without
+// waiting, and keeps their wait statuses in their records. The run calls it
+// at the end of each game of a query that has programs; each start of a
+// program calls it too.
+void collectEndedProgramsOf(CommandPipeRegistry& registry);
+
 // One exchange with `pipe`, waiting at most `timeoutMs` for the whole
 // request to be written and then for each piece of the response (0: without
 // limit). A failed read, or a request that could not be written in time,
