@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <dirent.h>
 #include <exception>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 #include "driver/run_state.h"
@@ -32,6 +34,13 @@ std::atomic<int> arrivedSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 std::terminate_handler previousTerminate = nullptr;
+
+// How long a program's death by a stop signal waits for a stop to show here.
+// A stop sent to the process group is pending here before the program's end
+// can be collected, so the wait is seldom needed: it covers a stop that a
+// thread has taken but whose handler has yet to note it, and one sent here
+// just after the program's.
+constexpr auto groupStopWait = std::chrono::milliseconds(300);
 
 // The bit of `signal` in the masks of /proc status files.
 constexpr std::uint64_t bitOf(int signal) { return std::uint64_t{1} << (signal - 1); }
@@ -197,7 +206,13 @@ void endIfStopped() {
 }
 
 void endIfStopSignal(int signal) {
-    if (signal > 0 && sigismember(&handledSignals, signal) == 1) endByStop(signal);
+    if (signal <= 0 || sigismember(&handledSignals, signal) != 1) return;
+    const auto deadline = std::chrono::steady_clock::now() + groupStopWait;
+    for (;;) {
+        endIfStopped();
+        if (std::chrono::steady_clock::now() >= deadline) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 }  // namespace orvanta::zol

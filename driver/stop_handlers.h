@@ -12,8 +12,10 @@
 // find one gone before the handler has run, or even before the signal has
 // reached this process (the kernel signals the group's newest processes
 // first). Once a stop signal has arrived, or is pending for any thread, every
-// report of a failure ends the process by that signal instead; and a program
-// that died of a stop signal ends the process by it.
+// report of a failure ends the process by that signal instead. A program
+// that died of a stop signal ends the process only where a stop reaches this
+// process too, within a moment: a program may also die of a signal of its
+// own (one it sent itself, its CPU limit), and that stops nothing but it.
 #pragma once
 
 namespace orvanta::zol {
@@ -31,8 +33,10 @@ void installStopHandlers();
 void endIfStopped();
 
 // A program that this process started died of `signal`: where that is a
-// stop signal with a handler, the stop was sent to the process group, and
-// the process ends by it as if it had arrived here; returns otherwise.
+// stop signal with a handler, waits a moment for a stop to reach this
+// process as well (sent to the whole process group, it is pending here by
+// the time the program has died) and, once one has, ends the process as
+// endIfStopped does. Returns when `signal` is no such stop, or none came.
 void endIfStopSignal(int signal);
 
 }  // namespace orvanta::zol

@@ -17,11 +17,15 @@
 //     the pipe, and a blocking write would then wait for ever. The pipe to
 //     the program is non-blocking on this side; the whole request must go
 //     within one time-out.
-//   - Programs are collected by their pid (values/command_pipe.h). When an
-//     exchange fails because the program ended, its end is collected, given
-//     a moment to come (a program's pipes close as it exits, just before its
-//     end can be collected), to learn whether a signal killed it; a program
-//     that exited by itself is reported at once.
+//   - Programs are collected by their pid (values/command_pipe.h). A query
+//     may start a short-lived program per game, and their records stay in
+//     the registry: each start of a program and each game's end collect the
+//     registry's ended programs, so that they do not pile up as zombies, and
+//     the record keeps the wait status. When an exchange fails because the
+//     program ended, its end is collected, given a moment to come (a
+//     program's pipes close as it exits, just before its end can be
+//     collected), to learn whether a signal killed it; a program that exited
+//     by itself is reported at once.
 
 #include "eval/command_pipes.h"
 
@@ -215,12 +219,11 @@ void lookIntoProgramEnd(CommandPipe& pipe) {
     const ProgramSignalledHook hook = programSignalledHook.load();
     if (hook == nullptr) return;
     const Clock::time_point deadline = Clock::now() + programEndWait;
-    int status = 0;
-    while (!pipe.collectEnd(status)) {
+    while (!pipe.collectEnd()) {
         if (Clock::now() >= deadline) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (WIFSIGNALED(status)) hook(WTERMSIG(status));
+    if (WIFSIGNALED(pipe.endStatus)) hook(WTERMSIG(pipe.endStatus));
 }
 
 // The end of a wait of `timeoutMs`; none for 0, which waits without limit.
@@ -301,6 +304,7 @@ bool pipeRequest(CommandPipeRegistry& registry, const std::vector<std::string>& 
     }
     auto found = registry.programs.find(argv);
     if (found == registry.programs.end()) {
+        collectEndedProgramsOf(registry);
         if (registry.programs.size() >= CommandPipeRegistry::maxPrograms) {
             out = "maximum number of command-pipe programs (" +
                   std::to_string(CommandPipeRegistry::maxPrograms) + ") reached";
@@ -352,6 +356,10 @@ bool pipeExchange(CommandPipe& pipe, std::string request, std::string& out, std:
     }
     out.assign(responseBuffer);
     return true;
+}
+
+void collectEndedProgramsOf(CommandPipeRegistry& registry) {
+    for (auto& entry : registry.programs) entry.second->collectEnd();
 }
 
 void setProgramSignalledHook(ProgramSignalledHook hook) { programSignalledHook.store(hook); }

@@ -33,10 +33,11 @@ enum class ResponseOutcome : std::uint8_t {
 // What is done when an exchange failed because the program ended (the end
 // of its output, or a broken pipe to its input) and it turns out to have died
 // of `signal`. Ctrl-C reaches the whole process group, so a program may die
-// of a stop before this process has seen the stop: the driver then ends the
-// process by that signal. The hook returns where the failure is to be
-// reported as it is. With no hook (the default) the program's end is not
-// looked into. Set before any thread starts.
+// of a stop a moment before the same stop reaches this process: the driver
+// then ends the process by it. A program that died of a signal of its own
+// (one it sent itself, its CPU limit) stops nothing but itself: the hook
+// returns, and the failure is reported as it is. With no hook (the default)
+// the program's end is not looked into. Set before any thread starts.
 using ProgramSignalledHook = void (*)(int signal);
 void setProgramSignalledHook(ProgramSignalledHook hook);
 
@@ -46,6 +47,12 @@ void setProgramSignalledHook(ProgramSignalledHook hook);
 // CommandPipeRegistry::maxPrograms.
 bool pipeRequest(CommandPipeRegistry& registry, const std::vector<std::string>& argv,
                  std::string_view request, std::string& out);
+
+// Collects the ends of the registry's programs that have ended, without
+// waiting, and keeps their wait statuses in their records. The run calls it
+// at the end of each game of a query that has programs; each start of a
+// program calls it too.
+void collectEndedProgramsOf(CommandPipeRegistry& registry);
 
 // One exchange with `pipe`, waiting at most `timeoutMs` for the whole
 // request to be written and then for each piece of the response (0: without

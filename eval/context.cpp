@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "ast/ast.h"
+#include "eval/command_pipes.h"
 #include "eval/evaluate.h"
 #include "eval/sort.h"
 
@@ -76,6 +77,14 @@ void tableGame(EvalContext& context, Game& game) {
     context.maxPieceId = game.position.nextPieceId;
     game.position.nextPieceId = nextPieceId;
     context.lastPositionId = context.currentPositionId - 1;
+}
+
+// At the end of a game: a query may start a short-lived program for every
+// game, whose record stays in the registry, and such a program is collected
+// here rather than left a zombie until the run ends. A query without
+// programs pays only the look at its empty registry.
+void collectGamePrograms(ParsedQuery& query) {
+    if (!query.pipes.programs.empty()) collectEndedProgramsOf(query.pipes);
 }
 
 }  // namespace
@@ -143,6 +152,7 @@ void runGame(EvalContext& context, Game& game, ParsedQuery& query, std::vector<M
     prepareGame(context, game, query);
     context.positionsEvaluated += context.positions.size();
     evaluatePositions(context, *query.root, game, query, matches);
+    collectGamePrograms(query);
 }
 
 void evaluatePositions(EvalContext& context, const ZOLNode& root, Game& game, ParsedQuery& query,
@@ -171,6 +181,7 @@ Value& evaluateOnGame(Value& out, EvalContext& context, Game& game, ParsedQuery&
     game.moveBoardTo(start);
     context.currentPositionId = start->positionId;
     evaluate(out, context, node != nullptr ? *node : *query.root, game);
+    collectGamePrograms(query);
     if (match != nullptr) *match = MatchRecord{start, out};
     return out;
 }

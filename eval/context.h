@@ -33,8 +33,9 @@ void buildPositionTable(EvalContext& context, Game& game);
 void prepareGame(EvalContext& context, Game& game, ParsedQuery& query);
 
 // Runs the query's root at every tabled position of the game and appends the
-// positions where it was true. The caller sets gameNumber and clears
-// `matches` first.
+// positions where it was true; then collects the query's command-pipe
+// programs that have ended. The caller sets gameNumber and clears `matches`
+// first.
 void runGame(EvalContext& context, Game& game, ParsedQuery& query, std::vector<MatchRecord>& matches);
 
 // The loop of runGame: every position from id 0, stopping early after a
@@ -44,8 +45,9 @@ void evaluatePositions(EvalContext& context, const ZOLNode& root, Game& game, Pa
                        std::vector<MatchRecord>& matches);
 
 // Evaluates `node` (the query's root when null) at the game's current node,
-// after tabling the whole game; the board ends at that node again. With
-// `match`, it receives the node and a copy of the value.
+// after tabling the whole game, and collects the programs that have ended as
+// runGame does; the board ends at that node again. With `match`, it receives
+// the node and a copy of the value.
 Value& evaluateOnGame(Value& out, EvalContext& context, Game& game, ParsedQuery& query, MatchRecord* match,
                       const ZOLNode* node);
 

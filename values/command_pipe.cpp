@@ -55,14 +55,12 @@ CommandPipe::~CommandPipe() {
     ::close(writeFd);
     ::close(readFd);
     collectEndedPrograms();
-    int status = 0;
-    if (!collectEnd(status)) leaveRunning(pid);
+    if (!collectEnd()) leaveRunning(pid);
 }
 
-bool CommandPipe::collectEnd(int& status) {
-    status = 0;
+bool CommandPipe::collectEnd() {
     if (pid == 0 || collected) return collected;
-    collected = ended(pid, status);
+    collected = ended(pid, endStatus);
     return collected;
 }
 

@@ -25,8 +25,8 @@ struct CommandPipe {
     ~CommandPipe();
 
     // Collects the program's end, without waiting: true once it has ended,
-    // with its wait status in `status` the first time (0 when unknown).
-    bool collectEnd(int& status);
+    // its wait status then kept in endStatus.
+    bool collectEnd();
 
     // Set at the first attempt to start the program, whether it succeeded.
     bool started = false;
@@ -40,6 +40,9 @@ struct CommandPipe {
     // The program's end has been collected: its pid may name another
     // process since.
     bool collected = false;
+    // The wait status of the collected end, kept for an exchange that fails
+    // later and asks how the program ended; 0 when it could not be learnt.
+    int endStatus = 0;
 };
 
 // Collects the programs that ended after their records were destroyed. The

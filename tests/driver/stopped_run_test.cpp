@@ -6,8 +6,8 @@
 // the file ends after a whole game. So does a run that a second signal
 // reaches while the first is handled, one that meets the file-size limit
 // (which fails it with a report), and one whose command-pipe programs die of
-// the same signal, or of a stop signal sent to them alone. A signal ignored
-// when the program starts stays ignored.
+// the same signal; programs that alone die of a stop signal fail the run with
+// the report. A signal ignored when the program starts stays ignored.
 //
 // The input is tests/data/tcec400.pgn repeated; a run that finished before
 // its stop came is tried again on an input twice as long. A run with
@@ -20,24 +20,20 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <iterator>
 #include <sched.h>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "tests/driver/args.h"
+#include "tests/driver/child_run.h"
 #include "tests/driver/files.h"
-#include "tests/driver/run_program.h"
-#include "tests/support/processes.h"
 #include "tests/support/wait_until.h"
 
 namespace orvanta::zol {
@@ -48,6 +44,10 @@ using testing::readFile;
 using testing::TempDir;
 using testing::Args;
 using testing::operator+;
+using testing::Child;
+using testing::Ending;
+using testing::Launch;
+using testing::stopSignals;
 
 const std::string tcec400 = std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn";
 const std::string peer = DRAVI_PIPE_PEER;
@@ -57,119 +57,12 @@ const std::filesystem::path peerFile = [] {
 }();
 const std::string earlier = "[Event \"earlier\"]\n\n1. e4 *\n\n";
 
-// The signals that stop a run.
-constexpr int stopSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGXCPU,
-                               SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
-
-// What the child sets up before the program starts.
-struct Launch {
-    std::vector<int> ignored;  // signals ignored, as under nohup
-    rlim_t fileSizeLimit = RLIM_INFINITY;
-    bool ownGroup = false;  // leads a process group of its own
-    std::string output;     // where standard output goes; dropped when empty
-};
-
-bool prepare(const void* argument) {
-    const Launch& launch = *static_cast<const Launch*>(argument);
-    // No core files of SIGQUIT and SIGXCPU.
-    const rlimit noCore{0, 0};
-    const rlimit fileSize{launch.fileSizeLimit, launch.fileSizeLimit};
-    // Nothing blocked and nothing ignored but `ignored`, as in a run started
-    // from a terminal, whatever the test runner blocks or ignores (a
-    // background job ignores SIGINT).
-    sigset_t none;
-    sigemptyset(&none);
-    for (const int signal : stopSignals)
-        if (std::signal(signal, SIG_DFL) == SIG_ERR) return false;
-    for (const int signal : launch.ignored)
-        if (std::signal(signal, SIG_IGN) == SIG_ERR) return false;
-    if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0 ||
-        ::sigprocmask(SIG_SETMASK, &none, nullptr) != 0 || (launch.ownGroup && ::setpgid(0, 0) != 0))
-        return false;
-    if (launch.output.empty()) return true;
-    const int fd = ::open(launch.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    return fd >= 0 && ::dup2(fd, 1) == 1;
-}
-
-// How a child ended: by a signal, or with an exit status.
-struct Ending {
-    int signal = 0;
-    int status = -1;
-};
-
 // Waits until `holds()` is true, a minute at most (a slow start on a loaded
 // machine); whether it came true.
 template <class Condition>
 bool waitUntil(Condition holds) {
     return test::waitUntil(holds, std::chrono::minutes(1));
 }
-
-// A run of the program, killed should the test leave it running.
-class Child {
-public:
-    Child(const Args& args, const std::string& directory, const Launch& launch)
-        : pid_(testing::startQuietProgram(args, directory, prepare, &launch)) {}
-    ~Child() {
-        if (!ended_ && pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            wait();
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    pid_t pid() const { return pid_; }
-    bool started() const { return pid_ > 0; }
-    bool running() {
-        if (ended_) return false;
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
-        record(status);
-        return false;
-    }
-    Ending wait() {
-        int status = 0;
-        if (!ended_ && ::waitpid(pid_, &status, 0) == pid_) record(status);
-        return ending_;
-    }
-    void send(int signal) const { ::kill(pid_, signal); }
-    // Sends `signal` to one thread of the child.
-    void sendToThread(pid_t thread, int signal) const { ::syscall(SYS_tgkill, pid_, thread, signal); }
-    std::vector<pid_t> threads() const { return test::numbersIn("/proc/" + std::to_string(pid_) + "/task"); }
-    // Whether the child has the file `path` (absolute, canonical) open.
-    bool hasOpen(const std::string& path) const {
-        const std::string fds = "/proc/" + std::to_string(pid_) + "/fd/";
-        for (const pid_t fd : test::numbersIn(fds)) {
-            std::error_code error;
-            if (std::filesystem::read_symlink(fds + std::to_string(fd), error).string() == path) return true;
-        }
-        return false;
-    }
-    // The command-pipe programs the child runs: those of its children that
-    // run the peer. Left out are a child between its fork and its exec, and
-    // the task that the sanitizers' leak check starts as a failed run exits:
-    // a stop sent to it would leave the check waiting for it for ever.
-    std::vector<pid_t> programs() const {
-        std::vector<pid_t> found;
-        for (const pid_t process : test::childrenOf(pid_)) {
-            std::error_code error;
-            if (std::filesystem::read_symlink("/proc/" + std::to_string(process) + "/exe", error) == peerFile)
-                found.push_back(process);
-        }
-        return found;
-    }
-
-private:
-    void record(int status) {
-        ended_ = true;
-        if (WIFSIGNALED(status)) ending_.signal = WTERMSIG(status);
-        if (WIFEXITED(status)) ending_.status = WEXITSTATUS(status);
-    }
-
-    pid_t pid_;
-    bool ended_ = false;
-    Ending ending_;
-};
 
 // Games without end for a run: copies of `games`, one after the other,
 // through the FIFO `fifo`, which ends only when the test closes it. The test
@@ -455,13 +348,12 @@ TEST_F(StoppedRun, AnIgnoredSignalStaysIgnored) {
 // group's newest processes first), and a thread finds its program gone. The
 // run still ends by the signal, with no report of the program: stopped as
 // from a terminal, by a stop sent to the process group of a run that blocks
-// no signal. So does a run whose programs alone died of a stop signal, as a
-// shell ends when its child dies of Ctrl-C, also where SIGCHLD was ignored
-// when the run started; a program killed by any other signal fails the run
-// with the report. (The programs get time enough to answer on a loaded
-// machine: a time-out is no failure caused by the stop.) The games come
-// without end until the stop, so that the run cannot finish before all its
-// programs have started, nor leave a worker without games.
+// no signal. Programs killed alone, by a stop signal or any other, stopped
+// nothing but themselves: the run fails with the report, also where SIGCHLD
+// was ignored when it started. (The programs get time enough to answer on a
+// loaded machine: a time-out is no failure caused by the stop.) The games
+// come without end until the stop, so that the run cannot finish before all
+// its programs have started, nor leave a worker without games.
 TEST_F(StoppedRun, AStopOutranksTheErrorsItCauses) {
     const std::string games = readFile(tcec400);
     const std::string fifo = dir / "in.fifo";
@@ -497,16 +389,16 @@ TEST_F(StoppedRun, AStopOutranksTheErrorsItCauses) {
         ASSERT_TRUE(child.started());
         ASSERT_TRUE(waitUntil([&] {
             input.fill();
-            return !child.running() || child.programs().size() == programs;
+            return !child.running() || child.programs(peerFile).size() == programs;
         })) << label;
         if (test.toGroup)
             ::kill(-child.pid(), test.signal);
         else
-            for (const pid_t program : child.programs()) ::kill(program, test.signal);
+            for (const pid_t program : child.programs(peerFile)) ::kill(program, test.signal);
         input.endAfterStop(child);
         const Ending ending = child.wait();
         const std::string printed = readFile(launch.output);
-        if (test.signal == SIGKILL) {
+        if (!test.toGroup) {
             EXPECT_EQ(ending.status, 1) << label << ", signal " << ending.signal;
             EXPECT_TRUE(contains(printed, failure)) << label << ": " << printed;
             continue;

@@ -223,6 +223,31 @@ TEST(CommandPipe, ProgramsAreCollectedOnceTheyHaveEnded) {
     }
 }
 
+// A program that ended while its record stays in the registry (a query may
+// start one for every game) is collected by the registry's look for ended
+// programs, or by the start of the registry's next program. The record keeps
+// how it ended: a later exchange with it fails and still tells the hook the
+// signal that killed it.
+TEST(CommandPipe, EndedProgramsOfARegistryAreCollectedWhileItLasts) {
+    const RecordEndingSignals hook;
+    for (const bool byTheLook : {true, false}) {
+        const std::string label = byTheLook ? "the registry's look" : "the next start";
+        handedSignal.store(0);
+        CommandPipeRegistry registry = registryWith();
+        const auto argv = peer({"answer-then-die", "15"});
+        ASSERT_TRUE(ask(registry, argv, "x").ok) << label;
+        const pid_t pid = registry.programs.at(argv)->pid;
+        ASSERT_TRUE(waitUntil([&] { return test::hasEnded(pid); })) << label;
+        if (byTheLook)
+            collectEndedProgramsOf(registry);
+        else
+            EXPECT_TRUE(ask(registry, peer({"echo"}), "x").ok) << label;
+        EXPECT_TRUE(collected(pid)) << label;
+        EXPECT_FALSE(ask(registry, argv, "x").ok) << label;
+        EXPECT_EQ(handedSignal.load(), SIGTERM) << label;
+    }
+}
+
 // The child of a start whose exec failed ends at once and is collected: a
 // process that started nothing else has no child left.
 TEST(CommandPipe, AFailedStartLeavesNoProcess) {
