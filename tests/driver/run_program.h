@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "tests/support/wait_until.h"
 
 namespace orvanta::zol::testing {
 
@@ -94,6 +98,20 @@ inline pid_t startQuietProgram(const std::vector<std::string>& args, const std::
         ::_exit(127);
     }
     return child;
+}
+
+// The exit status of the started `child`, waited for `limit` at most; -1
+// when it died of a signal or was killed at the limit (a run that waits for
+// ever, as for its own output as its input), -2 when it did not start.
+inline int exitWithin(pid_t child, std::chrono::steady_clock::duration limit) {
+    if (child < 0) return -2;
+    int status = 0;
+    if (!test::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, limit)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace orvanta::zol::testing

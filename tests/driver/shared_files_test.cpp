@@ -25,7 +25,6 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -33,7 +32,6 @@
 #include "tests/driver/args.h"
 #include "tests/driver/files.h"
 #include "tests/driver/run_program.h"
-#include "tests/support/wait_until.h"
 
 namespace orvanta::zol {
 namespace {
@@ -120,16 +118,7 @@ pid_t start(const Args& args, const fs::path& directory, const Setting& setting)
 
 // The exit status of the started child; -1 when it died of a signal or was
 // killed at the deadline.
-int finish(pid_t child) {
-    if (child < 0) return -2;
-    int status = 0;
-    if (!test::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, deadline)) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int finish(pid_t child) { return testing::exitWithin(child, deadline); }
 
 int run(const Args& args, const fs::path& directory, const Setting& setting) {
     return finish(start(args, directory, setting));

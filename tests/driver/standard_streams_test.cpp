@@ -20,7 +20,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -28,7 +27,6 @@
 #include "tests/driver/args.h"
 #include "tests/driver/files.h"
 #include "tests/driver/run_program.h"
-#include "tests/support/wait_until.h"
 
 namespace orvanta::zol {
 namespace {
@@ -120,15 +118,8 @@ protected:
     // The exit status of dravi run in the directory with `streams`; -1 when
     // it was killed at the deadline or died of a signal.
     int run(const Args& args, const Streams& streams) const {
-        const pid_t child = testing::startQuietProgram(args, dir.path().string(), handStreams, &streams);
-        if (child < 0) return -2;
-        int status = 0;
-        if (!test::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, deadline)) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return -1;
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testing::exitWithin(testing::startQuietProgram(args, dir.path().string(), handStreams, &streams),
+                                   deadline);
     }
 
     testing::TempDir dir;
