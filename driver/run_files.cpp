@@ -1,5 +1,5 @@
 // The files of a run. The one place where files are compared by identity.
-// What cutBack reaches is async-signal-safe: atomics, open, fstat,
+// What cutBack reaches is async-signal-safe: atomics, stat, open, fstat,
 // ftruncate, lseek and close.
 
 #include "driver/run_files.h"
@@ -330,8 +330,13 @@ void RunFiles::cutBack(RunFile& file) {
         static_cast<void>(::lseek(fd, kept, SEEK_SET));
         return;
     }
-    if (file.path.empty() || (fd = ::open(file.path.c_str(), O_WRONLY | O_CLOEXEC)) < 0) return;
+    // Closed since: opened again by its name, unless the name reaches
+    // another file now. Looked at before the open, which must not wait (a
+    // FIFO put at the name) nor touch another file, and after it.
     struct stat status;
+    if (file.path.empty() || ::stat(file.path.c_str(), &status) != 0 || identityOf(status) != file.identity ||
+        (fd = ::open(file.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+        return;
     if (::fstat(fd, &status) == 0 && identityOf(status) == file.identity) static_cast<void>(::ftruncate(fd, kept));
     ::close(fd);
 }

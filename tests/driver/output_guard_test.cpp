@@ -198,17 +198,35 @@ TEST_F(Guard, GamesWrittenAtTheEndGoUnlessFinished) {
     EXPECT_EQ(guard.state(), OutputGuard::State::Finished);
 }
 
-// A file that replaced the one written under its name is left alone. (The
-// first one is moved away, not removed, so that its inode cannot be the new
-// file's.)
+// A file that replaced the one written under its name is left alone, and a
+// FIFO without a reader put there holds no discard up. (The first file is
+// moved away, not removed, so that its inode cannot be the new file's.)
 TEST_F(Guard, AFileReplacedSinceIsNotCut) {
-    open("", false);
-    write("game 1\n\n", false);
-    EXPECT_TRUE(files.releaseOutput(*file));
-    std::filesystem::rename(path, dir / "moved.pgn");
-    dir.write("out.pgn", "another file\n");
-    guard.discard();
-    EXPECT_EQ(readFile(path), "another file\n");
+    for (const bool fifo : {false, true}) {
+        guard.begin();
+        open("", false);
+        write("game 1\n\n", false);
+        EXPECT_TRUE(files.releaseOutput(*file));
+        std::filesystem::rename(path, dir / "moved.pgn");
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            dir.write("out.pgn", "another file\n");
+        }
+        {
+            const Worker discarding([this] { guard.discard(); });
+            if (!waitUntil([&] { return discarding.done(); })) {
+                ADD_FAILURE() << fifo << ": the discard waits on the FIFO";
+                // A reader lets the discard's open go on.
+                ::close(::open(path.c_str(), O_RDONLY | O_NONBLOCK));
+            }
+        }
+        if (!fifo) {
+            EXPECT_EQ(readFile(path), "another file\n");
+        }
+        EXPECT_EQ(readFile(dir / "moved.pgn"), "game 1\n\n") << fifo;
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(Guard, DevicesAreNeverCut) {
