@@ -1,0 +1,956 @@
+// Fuzzes the table of a run's files (driver/run_files.h) and the output
+// guard's cut over it against a model of what every file must hold. The
+// input is a program of operations on a small world, made anew in a
+// temporary directory for each input: regular files, a hard link, symbolic
+// links (one dangling), ./ and ../ forms of names, a subdirectory, a name
+// under a missing directory, a FIFO and /dev/null. Standard output and
+// standard error are put on files of that world (or /dev/null) for the
+// input, as a shell would, and standard input may be closed, so that the
+// table's own descriptors would land on 0.
+//
+// After every operation each regular file of the world (also one whose name
+// has been taken away since: the fuzzer holds a descriptor on it) must hold
+// what the model says, and no file may have appeared that no open created.
+// That catches a refused open that emptied or created a file, an input or
+// standard stream's file written through another name, a file emptied twice,
+// a cut that missed a file or reached another one by its name, and a write
+// at a wrong offset after a cut. The verdicts themselves follow the model's
+// own table of uses: a refusal must name a use the file has, an open that no
+// use forbids must succeed (unless the name cannot be opened at all), two
+// names of one output file share one entry, and no descriptor the table
+// gives out is 0, 1 or 2.
+//
+// Another program may put a file or a FIFO at a name, or take the name away,
+// while the run goes on. No open may wait: the fuzzer holds a reader and a
+// writer on every FIFO, except on those put at names while a discard runs,
+// when a cut that opens one by an old name would wait for ever; a watchdog
+// then reports it. Sanitizer reports go to the fuzzer's own standard error,
+// which a fault puts back before it aborts, with the operations of the input.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sanitizer/common_interface_defs.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdarg>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "driver/output_guard.h"
+#include "driver/run_files.h"
+
+namespace {
+
+using namespace orvanta::zol;
+
+// The names an operation can use. "stdout" is the output name of standard
+// output; the other operations never take it.
+constexpr const char* names[] = {"a",   "./a", "hl", "b",             "sl",  "sl2",  "c",         "sub/../c",
+                                 "sub/d", "new", "dl", "sub/missing/x", "sub", "fifo", "/dev/null", "stdout"};
+constexpr std::size_t nameCount = std::size(names);
+constexpr std::size_t fileNameCount = nameCount - 1;
+// The names a file can be put at anew, or taken away from.
+constexpr const char* replaceable[] = {"a", "hl", "b", "c", "sub/d", "new", "made"};
+// Where standard output and a standard error of its own may be opened.
+constexpr const char* outputStreamNames[] = {"/dev/null", "a", "sl", "c", "fifo", "sub/d"};
+constexpr const char* errorStreamNames[] = {"a", "./a", "hl", "b", "sl", "c", "sub/../c", "/dev/null"};
+
+// The regular files every input starts with.
+constexpr std::pair<const char*, const char*> firstFiles[] = {
+    {"a", "alpha one\nalpha two\n"},
+    {"b", "bravo\n"},
+    {"c", ""},
+    {"sub/d", "delta delta delta\n"},
+};
+
+// The fuzzer holds a descriptor on every file an input makes, so that no
+// inode is reused while the input runs: these bound how many there are.
+constexpr int maxReplacements = 12;
+constexpr std::size_t maxHeldNames = 32;
+
+int ownStandard[3] = {-1, -1, -1};
+std::string trace;  // the operations of the current input
+
+void restoreStandard() {
+    for (int fd = 0; fd < 3; ++fd) ::dup2(ownStandard[fd], fd);
+}
+
+[[noreturn]] void fault(const char* what) {
+    restoreStandard();
+    std::fprintf(stderr, "run files: %s\noperations:\n%s", what, trace.c_str());
+    std::abort();
+}
+
+void check(bool condition, const char* what) {
+    if (!condition) fault(what);
+}
+
+void note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void note(const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    trace += "  ";
+    trace += line;
+    trace += '\n';
+}
+
+struct World {
+    std::string dir;
+    // Held for the whole session, so that no open of the FIFO waits.
+    int fifoReader = -1;
+    int fifoWriter = -1;
+
+    std::string path(const char* name) const { return name[0] == '/' ? std::string(name) : dir + "/" + name; }
+
+    void make() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/run_files_fuzz.XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) fault("no temporary directory");
+        dir = pattern;
+        const std::string fifo = path("fifo");
+        if (::mkfifo(fifo.c_str(), 0600) != 0 || ::mkdir(path("sub").c_str(), 0700) != 0)
+            fault("the world cannot be made");
+        fifoReader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        fifoWriter = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fifoReader < 0 || fifoWriter < 0) fault("the FIFO cannot be held open");
+    }
+
+    void write(const char* name, const char* text) const {
+        const int fd = ::open(path(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 || ::write(fd, text, std::strlen(text)) != static_cast<ssize_t>(std::strlen(text)))
+            fault("a file of the world cannot be made");
+        ::close(fd);
+    }
+
+    // The files and links are made anew; the directories and the FIFO stay
+    // for the whole session. No input can make a file at another name: the
+    // check after each operation would have failed.
+    void reset() const {
+        for (const char* name : {"a", "b", "c", "hl", "sl", "sl2", "dl", "new", "made", "sub/d"})
+            ::unlink(path(name).c_str());
+        for (const auto& [name, text] : firstFiles) write(name, text);
+        if (::link(path("a").c_str(), path("hl").c_str()) != 0 ||
+            ::symlink(path("b").c_str(), path("sl").c_str()) != 0 ||
+            ::symlink("sub/d", path("sl2").c_str()) != 0 || ::symlink("made", path("dl").c_str()) != 0)
+            fault("the links of the world cannot be made");
+        char buffer[4096];
+        while (::read(fifoReader, buffer, sizeof buffer) > 0) {
+        }
+    }
+
+    void remove() const {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+} world;
+
+FileKind kindOf(const struct stat& status) {
+    if (S_ISREG(status.st_mode)) return FileKind::Regular;
+    if (S_ISFIFO(status.st_mode)) return FileKind::Pipe;
+    return FileKind::Other;
+}
+
+// What a name reaches before an operation.
+struct Seen {
+    bool exists = false;      // the name reaches a file (links followed)
+    bool nameExists = false;  // the name itself, a dangling link too
+    bool directory = false;
+    FileIdentity identity;
+    FileKind kind = FileKind::Other;
+};
+
+Seen fromStatus(const struct stat& status) {
+    Seen seen;
+    seen.exists = seen.nameExists = true;
+    seen.directory = S_ISDIR(status.st_mode);
+    seen.identity = FileIdentity{status.st_dev, status.st_ino};
+    seen.kind = kindOf(status);
+    return seen;
+}
+
+Seen look(const std::string& path) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0) return fromStatus(status);
+    Seen seen;
+    seen.nameExists = ::lstat(path.c_str(), &status) == 0;
+    return seen;
+}
+
+Seen lookDescriptor(int fd) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0) fault("fstat failed");
+    return fromStatus(status);
+}
+
+// Whether an open with O_CREAT could make `path`: the directory it (or the
+// link it is) would be made in exists.
+bool creatable(const std::string& path) {
+    std::string target = path;
+    char link[4096];
+    const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
+    if (length > 0) target = std::filesystem::path(path).parent_path() / std::string(link, length);
+    return look(std::filesystem::path(target).parent_path()).directory;
+}
+
+// The uses of a file in the model, and the ones that forbid each new use.
+enum : unsigned {
+    StdOut = 1,
+    StdErr = 2,
+    Input = 4,
+    Output = 8,
+    Stream = 16,
+    Read = 32,  // a new use only: a readfile file is never entered
+};
+constexpr unsigned standardUses = StdOut | StdErr;
+
+unsigned forbidding(unsigned use, FileKind kind) {
+    if (kind == FileKind::Other) return 0;
+    switch (use) {
+    case Input:
+        return standardUses;
+    case Output:
+        return Input | Stream;
+    case Stream:
+        return Input | standardUses | Output;
+    case Read:
+        return (kind == FileKind::Pipe ? Input : 0u) | standardUses | Output;
+    default:
+        return 0;
+    }
+}
+
+// A refusal must give as its reason a use that forbids the new one.
+void checkReason(const char* reason, unsigned forbidden) {
+    static const std::pair<const char*, unsigned> reasons[] = {
+        {"same file as the PGN input", Input},
+        {"same file as standard output", StdOut},
+        {"same file as standard error", StdErr},
+        {"same file as an output file", Output},
+        {"same file as one written by 'writefile'", Stream},
+    };
+    for (const auto& [text, use] : reasons)
+        if (std::strcmp(reason, text) == 0)
+            return check((forbidden & use) != 0, "a refusal names a use the file lacks");
+    fault("a refusal with an unknown reason");
+}
+
+// A file's entry in the model of the table.
+struct Known {
+    FileKind kind = FileKind::Other;
+    unsigned uses = 0;
+    RunFile* file = nullptr;  // the table's entry, once an output open gave it
+    int users = 0;            // output names held
+    bool dirty = false;       // written past `kept`
+    off_t kept = 0;
+    std::string path;  // the name the table opened it by, to cut it once closed
+};
+
+// A FIFO put at a name of the world. The fuzzer holds a reader and a writer
+// on it so that no open by the table waits, except while a discard runs: a
+// cut must not wait on it then either.
+struct PutFifo {
+    int reader;
+    int writer;
+};
+
+int reopenReader(int writer) {
+    return ::open(("/proc/self/fd/" + std::to_string(writer)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// A regular file of the world and what it must hold.
+struct Content {
+    int fd;
+    std::string text;
+};
+
+struct HeldName {
+    const char* name;
+    RunFile* file;
+    FileIdentity identity;
+};
+
+enum Operation : unsigned {
+    OpenOutput,
+    ReleaseOutput,
+    OpenStream,
+    OpenForReading,
+    Write,
+    WriteToLimit,
+    Discard,
+    Finish,
+    WriteConsole,
+    WriteMark,
+    Replace,
+    NewRun,
+    operationCount,
+};
+
+enum class GuardState { Clean, Written, Finished, Discarded };
+
+OutputGuard::State productState(GuardState state) {
+    switch (state) {
+    case GuardState::Clean:
+        return OutputGuard::State::Clean;
+    case GuardState::Written:
+        return OutputGuard::State::Written;
+    case GuardState::Finished:
+        return OutputGuard::State::Finished;
+    case GuardState::Discarded:
+        break;
+    }
+    return OutputGuard::State::Discarded;
+}
+
+class Program {
+public:
+    Program(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program() {
+        if (input_ >= 0) ::close(input_);
+        for (const auto& [identity, content] : contents_) ::close(content.fd);
+        for (const PutFifo& fifo : fifos_) {
+            ::close(fifo.reader);
+            ::close(fifo.writer);
+        }
+    }
+
+    void run() {
+        trackWorld();
+        setUpStandardStreams();
+        files_.begin();
+        guard_.begin();
+        startRun();
+        verify();
+        while (position_ < size_) {
+            const auto operation = static_cast<Operation>(next() % operationCount);
+            // A run stops at a refused input: only its report is written.
+            if (runRefused_ && operation != WriteConsole && operation != NewRun) continue;
+            switch (operation) {
+            case OpenOutput:
+                openOutput();
+                break;
+            case ReleaseOutput:
+                releaseOutput();
+                break;
+            case OpenStream:
+                openStream();
+                break;
+            case OpenForReading:
+                openForReading();
+                break;
+            case Write:
+            case WriteToLimit:
+                write(operation == WriteToLimit);
+                break;
+            case Discard:
+                discard();
+                break;
+            case Finish:
+                finish();
+                break;
+            case WriteConsole:
+                writeConsole();
+                break;
+            case WriteMark:
+                writeMark();
+                break;
+            case Replace:
+                replace();
+                break;
+            case NewRun:
+            case operationCount:
+                newRun();
+                break;
+            }
+            verify();
+        }
+    }
+
+private:
+    unsigned next() { return position_ < size_ ? data_[position_++] : 0; }
+
+    std::string text(const char* kind, std::size_t length) {
+        std::string text = std::string(kind) + " " + std::to_string(++texts_) + " ";
+        while (text.size() + 1 < length) text += static_cast<char>('a' + text.size() % 26);
+        text.resize(length > 0 ? length - 1 : 0);
+        text += '\n';
+        return text;
+    }
+
+    void track(const std::string& path, const std::string& expected) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) fault("a file of the world cannot be read");
+        const Seen seen = lookDescriptor(fd);
+        check(seen.kind == FileKind::Regular, "tracked file is not regular");
+        check(contents_.count(seen.identity) == 0, "a new file has the identity of a known one");
+        contents_[seen.identity] = Content{fd, expected};
+    }
+
+    void trackWorld() {
+        for (const auto& [name, text] : firstFiles) track(world.path(name), text);
+    }
+
+    // Standard output and error as a shell leaves them: on /dev/null, on a
+    // file of the world emptied or appended to, on the FIFO; standard error
+    // on the same open file as standard output, or opened by a name of its
+    // own (perhaps of the same file). Standard input may be closed.
+    void setUpStandardStreams() {
+        const unsigned choice = next();
+        const char* out = outputStreamNames[(choice & 7) % std::size(outputStreamNames)];
+        const bool outAppends = (choice & 8) != 0;
+        openStandard(STDOUT_FILENO, out, outAppends);
+        switch ((choice >> 4) & 3) {
+        case 1:
+            ::dup2(STDOUT_FILENO, STDERR_FILENO);
+            note("standard output %s%s, standard error the same", out, outAppends ? " appended to" : "");
+            break;
+        case 2: {
+            const unsigned errorChoice = next();
+            const char* error = errorStreamNames[errorChoice % std::size(errorStreamNames)];
+            const bool errorAppends = (errorChoice & 8) != 0;
+            openStandard(STDERR_FILENO, error, errorAppends);
+            note("standard output %s%s, standard error %s%s", out, outAppends ? " appended to" : "", error,
+                 errorAppends ? " appended to" : "");
+            break;
+        }
+        default:
+            openStandard(STDERR_FILENO, "/dev/null", true);
+            note("standard output %s%s, standard error /dev/null", out, outAppends ? " appended to" : "");
+            break;
+        }
+        if ((choice & 64) != 0) {
+            ::close(STDIN_FILENO);
+            note("standard input closed");
+        }
+    }
+
+    void openStandard(int target, const char* name, bool append) {
+        const int fd = ::open(world.path(name).c_str(), O_WRONLY | (append ? O_APPEND : O_TRUNC));
+        if (fd < 0) fault("a standard stream cannot be opened");
+        const Seen seen = lookDescriptor(fd);
+        if (!append && seen.kind == FileKind::Regular) contents_.at(seen.identity).text.clear();
+        ::dup2(fd, target);
+        ::close(fd);
+    }
+
+    // A new run: the table holds the standard streams, and the input when
+    // the program names one.
+    void startRun() {
+        known_.clear();
+        held_.clear();
+        state_ = GuardState::Clean;
+        outputFailed_ = false;
+        runRefused_ = false;
+        const Seen out = lookDescriptor(STDOUT_FILENO);
+        const Seen error = lookDescriptor(STDERR_FILENO);
+        standardOutput_ = out.identity;
+        standardError_ = error.identity;
+        Known& outKnown = known_[out.identity];
+        outKnown.kind = out.kind;
+        outKnown.uses |= StdOut;
+        outKnown.file = files_.standardOutput();
+        check(outKnown.file != nullptr && outKnown.file->identity == out.identity, "standard output not entered");
+        Known& errorKnown = known_[error.identity];
+        errorKnown.kind = error.kind;
+        errorKnown.uses |= StdErr;
+        enterInput();
+    }
+
+    void enterInput() {
+        const unsigned choice = next();
+        if ((choice & 1) != 0) return;
+        const char* name = names[(choice >> 1) % fileNameCount];
+        int fd = ::open(world.path(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        const Seen seen = lookDescriptor(fd);
+        if (seen.directory) {
+            ::close(fd);
+            return;
+        }
+        note("input %s", name);
+        const auto found = known_.find(seen.identity);
+        const unsigned forbidden = found != known_.end() ? found->second.uses & forbidding(Input, seen.kind) : 0;
+        const char* refusal = files_.enterInput(fd);
+        input_ = fd;
+        check(fd > STDERR_FILENO, "the input was left on a standard descriptor");
+        check((refusal != nullptr) == (forbidden != 0), refusal != nullptr ? "an input refused that may be read"
+                                                                           : "an input on a standard stream's file");
+        if (refusal != nullptr) checkReason(refusal, forbidden);
+        Known& entry = known_[seen.identity];
+        entry.kind = seen.kind;
+        entry.uses |= Input;
+        runRefused_ = refusal != nullptr;
+    }
+
+    Known* find(const Seen& seen) {
+        if (!seen.exists) return nullptr;
+        const auto found = known_.find(seen.identity);
+        return found != known_.end() ? &found->second : nullptr;
+    }
+
+    // After an open that made `path`: the new file, empty.
+    Seen created(const std::string& path) {
+        const Seen seen = look(path);
+        check(seen.exists && seen.kind == FileKind::Regular, "an open succeeded without making its file");
+        track(path, "");
+        return seen;
+    }
+
+    void openOutput() {
+        const std::size_t index = next() % nameCount;
+        const unsigned flags = next();
+        const bool append = (flags & 1) != 0;
+        const bool noclobber = (flags & 2) != 0;
+        const bool standard = std::strcmp(names[index], "stdout") == 0;
+        const std::string name = standard ? "stdout" : world.path(names[index]);
+        note("openOutput %s%s%s", names[index], append ? " append" : "", noclobber ? " noclobber" : "");
+        if (held_.size() >= maxHeldNames) return;
+        Seen seen = standard ? lookDescriptor(STDOUT_FILENO) : look(name);
+        Known* known = find(seen);
+        const unsigned forbidden = known != nullptr ? known->uses & forbidding(Output, seen.kind) : 0;
+        const bool open = known != nullptr && (known->users > 0 || (known->uses & standardUses) != 0);
+        const bool shared = forbidden == 0 && open && (known->uses & (standardUses | Output)) != 0;
+        const bool reopened = forbidden == 0 && !shared && known != nullptr && (known->uses & Output) != 0;
+        const bool exclusive = noclobber && !append && !shared && !reopened;
+        bool fails = false;
+        if (forbidden == 0 && !shared && !reopened)
+            fails = seen.exists ? seen.directory || exclusive : !creatable(name) || (exclusive && seen.nameExists);
+
+        const char* refusal = nullptr;
+        RunFile* file = files_.openOutput(name, append, noclobber, refusal);
+        if (forbidden != 0) {
+            check(file == nullptr && refusal != nullptr, "an output file opened that its uses forbid");
+            return checkReason(refusal, forbidden);
+        }
+        check(refusal == nullptr, "an output file refused that no use forbids");
+        if (fails) return check(file == nullptr, "an output file opened where the open must fail");
+        check(file != nullptr, "an output file failed to open");
+        if (!seen.exists) seen = created(name);
+        check(file->identity == seen.identity, "an output file is another file than its name reaches");
+        check(file->kind == seen.kind, "an output file of the wrong kind");
+        Known& entry = known_[seen.identity];
+        if (entry.file == nullptr)
+            entry.file = file;
+        else
+            check(file == entry.file, "two opens of one output file gave two entries");
+        if (!shared && !reopened && seen.kind == FileKind::Regular) {
+            Content& content = contents_.at(seen.identity);
+            if (!append) content.text.clear();
+            entry.kept = static_cast<off_t>(content.text.size());
+        }
+        if (known == nullptr) {
+            entry.kind = seen.kind;
+            entry.path = name;
+        }
+        entry.uses |= Output;
+        ++entry.users;
+        if ((entry.uses & standardUses) == 0) check(file->fd.load() > STDERR_FILENO, "an output descriptor 0, 1 or 2");
+        held_.push_back(HeldName{names[index], file, seen.identity});
+    }
+
+    void releaseOutput() {
+        const unsigned choice = next();
+        if (held_.empty()) return;
+        const HeldName name = held_[choice % held_.size()];
+        held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(choice % held_.size()));
+        note("releaseOutput %s", name.name);
+        check(files_.releaseOutput(*name.file), "closing an output file failed");
+        Known& entry = known_.at(name.identity);
+        --entry.users;
+        const bool stays = entry.users > 0 || (entry.uses & standardUses) != 0;
+        check((name.file->fd.load() >= 0) == stays,
+              stays ? "an output file closed while a name holds it" : "the last name of an output file left it open");
+    }
+
+    void openStream() {
+        const char* shortName = names[next() % fileNameCount];
+        const bool append = (next() & 1) != 0;
+        const std::string name = world.path(shortName);
+        note("openStream %s%s", shortName, append ? " append" : "");
+        Seen seen = look(name);
+        const Known* known = find(seen);
+        const unsigned forbidden = known != nullptr ? known->uses & forbidding(Stream, seen.kind) : 0;
+        const bool fails = forbidden == 0 && (seen.exists ? seen.directory : !creatable(name));
+        const char* refusal = nullptr;
+        const int fd = files_.openStream(name, append, refusal);
+        if (forbidden != 0) {
+            check(fd < 0 && refusal != nullptr, "a writefile file opened that its uses forbid");
+            return checkReason(refusal, forbidden);
+        }
+        check(refusal == nullptr, "a writefile file refused that no use forbids");
+        if (fails) return check(fd < 0, "a writefile file opened where the open must fail");
+        check(fd > STDERR_FILENO, fd < 0 ? "a writefile file failed to open" : "a writefile descriptor 0, 1 or 2");
+        if (!seen.exists) seen = created(name);
+        check(lookDescriptor(fd).identity == seen.identity, "a writefile file is another file than its name reaches");
+        ::close(fd);
+        if (!append && seen.kind == FileKind::Regular) contents_.at(seen.identity).text.clear();
+        Known& entry = known_[seen.identity];
+        entry.kind = seen.kind;
+        entry.uses |= Stream;
+    }
+
+    void openForReading() {
+        const char* shortName = names[next() % fileNameCount];
+        const std::string name = world.path(shortName);
+        note("openForReading %s", shortName);
+        const Seen seen = look(name);
+        const Known* known = find(seen);
+        const unsigned forbidden = known != nullptr ? known->uses & forbidding(Read, seen.kind) : 0;
+        const char* refusal = nullptr;
+        const int fd = files_.openForReading(name, refusal);
+        if (forbidden != 0) {
+            check(fd < 0 && refusal != nullptr, "a readfile file opened that its uses forbid");
+            return checkReason(refusal, forbidden);
+        }
+        check(refusal == nullptr, "a readfile file refused that no use forbids");
+        if (!seen.exists) return check(fd < 0, "a file that is not there opened for reading");
+        check(fd > STDERR_FILENO, fd < 0 ? "a readfile file failed to open" : "a readfile descriptor 0, 1 or 2");
+        check(lookDescriptor(fd).identity == seen.identity, "a readfile file is another file than its name reaches");
+        ::close(fd);
+    }
+
+    // Where text for `identity` lands in the model.
+    void append(const FileIdentity& identity, const std::string& text) {
+        const Known& entry = known_.at(identity);
+        if (entry.kind == FileKind::Regular)
+            contents_.at(identity).text += text;
+        else if (entry.kind == FileKind::Pipe)
+            pipeBytes_ += text.size();
+    }
+
+    bool anyDirty() const {
+        for (const auto& [identity, entry] : known_)
+            if (entry.dirty) return true;
+        return false;
+    }
+
+    void settleState() {
+        if (state_ == GuardState::Clean || state_ == GuardState::Written)
+            state_ = anyDirty() ? GuardState::Written : GuardState::Clean;
+    }
+
+    // A write of game text as the output writes it: the console text on a
+    // standard stream's file stays, the text is marked before it goes out,
+    // a failed write is taken back, and a whole game on a file with nothing
+    // past its kept length is kept. `limited` lets the write run into the
+    // file-size limit midway.
+    void write(bool limited) {
+        const unsigned choice = next();
+        const unsigned flags = next();
+        const unsigned room = next();
+        if (held_.empty()) return;
+        const HeldName& name = held_[choice % held_.size()];
+        RunFile& file = *name.file;
+        Known& entry = known_.at(name.identity);
+        const std::string game = text("game", flags / 4 % 40 + 1);
+        const std::size_t allowed = room % (game.size() + 1);
+        const bool whole = (flags & 1) != 0 && !entry.dirty;
+        note("write %zu bytes to %s%s%s", game.size(), name.name, whole ? " as a whole game" : "",
+             limited ? (" limited to " + std::to_string(allowed) + " more").c_str() : "");
+        const bool enters = state_ != GuardState::Discarded;
+        if (!guard_.enter()) return check(!enters, "the guard refused a write before a discard");
+        check(enters, "the guard let a write in after a discard");
+        {
+            std::unique_lock<std::mutex> console;
+            const bool consoleFile = (entry.uses & standardUses) != 0;
+            check(file.takesConsoleText() == consoleFile, "a file takes console text or not against its uses");
+            if (consoleFile) {
+                console = std::unique_lock<std::mutex>(files_.consoleLock());
+                guard_.keepWhatItHolds(file);
+                if (!entry.dirty && entry.kind == FileKind::Regular)
+                    entry.kept = static_cast<off_t>(contents_.at(name.identity).text.size());
+            }
+            check(guard_.markWritten(file), "the guard refused a mark before a discard");
+            entry.dirty = true;
+            if (state_ == GuardState::Clean) state_ = GuardState::Written;
+            iovec span{const_cast<char*>(game.data()), game.size()};
+            rlimit before{};
+            // A write past the limit fails with its error instead of ending
+            // the process, as in the program; libFuzzer's own handler would
+            // take the signal for a crash.
+            void (*handler)(int) = SIG_DFL;
+            const std::size_t offset =
+                entry.kind == FileKind::Regular ? contents_.at(name.identity).text.size() : 0;
+            if (limited) {
+                ::getrlimit(RLIMIT_FSIZE, &before);
+                rlimit limit = before;
+                limit.rlim_cur = offset + allowed;
+                handler = std::signal(SIGXFSZ, SIG_IGN);
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            const int error = files_.write(file, &span, 1);
+            if (limited) {
+                ::setrlimit(RLIMIT_FSIZE, &before);
+                std::signal(SIGXFSZ, handler);
+            }
+            const bool fails = limited && entry.kind == FileKind::Regular && allowed < game.size();
+            check((error != 0) == fails, fails ? "a write past the file-size limit succeeded" : "a write failed");
+            if (error != 0) {
+                guard_.takeBack(file);
+                contents_.at(name.identity).text.resize(static_cast<std::size_t>(entry.kept));
+                entry.dirty = false;
+                if (name.identity == standardOutput_) outputFailed_ = true;
+            } else {
+                append(name.identity, game);
+                if (whole) {
+                    guard_.keepWritten(file, game.size());
+                    entry.kept += static_cast<off_t>(game.size());
+                    entry.dirty = false;
+                }
+            }
+        }
+        guard_.leave();
+        settleState();
+    }
+
+    // The table can cut a file it has open, or one whose name still reaches it.
+    bool cuttable(const FileIdentity& identity, const Known& entry) const {
+        if (entry.users > 0 || (entry.uses & standardUses) != 0) return true;
+        const Seen seen = look(entry.path);
+        return seen.exists && seen.identity == identity;
+    }
+
+    void discardModel() {
+        if (state_ != GuardState::Clean && state_ != GuardState::Written) return;
+        for (auto& [identity, entry] : known_)
+            if (entry.dirty && entry.kind == FileKind::Regular && cuttable(identity, entry))
+                contents_.at(identity).text.resize(static_cast<std::size_t>(entry.kept));
+        state_ = GuardState::Discarded;
+    }
+
+    void discard() {
+        note("discard");
+        discardWatched();
+        discardModel();
+    }
+
+    // A discard with nobody reading the FIFOs put at names, so that a cut
+    // that opens one by the name of a closed output file would wait for
+    // ever. A watchdog gives it a reader after a while, long past any cut
+    // that does not wait, so that the fuzzer reports the wait instead of
+    // hanging in it.
+    void discardWatched() {
+        if (fifos_.empty()) return guard_.discard();
+        drain();
+        for (PutFifo& fifo : fifos_) {
+            ::close(fifo.reader);
+            fifo.reader = -1;
+        }
+        std::mutex mutex;
+        std::condition_variable returned;
+        bool done = false;
+        bool waited = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (returned.wait_for(lock, std::chrono::seconds(2), [&] { return done; })) return;
+            waited = true;
+            for (PutFifo& fifo : fifos_) fifo.reader = reopenReader(fifo.writer);
+        });
+        guard_.discard();
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        returned.notify_one();
+        watchdog.join();
+        check(!waited, "the cut waited on a FIFO put at the name of a closed output file");
+        for (PutFifo& fifo : fifos_) {
+            if (fifo.reader < 0) fifo.reader = reopenReader(fifo.writer);
+            check(fifo.reader >= 0, "a FIFO put at a name cannot be read again");
+        }
+    }
+
+    void finishModel() {
+        if (state_ == GuardState::Clean || state_ == GuardState::Written) state_ = GuardState::Finished;
+    }
+
+    void finish() {
+        note("finish");
+        guard_.finish();
+        finishModel();
+    }
+
+    bool onInput(const FileIdentity& identity) const {
+        const Known& entry = known_.at(identity);
+        return entry.kind != FileKind::Other && (entry.uses & Input) != 0;
+    }
+
+    void writeConsole() {
+        const std::string line = text("console", next() % 24 + 1);
+        note("writeConsole %zu bytes", line.size());
+        files_.writeConsole(line);
+        if (!outputFailed_ && !onInput(standardOutput_))
+            append(standardOutput_, line);
+        else if (!onInput(standardError_))
+            append(standardError_, line);
+    }
+
+    void writeMark() {
+        const std::string mark = text("mark", next() % 8 + 1);
+        note("writeMark %zu bytes", mark.size());
+        files_.writeMark(mark);
+        const Known& error = known_.at(standardError_);
+        if (error.kind == FileKind::Other || (error.uses & Output) == 0) append(standardError_, mark);
+    }
+
+    // Another file or a FIFO is put at a name, or the name is taken away,
+    // as another program might do while the run goes on.
+    void replace() {
+        const unsigned choice = next();
+        const char* name = replaceable[(choice & 63) % std::size(replaceable)];
+        const bool takeAway = (choice & 128) != 0;
+        const bool fifo = !takeAway && (choice & 64) != 0;
+        note("%s %s", takeAway ? "take away" : fifo ? "put a FIFO at" : "put anew", name);
+        if (replacements_ >= maxReplacements) return;
+        ++replacements_;
+        const std::string path = world.path(name);
+        ::unlink(path.c_str());
+        if (takeAway) return;
+        if (fifo) {
+            if (::mkfifo(path.c_str(), 0600) != 0) fault("a FIFO cannot be put at a name");
+            const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (reader < 0 || writer < 0) fault("a FIFO put at a name cannot be held open");
+            fifos_.push_back(PutFifo{reader, writer});
+            return;
+        }
+        const std::string fresh = text("put anew", 16);
+        world.write(name, fresh.c_str());
+        track(path, fresh);
+    }
+
+    void newRun() {
+        const bool finished = (next() & 1) != 0;
+        note("new run after %s", finished ? "finish" : "discard");
+        if (finished) {
+            guard_.finish();
+            finishModel();
+        } else {
+            discardWatched();
+            discardModel();
+        }
+        verify();
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
+        files_.begin();
+        guard_.begin();
+        startRun();
+    }
+
+    void drain() {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(world.fifoReader, buffer, sizeof buffer)) > 0) piped_ += static_cast<std::size_t>(n);
+        for (const PutFifo& fifo : fifos_)
+            while ((n = ::read(fifo.reader, buffer, sizeof buffer)) > 0) piped_ += static_cast<std::size_t>(n);
+    }
+
+    // What the world holds against the model.
+    void verify() {
+        drain();
+        check(piped_ == pipeBytes_, "the FIFOs took other text than was written to them");
+        piped_ = pipeBytes_ = 0;
+
+        for (const auto& [identity, content] : contents_) {
+            struct stat status;
+            if (::fstat(content.fd, &status) != 0) fault("fstat failed");
+            std::string actual(static_cast<std::size_t>(status.st_size), '\0');
+            check(::pread(content.fd, actual.data(), actual.size(), 0) == static_cast<ssize_t>(actual.size()),
+                  "a file of the world cannot be read");
+            if (actual != content.text) {
+                note("expected %zu bytes \"%s\", found %zu bytes \"%s\"", content.text.size(),
+                     content.text.substr(0, 80).c_str(), actual.size(), actual.substr(0, 80).c_str());
+                fault("a file holds other text than it must");
+            }
+        }
+        for (const char* dir : {"", "/sub"}) {
+            const std::string path = world.dir + dir;
+            DIR* listing = ::opendir(path.c_str());
+            if (listing == nullptr) fault("the world cannot be listed");
+            while (const dirent* found = ::readdir(listing)) {
+                struct stat status;
+                if (::lstat((path + "/" + found->d_name).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                    contents_.count(FileIdentity{status.st_dev, status.st_ino}) == 0) {
+                    note("found %s", found->d_name);
+                    fault("a file appeared that no open made");
+                }
+            }
+            ::closedir(listing);
+        }
+
+        for (const HeldName& name : held_) {
+            const int fd = name.file->fd.load();
+            check(fd >= 0, "a held output file has no descriptor");
+            if ((known_.at(name.identity).uses & standardUses) == 0)
+                check(fd > STDERR_FILENO, "an output descriptor 0, 1 or 2");
+        }
+        check(guard_.state() == productState(state_), "the guard's state differs from the model's");
+    }
+
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+
+    // The table before the guard that refers to it.
+    RunFiles files_;
+    OutputGuard guard_{files_};
+
+    std::map<FileIdentity, Content> contents_;
+    std::map<FileIdentity, Known> known_;
+    std::vector<HeldName> held_;
+    FileIdentity standardOutput_;
+    FileIdentity standardError_;
+    GuardState state_ = GuardState::Clean;
+    bool outputFailed_ = false;  // a write to standard output failed
+    bool runRefused_ = false;
+    int input_ = -1;
+    std::vector<PutFifo> fifos_;
+    std::size_t pipeBytes_ = 0;  // written to FIFOs since the last look
+    std::size_t piped_ = 0;      // read from them since then
+    int replacements_ = 0;
+    int texts_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    for (int fd = 0; fd < 3; ++fd) ownStandard[fd] = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(ownStandard[2])));
+    std::signal(SIGPIPE, SIG_IGN);
+    world.make();
+    std::atexit([] { world.remove(); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    trace.clear();
+    world.reset();
+    {
+        Program program(data, size);
+        program.run();
+    }
+    restoreStandard();
+    return 0;
+}
