@@ -97,6 +97,15 @@ void skip(iovec*& next, std::size_t& left, std::size_t count) {
     }
 }
 
+// Makes the file of `fd`, opened for writing and decided on, one that every
+// write goes to the end of (`append`) or empty (a regular file); false with
+// errno set when that fails. The open itself neither appends nor empties:
+// the descriptor must show first which file it reached.
+bool appendOrEmpty(int fd, bool append, const struct stat& status) {
+    if (append) return ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND) == 0;
+    return kindOf(status) != FileKind::Regular || status.st_size == 0 || ::ftruncate(fd, 0) == 0;
+}
+
 // Whether console text must not go to `file`: it is the PGN input.
 bool onInput(const RunFile* file) {
     return file != nullptr && file->kind != FileKind::Other && (file->uses.load() & InputUse) != 0;
@@ -144,10 +153,10 @@ void RunFiles::begin() {
 const char* RunFiles::enterInput(int& fd) {
     fd = aboveStandard(fd);
     const std::lock_guard<std::mutex> lock(mutex_);
+    RunFile* file = nullptr;
     struct stat status;
     if (::fstat(fd, &status) != 0) return nullptr;
-    RunFile* file = find(identityOf(status));
-    const Verdict verdict = decide(file != nullptr ? file->uses.load() : 0, kindOf(status), InputUse);
+    const Verdict verdict = decideStatus(status, InputUse, file);
     if (file == nullptr) file = &enter(identityOf(status), kindOf(status), "", 0);
     file->uses.fetch_or(InputUse);
     return verdict.action == Verdict::Refuse ? verdict.reason : nullptr;
@@ -173,30 +182,23 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
         return nullptr;
     }
     if (verdict.action == Verdict::Share && known != nullptr && known->fd.load() >= 0) return shareOutput(*known);
-    // A file this run opened before, which the cache has closed since, is
-    // never emptied a second time.
     const auto openedBefore = [&] { return known != nullptr && (known->uses.load() & OutputUse) != 0; };
-    bool keep = append || openedBefore();
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (keep ? O_APPEND : noclobber ? O_EXCL : 0);
+    const int exclusive = noclobber && !append && !openedBefore() ? O_EXCL : 0;
     errno = 0;
-    const int fd = openRetrying(name.c_str(), flags, 0666);
+    const int fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | exclusive, 0666);
     if (fd < 0) return nullptr;
     struct stat status;
     verdict = decideDescriptor(fd, OutputUse, known, status);
-    const bool closedBefore = verdict.action == Verdict::Share && known->fd.load() < 0;
-    if (verdict.action != Verdict::Open && !closedBefore) {
+    if (verdict.action == Verdict::Refuse || (verdict.action == Verdict::Share && known->fd.load() >= 0)) {
         ::close(fd);
         if (verdict.action == Verdict::Share) return shareOutput(*known);
         refusal = verdict.reason;
         return nullptr;
     }
-    // The name may reach another file than it did a moment ago.
-    if (!keep && openedBefore()) {
-        keep = true;
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND);
-    }
-    // Emptied only now that the descriptor has shown which file it is.
-    if (!keep && kindOf(status) == FileKind::Regular && status.st_size != 0 && ::ftruncate(fd, 0) != 0) {
+    // A file this run opened before, which the cache has closed since, is
+    // never emptied a second time.
+    const bool keep = append || openedBefore();
+    if (!appendOrEmpty(fd, keep, status)) {
         closeKeepingErrno(fd);
         return nullptr;
     }
@@ -236,7 +238,7 @@ int RunFiles::openStream(const std::string& name, bool append, const char*& refu
         return -1;
     }
     errno = 0;
-    const int fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+    const int fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     struct stat status;
     verdict = decideDescriptor(fd, StreamUse, known, status);
@@ -245,7 +247,7 @@ int RunFiles::openStream(const std::string& name, bool append, const char*& refu
         refusal = verdict.reason;
         return -1;
     }
-    if (!append && kindOf(status) == FileKind::Regular && status.st_size != 0 && ::ftruncate(fd, 0) != 0) {
+    if (!appendOrEmpty(fd, append, status)) {
         closeKeepingErrno(fd);
         return -1;
     }
@@ -395,18 +397,22 @@ RunFile& RunFiles::enter(const FileIdentity& identity, FileKind kind, std::strin
     return *entered;
 }
 
-RunFiles::Verdict RunFiles::decideDescriptor(int fd, unsigned use, RunFile*& known, struct stat& status) const {
-    if (::fstat(fd, &status) != 0) return {Verdict::Open, nullptr};
+RunFiles::Verdict RunFiles::decideStatus(const struct stat& status, unsigned use, RunFile*& known) const {
     known = find(identityOf(status));
     return decide(known != nullptr ? known->uses.load() : 0, kindOf(status), use);
 }
 
-RunFiles::Verdict RunFiles::decideName(const std::string& name, unsigned use, RunFile*& known) const {
-    struct stat status;
+RunFiles::Verdict RunFiles::decideDescriptor(int fd, unsigned use, RunFile*& known, struct stat& status) const {
     known = nullptr;
+    if (::fstat(fd, &status) != 0) return {Verdict::Open, nullptr};
+    return decideStatus(status, use, known);
+}
+
+RunFiles::Verdict RunFiles::decideName(const std::string& name, unsigned use, RunFile*& known) const {
+    known = nullptr;
+    struct stat status;
     if (::stat(name.c_str(), &status) != 0) return {Verdict::Open, nullptr};
-    known = find(identityOf(status));
-    return decide(known != nullptr ? known->uses.load() : 0, kindOf(status), use);
+    return decideStatus(status, use, known);
 }
 
 void RunFiles::clear() {

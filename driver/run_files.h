@@ -179,8 +179,6 @@ public:
     // that no console text lands inside or before the game it may take back.
     std::mutex& consoleLock() { return consoleLock_; }
 
-    // Whether the marks are left out (see writeMark). Any thread may ask.
-    bool marksLeftOut() const;
     // Whether standard output is the PGN input, which it must never take.
     bool standardOutputOnInput() const;
     // The entry of standard output, to make it the games' file.
@@ -206,11 +204,14 @@ private:
     RunFile* find(const FileIdentity& identity) const;
     // Under mutex_: a new entry, walked by cutBack from now on.
     RunFile& enter(const FileIdentity& identity, FileKind kind, std::string path, unsigned use);
-    // Under mutex_: the verdict for `use` of the file open on `fd` (its
-    // status in `status`) or of the file `name` reaches, and its entry when
-    // known.
+    // Under mutex_: the verdict for `use` of the file of `status`, of the
+    // file open on `fd` (its status in `status`) or of the file `name`
+    // reaches, and its entry when known.
+    Verdict decideStatus(const struct stat& status, unsigned use, RunFile*& known) const;
     Verdict decideDescriptor(int fd, unsigned use, RunFile*& known, struct stat& status) const;
     Verdict decideName(const std::string& name, unsigned use, RunFile*& known) const;
+    // Whether the marks are left out (see writeMark). Any thread may ask.
+    bool marksLeftOut() const;
     // Under mutex_: one more output name writes through `file`'s descriptor.
     RunFile* shareOutput(RunFile& file);
     void clear();

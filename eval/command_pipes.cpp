@@ -360,6 +360,7 @@ bool pipeExchange(CommandPipe& pipe, std::string request, std::string& out, std:
 
 void collectEndedProgramsOf(CommandPipeRegistry& registry) {
     for (auto& entry : registry.programs) entry.second->collectEnd();
+    collectEndedPrograms();
 }
 
 void setProgramSignalledHook(ProgramSignalledHook hook) { programSignalledHook.store(hook); }
@@ -367,7 +368,6 @@ void setProgramSignalledHook(ProgramSignalledHook hook) { programSignalledHook.s
 bool startProgram(CommandPipe& pipe, std::string& error) {
     assert(!pipe.argv.empty());
     pipe.started = true;
-    collectEndedPrograms();
     // execvp takes C strings, which a NUL byte would end early: another
     // program, or other arguments, than the query names.
     const bool nul = std::any_of(pipe.argv.begin(), pipe.argv.end(),

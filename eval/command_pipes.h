@@ -49,7 +49,8 @@ bool pipeRequest(CommandPipeRegistry& registry, const std::vector<std::string>& 
                  std::string_view request, std::string& out);
 
 // Collects the ends of the registry's programs that have ended, without
-// waiting, and keeps their wait statuses in their records. The run calls it
+// waiting, and keeps their wait statuses in their records; and those of the
+// programs whose records are gone (values/command_pipe.h). The run calls it
 // at the end of each game of a query that has programs; each start of a
 // program calls it too.
 void collectEndedProgramsOf(CommandPipeRegistry& registry);

@@ -5,7 +5,8 @@
 // record's end closes the pipes and collects the program when it has ended
 // already; one that is still running (it has yet to see the end of its
 // input, or does not care) is not waited for, but left in a list that every
-// later start and end of a program goes through. A full list leaves the rest
+// later start of a program, end of a game with programs and end of a record
+// goes through. A full list leaves the rest
 // to be collected when the process ends.
 
 #include "values/command_pipe.h"
@@ -35,12 +36,7 @@ LeftRunning leftRunning;
 bool ended(pid_t pid, int& status) {
     status = 0;
     const pid_t result = ::waitpid(pid, &status, WNOHANG);
-    if (result == pid) return true;
-    if (result < 0 && errno != EINTR) {
-        status = 0;
-        return true;
-    }
-    return false;
+    return result == pid || (result < 0 && errno != EINTR);
 }
 
 void leaveRunning(pid_t pid) {

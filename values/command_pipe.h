@@ -46,8 +46,9 @@ struct CommandPipe {
 };
 
 // Collects the programs that ended after their records were destroyed. The
-// start and the end of every program call it, so that none of them is left
-// a zombie for long; any thread may.
+// end of every record calls it, and so does the evaluator's collection at
+// each start of a program and each end of a game with programs, so that none
+// of them is left a zombie for long; any thread may.
 void collectEndedPrograms();
 
 // The programs of one query, keyed by their argument lists. A registry
