@@ -9,6 +9,7 @@
 
 #include "chess/echo_text.h"
 #include "driver/paths.h"
+#include "driver/run_state.h"
 
 namespace orvanta::zol {
 
@@ -51,6 +52,8 @@ std::string readQueryFile(const std::string& name, std::string& error) {
         else
             path = withExtension;
     }
+    // No output or writefile file of the run may empty the query it runs.
+    if (fd >= 0) runFiles.enterQueryFile(fd, path);
     std::string text;
     if (fd < 0 || !readAll(fd, text)) {
         error = "failed to open ZOL file '" + echoText(path) + "': " + std::strerror(errno);

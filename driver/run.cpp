@@ -97,15 +97,17 @@ public:
     bool open(const std::string& path) {
         fd = openForReading(path);
         if (fd < 0) return false;
-        refusal = runFiles.enterInput(fd);
+        refusal = runFiles.enterInput(fd, path);
         struct stat status;
         if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
             regularSize = static_cast<std::uint64_t>(status.st_size);
         return true;
     }
     void close() {
-        if (fd >= 0) ::close(fd);
+        if (fd < 0) return;
+        ::close(fd);
         fd = -1;
+        runFiles.releaseInput();
     }
     // The size of a regular file, which bounds what a run collects; 0 for
     // any other file.

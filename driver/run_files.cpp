@@ -23,13 +23,26 @@ constexpr const char* sameAsStandardOutput = "same file as standard output";
 constexpr const char* sameAsStandardError = "same file as standard error";
 constexpr const char* sameAsOutput = "same file as an output file";
 constexpr const char* sameAsStream = "same file as one written by 'writefile'";
+constexpr const char* sameAsQuery = "same file as the query file";
 
 constexpr unsigned standardStreamUses = StandardOutputUse | StandardErrorUse;
 
 FileKind kindOf(const struct stat& status) {
     if (S_ISREG(status.st_mode)) return FileKind::Regular;
     if (S_ISFIFO(status.st_mode)) return FileKind::Pipe;
+    if (S_ISSOCK(status.st_mode)) return FileKind::Socket;
     return FileKind::Other;
+}
+
+// Whether what the run writes to a file of `kind` can come back to the run
+// as it reads the file: not through a device, nor a socket, whose reader is
+// its peer.
+bool readsBack(FileKind kind) { return kind == FileKind::Regular || kind == FileKind::Pipe; }
+
+// Whether `fd` was opened for writing.
+bool writable(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
 FileIdentity identityOf(const struct stat& status) { return FileIdentity{status.st_dev, status.st_ino}; }
@@ -108,7 +121,7 @@ bool appendOrEmpty(int fd, bool append, const struct stat& status) {
 
 // Whether console text must not go to `file`: it is the PGN input.
 bool onInput(const RunFile* file) {
-    return file != nullptr && file->kind != FileKind::Other && (file->uses.load() & InputUse) != 0;
+    return file != nullptr && readsBack(file->kind) && (file->uses.load() & InputUse) != 0;
 }
 
 }  // namespace
@@ -132,6 +145,13 @@ void RunFiles::begin() {
     const std::lock_guard<std::mutex> lock(mutex_);
     outputFailed_.store(false);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        // A stream open only for reading takes nothing: standard output's
+        // text goes to standard error, and standard error is never made one
+        // with it.
+        if (!writable(fd)) {
+            if (fd == STDOUT_FILENO) outputFailed_.store(true);
+            continue;
+        }
         struct stat status;
         if (::fstat(fd, &status) != 0) continue;
         const unsigned use = fd == STDOUT_FILENO ? StandardOutputUse : StandardErrorUse;
@@ -150,16 +170,32 @@ void RunFiles::begin() {
     }
 }
 
-const char* RunFiles::enterInput(int& fd) {
+void RunFiles::enterQueryFile(int fd, const std::string& path) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    struct stat status;
+    if (::fstat(fd, &status) != 0) return;
+    RunFile* file = find(identityOf(status));
+    if (file == nullptr) file = &enter(identityOf(status), kindOf(status), path, 0);
+    file->uses.fetch_or(QueryUse);
+}
+
+const char* RunFiles::enterInput(int& fd, const std::string& path) {
     fd = aboveStandard(fd);
     const std::lock_guard<std::mutex> lock(mutex_);
     RunFile* file = nullptr;
     struct stat status;
     if (::fstat(fd, &status) != 0) return nullptr;
     const Verdict verdict = decideStatus(status, InputUse, file);
-    if (file == nullptr) file = &enter(identityOf(status), kindOf(status), "", 0);
+    if (file == nullptr) file = &enter(identityOf(status), kindOf(status), path, 0);
     file->uses.fetch_or(InputUse);
+    file->inputOpen_ = true;
+    input_ = file;
     return verdict.action == Verdict::Refuse ? verdict.reason : nullptr;
+}
+
+void RunFiles::releaseInput() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (input_ != nullptr) input_->inputOpen_ = false;
 }
 
 RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobber, const char*& refusal) {
@@ -182,7 +218,12 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
         return nullptr;
     }
     if (verdict.action == Verdict::Share && known != nullptr && known->fd.load() >= 0) return shareOutput(*known);
-    const auto openedBefore = [&] { return known != nullptr && (known->uses.load() & OutputUse) != 0; };
+    // A file this run wrote, which the cache has closed since, is never
+    // emptied a second time; nor is another file put at a name it wrote.
+    const bool nameOpenedBefore = outputNames_.contains(name);
+    const auto openedBefore = [&] {
+        return nameOpenedBefore || (known != nullptr && (known->uses.load() & OutputUse) != 0);
+    };
     const int exclusive = noclobber && !append && !openedBefore() ? O_EXCL : 0;
     errno = 0;
     const int fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | exclusive, 0666);
@@ -195,8 +236,6 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
         refusal = verdict.reason;
         return nullptr;
     }
-    // A file this run opened before, which the cache has closed since, is
-    // never emptied a second time.
     const bool keep = append || openedBefore();
     if (!appendOrEmpty(fd, keep, status)) {
         closeKeepingErrno(fd);
@@ -210,6 +249,7 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     file->uses.fetch_or(OutputUse);
     file->fd.store(fd);
     file->users_ = 1;
+    outputNames_.insert(name);
     return file;
 }
 
@@ -251,7 +291,7 @@ int RunFiles::openStream(const std::string& name, bool append, const char*& refu
         closeKeepingErrno(fd);
         return -1;
     }
-    RunFile* file = known != nullptr ? known : &enter(identityOf(status), kindOf(status), "", 0);
+    RunFile* file = known != nullptr ? known : &enter(identityOf(status), kindOf(status), name, 0);
     file->uses.fetch_or(StreamUse);
     return fd;
 }
@@ -345,12 +385,12 @@ void RunFiles::cutBack(RunFile& file) {
 
 void RunFiles::cutBack() {
     for (RunFile* file = newest_.load(); file != nullptr; file = file->next_)
-        if (file->dirty.load()) cutBack(*file);
+        if (file->dirty.load() && !file->dropped.load()) cutBack(*file);
 }
 
 bool RunFiles::anythingToCutBack() const {
     for (const RunFile* file = newest_.load(); file != nullptr; file = file->next_)
-        if (file->dirty.load() && file->kind == FileKind::Regular) return true;
+        if (file->dirty.load() && !file->dropped.load() && file->kind == FileKind::Regular) return true;
     return false;
 }
 
@@ -360,11 +400,13 @@ RunFiles::Verdict RunFiles::decide(unsigned known, FileKind kind, unsigned use) 
     if (kind == FileKind::Other) return {use == OutputUse && takesGames ? Verdict::Share : Verdict::Open, nullptr};
     switch (use) {
     case InputUse:
+        if (!readsBack(kind)) break;
         if ((known & StandardOutputUse) != 0) return refuse(sameAsStandardOutput);
         if ((known & StandardErrorUse) != 0) return refuse(sameAsStandardError);
         break;
     case OutputUse:
         if ((known & InputUse) != 0) return refuse(sameAsInput);
+        if ((known & QueryUse) != 0) return refuse(sameAsQuery);
         if ((known & StreamUse) != 0) return refuse(sameAsStream);
         if (takesGames) return {Verdict::Share, nullptr};
         break;
@@ -372,9 +414,13 @@ RunFiles::Verdict RunFiles::decide(unsigned known, FileKind kind, unsigned use) 
     case ReadUse:
         // A regular input may be read; a pipe's read would take the games.
         if ((known & InputUse) != 0 && (use == StreamUse || kind == FileKind::Pipe)) return refuse(sameAsInput);
+        if (use == StreamUse && (known & QueryUse) != 0) return refuse(sameAsQuery);
         if ((known & StandardOutputUse) != 0) return refuse(sameAsStandardOutput);
         if ((known & StandardErrorUse) != 0) return refuse(sameAsStandardError);
         if ((known & OutputUse) != 0) return refuse(sameAsOutput);
+        // Two streams of one file are the filter's promise; a read of a
+        // pipe the run writes would wait for ever.
+        if (use == ReadUse && (known & StreamUse) != 0 && kind == FileKind::Pipe) return refuse(sameAsStream);
         break;
     default:
         break;
@@ -382,9 +428,19 @@ RunFiles::Verdict RunFiles::decide(unsigned known, FileKind kind, unsigned use) 
     return {Verdict::Open, nullptr};
 }
 
-RunFile* RunFiles::find(const FileIdentity& identity) const {
+RunFile* RunFiles::find(const FileIdentity& identity) {
     const auto found = index_.find(identity);
-    return found == index_.end() ? nullptr : found->second;
+    if (found == index_.end()) return nullptr;
+    RunFile* file = found->second;
+    const bool held = (file->uses.load() & (standardStreamUses | StreamUse)) != 0 || file->fd.load() >= 0 ||
+                      file->inputOpen_;
+    struct stat status;
+    if (held || (!file->path.empty() && ::stat(file->path.c_str(), &status) == 0 && identityOf(status) == identity))
+        return file;
+    file->dropped.store(true);
+    index_.erase(found);
+    if (input_ == file) input_ = nullptr;
+    return nullptr;
 }
 
 RunFile& RunFiles::enter(const FileIdentity& identity, FileKind kind, std::string path, unsigned use) {
@@ -397,18 +453,18 @@ RunFile& RunFiles::enter(const FileIdentity& identity, FileKind kind, std::strin
     return *entered;
 }
 
-RunFiles::Verdict RunFiles::decideStatus(const struct stat& status, unsigned use, RunFile*& known) const {
+RunFiles::Verdict RunFiles::decideStatus(const struct stat& status, unsigned use, RunFile*& known) {
     known = find(identityOf(status));
     return decide(known != nullptr ? known->uses.load() : 0, kindOf(status), use);
 }
 
-RunFiles::Verdict RunFiles::decideDescriptor(int fd, unsigned use, RunFile*& known, struct stat& status) const {
+RunFiles::Verdict RunFiles::decideDescriptor(int fd, unsigned use, RunFile*& known, struct stat& status) {
     known = nullptr;
     if (::fstat(fd, &status) != 0) return {Verdict::Open, nullptr};
     return decideStatus(status, use, known);
 }
 
-RunFiles::Verdict RunFiles::decideName(const std::string& name, unsigned use, RunFile*& known) const {
+RunFiles::Verdict RunFiles::decideName(const std::string& name, unsigned use, RunFile*& known) {
     known = nullptr;
     struct stat status;
     if (::stat(name.c_str(), &status) != 0) return {Verdict::Open, nullptr};
@@ -424,6 +480,8 @@ void RunFiles::clear() {
         delete std::exchange(file, file->next_);
     }
     index_.clear();
+    outputNames_.clear();
+    input_ = nullptr;
     standardOutput_ = nullptr;
     standardError_ = nullptr;
 }

@@ -4,26 +4,39 @@
 //
 // The table. Every file the run uses is entered once, by identity (device and
 // inode, whatever name or descriptor reaches it): standard output and
-// standard error when the run begins, the PGN input once it is open, every
-// output file and every file of writefile as it is opened. A readfile is
-// decided by the same rule and not entered: it keeps nothing open. Standard
-// input, output and error that the process was started without are given
-// /dev/null first, so that no file of the run takes descriptor 0, 1 or 2 and
-// is then written as a standard stream; every descriptor the table opens is
-// kept above 2 all the same.
+// standard error when the run begins (those that can be written), the query
+// file as it is read, the PGN input once it is open, every output file and
+// every file of writefile as it is opened. A readfile is decided by the same
+// rule and not entered: it keeps nothing open. Standard input, output and
+// error that the process was started without are given /dev/null first, so
+// that no file of the run takes descriptor 0, 1 or 2 and is then written as
+// a standard stream; every descriptor the table opens is kept above 2 all
+// the same.
 //
-// The rule (decide). Only regular files and pipes (FIFOs too) can clash: two
-// writers of one regular file write over each other's text, and a pipe
-// feeds its reader what the run writes itself. A device (a terminal,
-// /dev/null) never clashes. For those that can, a new use of a known file is
-// shared, opened anew, or refused with the reason the run reports:
+// An identity is the file's only while the file lasts: the file system hands
+// a freed inode to the next new file. So an entry stands while the run holds
+// a descriptor on its file (a standard stream, the input until it is closed,
+// an output file while it is open, a stream of writefile) and after that
+// only while the name the run opened the file by still reaches it, which is
+// looked at when a new use meets the entry. An entry whose name no longer
+// reaches its file is dropped: the file the run used is gone, and a file
+// with its inode is a stranger, neither refused, shared nor cut back.
 //
-//   new use \ known as   input    std. output  std. error  output   writefile
-//   PGN input            -        refused      refused     -        -
-//   output file          refused  shared       shared      shared   refused
-//   writefile            refused  refused      refused     refused  own stream
-//   readfile             refused  refused      refused     refused  read
-//                        (a pipe)
+// The rule (decide). Only regular files, pipes (FIFOs too) and stream
+// sockets can clash: two writers of one regular file write over each
+// other's text, a pipe feeds its reader what the run writes itself, and the
+// reader of a pipe or socket takes whatever its writers send as one stream;
+// a read of a pipe ends only once every writer, the run among them, closed
+// it. A device (a terminal, /dev/null) never clashes. For those that can, a new
+// use of a known file is shared, opened anew, or refused with the reason the
+// run reports:
+//
+//   new use \ known as  query    input    std. output  std. error  output   writefile
+//   PGN input           -        -        refused (not a socket)   -        -
+//   output file         refused  refused  shared       shared      shared   refused
+//   writefile           refused  refused  refused      refused     refused  own stream
+//   readfile            read     refused  refused      refused     refused  refused
+//                                (a pipe)                                   (a pipe)
 //
 // Shared means written through the descriptor the table holds: games bound
 // for the file of a standard stream go through that stream, and two names
@@ -36,7 +49,10 @@
 // A name is looked at (stat) before an open that could change the file or
 // wait on it (emptying it, a FIFO without a reader), by the same rule; the
 // descriptor decides after the open, so that a file swapped in between is
-// caught. Nothing is emptied before the descriptor was decided.
+// caught. Nothing is emptied before the descriptor was decided. An output
+// name is appended to when this run opened that name before, or its file is
+// known as an output file under another name; only a name new to the run,
+// on a file the run does not know, is emptied.
 //
 // The route. Game text, console text and progress marks reach their files
 // through write, one system call for each text (more only where the system
@@ -44,7 +60,8 @@
 // inside it on a regular file. On a pipe, a write over the pipe's atomic size
 // (PIPE_BUF) may still be interleaved with another process's writes: that is
 // the kernel's rule. Console text goes to standard output, and to standard
-// error once standard output has failed or when it is the PGN input.
+// error once standard output has failed, when it cannot be written at all
+// or when it is the PGN input.
 //
 // Cutting back. Each output file's entry keeps the length that stays should
 // the run not finish and whether text was written past it; the output guard
@@ -62,6 +79,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,8 +97,9 @@ struct FileIdentity {
 
 enum class FileKind : std::uint8_t {
     Regular,
-    Pipe,   // a pipe or a FIFO
-    Other,  // a device, a socket: never clashes
+    Pipe,    // a pipe or a FIFO
+    Socket,  // a stream socket: a pipe to its reader, but never read back
+    Other,   // a device: never clashes
 };
 
 // The uses of a file, as bits of RunFile::uses.
@@ -91,10 +110,12 @@ enum FileUse : unsigned {
     OutputUse = 1u << 3,
     StreamUse = 1u << 4,  // a file of writefile
     ReadUse = 1u << 5,    // a file of readfile, never entered
+    QueryUse = 1u << 6,   // the query file
 };
 
-// One file of the table. Entries are only added while a run goes on; a
-// signal handler walks them (RunFiles::cutBack), so what it reads is atomic.
+// One file of the table. Entries are only added while a run goes on, and
+// stay in memory once dropped; a signal handler walks them
+// (RunFiles::cutBack), so what it reads is atomic.
 class RunFile {
 public:
     RunFile(const FileIdentity& identity, FileKind kind, std::string path)
@@ -104,8 +125,9 @@ public:
 
     const FileIdentity identity;
     const FileKind kind;
-    // The name an output file was opened by, to open it again for a cut
-    // once the cache has closed it; empty for a standard stream.
+    // The name the file was first opened by: while the run holds no
+    // descriptor on it, the entry stands only while this name reaches it,
+    // and a cut opens it again by this name. Empty for a standard stream.
     const std::string path;
 
     std::atomic<unsigned> uses{0};
@@ -116,6 +138,8 @@ public:
     // run not finish, and whether text went past it.
     std::atomic<off_t> kept{0};
     std::atomic<bool> dirty{false};
+    // Set once the entry is dropped (its file is gone): never cut back.
+    std::atomic<bool> dropped{false};
 
     // Whether console text goes to the file too (a standard stream's).
     bool takesConsoleText() const {
@@ -126,6 +150,7 @@ private:
     friend class RunFiles;
     RunFile* next_ = nullptr;  // the entry entered before this one
     int users_ = 0;            // output names open on it, under the table's mutex
+    bool inputOpen_ = false;   // the PGN input, open; under the table's mutex
 };
 
 class RunFiles final : public FileOwner {
@@ -141,19 +166,29 @@ public:
 
     // A new run: the table emptied (output files closed) and the standard
     // streams entered, standard error made one with standard output when
-    // both are on one file. No thread of an earlier run may be left.
+    // both are on one file and standard output can be written. A stream
+    // open only for reading is not entered, and standard output so is
+    // failed from the start. No thread of an earlier run may be left.
     void begin();
 
-    // The PGN input, open on `fd` (moved above 2 when it is not): null when
-    // it may be read, else why not. It is entered either way.
-    const char* enterInput(int& fd);
+    // The query file, open on `fd` by `path` while it is read: never to be
+    // written by the run.
+    void enterQueryFile(int fd, const std::string& path);
+
+    // The PGN input, opened by `path` and open on `fd` (moved above 2 when
+    // it is not): null when it may be read, else why not. It is entered
+    // either way; releaseInput tells the table the run closed it.
+    const char* enterInput(int& fd, const std::string& path);
+    void releaseInput();
 
     // An output file, opened by `name` unless the rule shares a descriptor
     // the table holds: "stdout" names standard output. `append` keeps what
     // the file holds; otherwise it is emptied, or with `noclobber` must not
-    // exist. A file this run opened before is appended to. Null when it
-    // cannot be opened, with `refusal` set when the rule refuses it, else
-    // errno. Called by one thread at a time (the output's).
+    // exist. A name this run opened before, or a file it knows as an output
+    // file, is appended to. Null when it cannot be opened, with `refusal` set
+    // when the rule refuses it, else errno; standard output that cannot be
+    // written fails with EBADF. Called by one thread at a time (the
+    // output's).
     RunFile* openOutput(const std::string& name, bool append, bool noclobber, const char*& refusal);
     // An output name lets go of its file; the last name closes it, unless it
     // is a standard stream's. False with errno set when that close failed.
@@ -200,16 +235,17 @@ private:
     };
     static Verdict decide(unsigned known, FileKind kind, unsigned use);
 
-    // Under mutex_: the entry of `identity`, or null.
-    RunFile* find(const FileIdentity& identity) const;
+    // Under mutex_: the entry of `identity` while its file lasts, or null;
+    // an entry found whose file is gone is dropped.
+    RunFile* find(const FileIdentity& identity);
     // Under mutex_: a new entry, walked by cutBack from now on.
     RunFile& enter(const FileIdentity& identity, FileKind kind, std::string path, unsigned use);
     // Under mutex_: the verdict for `use` of the file of `status`, of the
     // file open on `fd` (its status in `status`) or of the file `name`
     // reaches, and its entry when known.
-    Verdict decideStatus(const struct stat& status, unsigned use, RunFile*& known) const;
-    Verdict decideDescriptor(int fd, unsigned use, RunFile*& known, struct stat& status) const;
-    Verdict decideName(const std::string& name, unsigned use, RunFile*& known) const;
+    Verdict decideStatus(const struct stat& status, unsigned use, RunFile*& known);
+    Verdict decideDescriptor(int fd, unsigned use, RunFile*& known, struct stat& status);
+    Verdict decideName(const std::string& name, unsigned use, RunFile*& known);
     // Whether the marks are left out (see writeMark). Any thread may ask.
     bool marksLeftOut() const;
     // Under mutex_: one more output name writes through `file`'s descriptor.
@@ -217,9 +253,11 @@ private:
     void clear();
 
     mutable std::mutex mutex_;
-    std::map<FileIdentity, RunFile*> index_;  // under mutex_
+    std::map<FileIdentity, RunFile*> index_;  // under mutex_: the entries that stand
     std::atomic<RunFile*> newest_{nullptr};   // every entry, newest first
-    RunFile* standardOutput_ = nullptr;       // set by begin
+    std::set<std::string> outputNames_;       // under mutex_: the names opened as output files
+    RunFile* input_ = nullptr;                // under mutex_
+    RunFile* standardOutput_ = nullptr;       // set by begin; null when it cannot be written
     RunFile* standardError_ = nullptr;
 
     std::mutex consoleLock_;

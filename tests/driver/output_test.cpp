@@ -278,7 +278,7 @@ TEST_F(Output, OpenFailures) {
     resetRunState();
     int input = ::open(existing.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(input, 0);
-    EXPECT_EQ(runFiles.enterInput(input), nullptr);
+    EXPECT_EQ(runFiles.enterInput(input, existing), nullptr);
     for (const bool append : {false, true}) {
         runOutput.settings.appendOutput = append;
         const std::string alias = (dir.path() / "." / "exists.pgn").string();

@@ -66,7 +66,7 @@ TEST_F(Files, TheInputIsRefusedUnderEveryName) {
     const std::vector<std::string> names = namesOf("in.pgn");
     int input = ::open(names[0].c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(input, 0);
-    EXPECT_EQ(files.enterInput(input), nullptr);
+    EXPECT_EQ(files.enterInput(input, names[0]), nullptr);
     for (const std::string& name : names) {
         for (const bool append : {false, true})
             EXPECT_EQ(streamVerdict(name, append), "same file as the PGN input") << name << " " << append;

@@ -492,7 +492,7 @@ private:
         note("input %s", name);
         const auto found = known_.find(seen.identity);
         const unsigned forbidden = found != known_.end() ? found->second.uses & forbidding(Input, seen.kind) : 0;
-        const char* refusal = files_.enterInput(fd);
+        const char* refusal = files_.enterInput(fd, world.path(name));
         input_ = fd;
         check(fd > STDERR_FILENO, "the input was left on a standard descriptor");
         check((refusal != nullptr) == (forbidden != 0), refusal != nullptr ? "an input refused that may be read"
