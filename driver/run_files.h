@@ -248,8 +248,9 @@ private:
     Verdict decideName(const std::string& name, unsigned use, RunFile*& known);
     // Whether the marks are left out (see writeMark). Any thread may ask.
     bool marksLeftOut() const;
-    // Under mutex_: one more output name writes through `file`'s descriptor.
-    RunFile* shareOutput(RunFile& file);
+    // Under mutex_: one more output name, `name`, writes through `file`'s
+    // descriptor.
+    RunFile* shareOutput(RunFile& file, const std::string& name);
     void clear();
 
     mutable std::mutex mutex_;

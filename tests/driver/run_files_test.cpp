@@ -214,6 +214,17 @@ TEST_F(Files, ANameWrittenBeforeIsAppendedTo) {
     ASSERT_EQ(::write(file->fd.load(), "game\n", 5), 5);
     EXPECT_EQ(readFile(name), "NEW\ngame\n");
 
+    // A name that shared the descriptor of another is one the run opened
+    // too, also once the other name has gone.
+    const std::string linked = dir / "linked.pgn";
+    std::filesystem::create_hard_link(name, linked);
+    ASSERT_EQ(files.openOutput(linked, false, false, refusal), file);
+    ASSERT_TRUE(files.releaseOutput(*file));
+    ASSERT_TRUE(files.releaseOutput(*file));
+    ASSERT_EQ(::unlink(name.c_str()), 0);
+    ASSERT_NE(files.openOutput(linked, false, false, refusal), nullptr);
+    EXPECT_EQ(readFile(linked), "NEW\ngame\n");
+
     const std::string other = dir.write("other.pgn", "other");
     ASSERT_NE(files.openOutput(other, false, false, refusal), nullptr);
     EXPECT_EQ(readFile(other), "");
