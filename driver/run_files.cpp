@@ -1,11 +1,12 @@
 // The files of a run. The one place where files are compared by identity.
-// What cutBack reaches is async-signal-safe: atomics, stat, open, fstat,
+// What cutBack reaches is async-signal-safe: atomics, statx, open,
 // ftruncate, lseek and close.
 
 #include "driver/run_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,10 +28,20 @@ constexpr const char* sameAsQuery = "same file as the query file";
 
 constexpr unsigned standardStreamUses = StandardOutputUse | StandardErrorUse;
 
-FileKind kindOf(const struct stat& status) {
-    if (S_ISREG(status.st_mode)) return FileKind::Regular;
-    if (S_ISFIFO(status.st_mode)) return FileKind::Pipe;
-    if (S_ISSOCK(status.st_mode)) return FileKind::Socket;
+// What the table asks of a file's status.
+constexpr unsigned statusFields = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_BTIME;
+
+// The status of the file `name` reaches, or of the file open on `fd`; false
+// with errno set when there is none.
+bool statusOf(const char* name, struct statx& status) {
+    return ::statx(AT_FDCWD, name, 0, statusFields, &status) == 0;
+}
+bool statusOf(int fd, struct statx& status) { return ::statx(fd, "", AT_EMPTY_PATH, statusFields, &status) == 0; }
+
+FileKind kindOf(const struct statx& status) {
+    if (S_ISREG(status.stx_mode)) return FileKind::Regular;
+    if (S_ISFIFO(status.stx_mode)) return FileKind::Pipe;
+    if (S_ISSOCK(status.stx_mode)) return FileKind::Socket;
     return FileKind::Other;
 }
 
@@ -45,7 +56,14 @@ bool writable(int fd) {
     return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
-FileIdentity identityOf(const struct stat& status) { return FileIdentity{status.st_dev, status.st_ino}; }
+FileIdentity identityOf(const struct statx& status) {
+    FileIdentity identity{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino};
+    if ((status.stx_mask & STATX_BTIME) != 0) {
+        identity.bornSeconds = status.stx_btime.tv_sec;
+        identity.bornNanoseconds = status.stx_btime.tv_nsec;
+    }
+    return identity;
+}
 
 // `fd`, or a copy of it above the standard descriptors: a file of the run at
 // 0, 1 or 2 would be read or written as a standard stream.
@@ -114,9 +132,9 @@ void skip(iovec*& next, std::size_t& left, std::size_t count) {
 // write goes to the end of (`append`) or empty (a regular file); false with
 // errno set when that fails. The open itself neither appends nor empties:
 // the descriptor must show first which file it reached.
-bool appendOrEmpty(int fd, bool append, const struct stat& status) {
+bool appendOrEmpty(int fd, bool append, const struct statx& status) {
     if (append) return ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND) == 0;
-    return kindOf(status) != FileKind::Regular || status.st_size == 0 || ::ftruncate(fd, 0) == 0;
+    return kindOf(status) != FileKind::Regular || status.stx_size == 0 || ::ftruncate(fd, 0) == 0;
 }
 
 // Whether console text must not go to `file`: it is the PGN input.
@@ -152,8 +170,8 @@ void RunFiles::begin() {
             if (fd == STDOUT_FILENO) outputFailed_.store(true);
             continue;
         }
-        struct stat status;
-        if (::fstat(fd, &status) != 0) continue;
+        struct statx status;
+        if (!statusOf(fd, status)) continue;
         const unsigned use = fd == STDOUT_FILENO ? StandardOutputUse : StandardErrorUse;
         RunFile* file = find(identityOf(status));
         if (file == nullptr) {
@@ -172,8 +190,8 @@ void RunFiles::begin() {
 
 void RunFiles::enterQueryFile(int fd, const std::string& path) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    struct stat status;
-    if (::fstat(fd, &status) != 0) return;
+    struct statx status;
+    if (!statusOf(fd, status)) return;
     RunFile* file = find(identityOf(status));
     if (file == nullptr) file = &enter(identityOf(status), kindOf(status), path, 0);
     file->uses.fetch_or(QueryUse);
@@ -183,8 +201,8 @@ const char* RunFiles::enterInput(int& fd, const std::string& path) {
     fd = aboveStandard(fd);
     const std::lock_guard<std::mutex> lock(mutex_);
     RunFile* file = nullptr;
-    struct stat status;
-    if (::fstat(fd, &status) != 0) return nullptr;
+    struct statx status;
+    if (!statusOf(fd, status)) return nullptr;
     const Verdict verdict = decideStatus(status, InputUse, file);
     if (file == nullptr) file = &enter(identityOf(status), kindOf(status), path, 0);
     file->uses.fetch_or(InputUse);
@@ -228,7 +246,7 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     errno = 0;
     const int fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | exclusive, 0666);
     if (fd < 0) return nullptr;
-    struct stat status;
+    struct statx status;
     verdict = decideDescriptor(fd, OutputUse, known, status);
     if (verdict.action == Verdict::Refuse || (verdict.action == Verdict::Share && known->fd.load() >= 0)) {
         ::close(fd);
@@ -244,7 +262,7 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     RunFile* file = known;
     if (file == nullptr) {
         file = &enter(identityOf(status), kindOf(status), name, 0);
-        file->kept.store(keep ? status.st_size : 0);
+        file->kept.store(keep ? static_cast<off_t>(status.stx_size) : 0);
     }
     file->uses.fetch_or(OutputUse);
     file->fd.store(fd);
@@ -281,7 +299,7 @@ int RunFiles::openStream(const std::string& name, bool append, const char*& refu
     errno = 0;
     const int fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
-    struct stat status;
+    struct statx status;
     verdict = decideDescriptor(fd, StreamUse, known, status);
     if (verdict.action == Verdict::Refuse) {
         ::close(fd);
@@ -313,7 +331,7 @@ int RunFiles::openForReading(const std::string& name, const char*& refusal) {
     errno = 0;
     const int fd = openRetrying(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
-    struct stat status;
+    struct statx status;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         verdict = decideDescriptor(fd, ReadUse, known, status);
@@ -376,11 +394,11 @@ void RunFiles::cutBack(RunFile& file) {
     // Closed since: opened again by its name, unless the name reaches
     // another file now. Looked at before the open, which must not wait (a
     // FIFO put at the name) nor touch another file, and after it.
-    struct stat status;
-    if (file.path.empty() || ::stat(file.path.c_str(), &status) != 0 || identityOf(status) != file.identity ||
+    struct statx status;
+    if (file.path.empty() || !statusOf(file.path.c_str(), status) || identityOf(status) != file.identity ||
         (fd = ::open(file.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
         return;
-    if (::fstat(fd, &status) == 0 && identityOf(status) == file.identity) static_cast<void>(::ftruncate(fd, kept));
+    if (statusOf(fd, status) && identityOf(status) == file.identity) static_cast<void>(::ftruncate(fd, kept));
     ::close(fd);
 }
 
@@ -435,8 +453,8 @@ RunFile* RunFiles::find(const FileIdentity& identity) {
     RunFile* file = found->second;
     const bool held = (file->uses.load() & (standardStreamUses | StreamUse)) != 0 || file->fd.load() >= 0 ||
                       file->inputOpen_;
-    struct stat status;
-    if (held || (!file->path.empty() && ::stat(file->path.c_str(), &status) == 0 && identityOf(status) == identity))
+    struct statx status;
+    if (held || (!file->path.empty() && statusOf(file->path.c_str(), status) && identityOf(status) == identity))
         return file;
     file->dropped.store(true);
     index_.erase(found);
@@ -454,21 +472,21 @@ RunFile& RunFiles::enter(const FileIdentity& identity, FileKind kind, std::strin
     return *entered;
 }
 
-RunFiles::Verdict RunFiles::decideStatus(const struct stat& status, unsigned use, RunFile*& known) {
+RunFiles::Verdict RunFiles::decideStatus(const struct statx& status, unsigned use, RunFile*& known) {
     known = find(identityOf(status));
     return decide(known != nullptr ? known->uses.load() : 0, kindOf(status), use);
 }
 
-RunFiles::Verdict RunFiles::decideDescriptor(int fd, unsigned use, RunFile*& known, struct stat& status) {
+RunFiles::Verdict RunFiles::decideDescriptor(int fd, unsigned use, RunFile*& known, struct statx& status) {
     known = nullptr;
-    if (::fstat(fd, &status) != 0) return {Verdict::Open, nullptr};
+    if (!statusOf(fd, status)) return {Verdict::Open, nullptr};
     return decideStatus(status, use, known);
 }
 
 RunFiles::Verdict RunFiles::decideName(const std::string& name, unsigned use, RunFile*& known) {
     known = nullptr;
-    struct stat status;
-    if (::stat(name.c_str(), &status) != 0) return {Verdict::Open, nullptr};
+    struct statx status;
+    if (!statusOf(name.c_str(), status)) return {Verdict::Open, nullptr};
     return decideStatus(status, use, known);
 }
 

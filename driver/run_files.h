@@ -2,8 +2,8 @@
 // run reads or writes, one rule for a second use of a file it knows, and one
 // route for what it writes.
 //
-// The table. Every file the run uses is entered once, by identity (device and
-// inode, whatever name or descriptor reaches it): standard output and
+// The table. Every file the run uses is entered once, by identity (device,
+// inode and time of birth, whatever name or descriptor reaches it): standard output and
 // standard error when the run begins (those that can be written), the query
 // file as it is read, the PGN input once it is open, every output file and
 // every file of writefile as it is opened. A readfile is decided by the same
@@ -14,7 +14,8 @@
 // the same.
 //
 // An identity is the file's only while the file lasts: the file system hands
-// a freed inode to the next new file. So an entry stands while the run holds
+// a freed inode to the next new file, which only a time of birth (where the
+// file system keeps one) tells apart. So an entry stands while the run holds
 // a descriptor on its file (a standard stream, the input until it is closed,
 // an output file while it is open, a stream of writefile) and after that
 // only while the name the run opened the file by still reaches it, which is
@@ -88,10 +89,14 @@
 
 namespace orvanta::zol {
 
-// A file, by device and inode: the same whatever name reaches it.
+// A file, by device and inode and, where the file system keeps it, the time
+// it was made: the same whatever name reaches it. A freed inode goes to the
+// next new file (at once on ext4), which only its time of birth tells apart.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
+    std::int64_t bornSeconds = 0;
+    std::uint32_t bornNanoseconds = 0;
     friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
 
@@ -243,8 +248,8 @@ private:
     // Under mutex_: the verdict for `use` of the file of `status`, of the
     // file open on `fd` (its status in `status`) or of the file `name`
     // reaches, and its entry when known.
-    Verdict decideStatus(const struct stat& status, unsigned use, RunFile*& known);
-    Verdict decideDescriptor(int fd, unsigned use, RunFile*& known, struct stat& status);
+    Verdict decideStatus(const struct statx& status, unsigned use, RunFile*& known);
+    Verdict decideDescriptor(int fd, unsigned use, RunFile*& known, struct statx& status);
     Verdict decideName(const std::string& name, unsigned use, RunFile*& known);
     // Whether the marks are left out (see writeMark). Any thread may ask.
     bool marksLeftOut() const;

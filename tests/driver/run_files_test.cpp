@@ -158,44 +158,68 @@ TEST_F(Files, TwoNamesOfOneOutputFileShareIt) {
 
 // A file the run no longer holds is known only while the name it was opened
 // by reaches it. Deleted, its inode goes to the next new file (at once on
-// ext4), which is a stranger: neither refused as the input or an output
-// file nor appended to as one. Closed but still there, the input stays
-// refused to writefile.
+// ext4), under another name or under its own, made by another program or by
+// the run's own open: that file is a stranger, neither refused as the input
+// nor taken for the output file, nor cut back. Closed but still there, the
+// input stays refused to writefile.
 TEST_F(Files, AFileGoneLeavesNoIdentityBehind) {
-    const std::string in = dir.write("in.pgn", "games");
-    int input = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(input, 0);
-    EXPECT_EQ(files.enterInput(input, in), nullptr);
-    ::close(input);
-    files.releaseInput();
-    EXPECT_EQ(streamVerdict(in, true), "same file as the PGN input");
-
     const char* refusal = nullptr;
-    dir.write("out.pgn", "kept\n");
-    RunFile* out = files.openOutput(dir / "out.pgn", true, false, refusal);
-    ASSERT_NE(out, nullptr);
-    ASSERT_TRUE(files.releaseOutput(*out));
+    const auto enterInput = [&](const std::string& name) {
+        int input = ::open(dir.write(name, "games").c_str(), O_RDONLY | O_CLOEXEC);
+        const bool entered = input >= 0 && files.enterInput(input, dir / name) == nullptr;
+        ::close(input);
+        files.releaseInput();
+        return entered;
+    };
+    // An output file that held "kept\n" before the run appended "games\n".
+    const auto writeOutput = [&](const std::string& name) {
+        dir.write(name, "kept\n");
+        RunFile* file = files.openOutput(dir / name, true, false, refusal);
+        if (file == nullptr || ::write(file->fd.load(), "games\n", 6) != 6) return false;
+        file->dirty.store(true);
+        return files.releaseOutput(*file);
+    };
+    // The output file `name` opened for appending: "" when it keeps all it
+    // holds should the run fail.
+    const auto appendTo = [&](const std::string& name) {
+        RunFile* file = files.openOutput(dir / name, true, false, refusal);
+        if (file == nullptr) return std::string(refusal != nullptr ? refusal : std::strerror(errno));
+        const off_t kept = file->kept.load();
+        files.releaseOutput(*file);
+        return kept == static_cast<off_t>(readFile(dir / name).size()) ? "" : "keeps " + std::to_string(kept) + " bytes";
+    };
+    ASSERT_TRUE(enterInput("in.pgn"));
+    EXPECT_EQ(streamVerdict(dir / "in.pgn", true), "same file as the PGN input");
 
-    // Each gone file, and a new one holding "new" made at once under
-    // another name, which then takes the gone file's inode.
     const struct {
-        std::string gone, made;
-        std::function<std::string()> use;  // what the table makes of the new file: "" for as new
+        const char* label;
+        std::function<bool()> before;  // the run's use of the file it then loses
+        std::string gone, made;        // made by another program with "new\n"; none: by the run
+        std::function<std::string()> use;  // "" when the new file is taken as new
+        std::string left;
     } cases[] = {
-        {in, "w.txt", [&] { return streamVerdict(dir / "w.txt", true); }},
-        {dir / "out.pgn", "next.pgn",
+        {"input, writefile of another name", [&] { return true; }, "in.pgn", "w.txt",
+         [&] { return streamVerdict(dir / "w.txt", true); }, "new\n"},
+        {"input, writefile of its name", [&] { return enterInput("in2.pgn"); }, "in2.pgn", "",
+         [&] { return streamVerdict(dir / "in2.pgn", true); }, ""},
+        {"output, another name", [&] { return writeOutput("out.pgn"); }, "out.pgn", "next.pgn",
+         [&] { return appendTo("next.pgn"); }, "new\n"},
+        {"output, its name", [&] { return writeOutput("out2.pgn"); }, "out2.pgn", "",
+         [&] { return appendTo("out2.pgn"); }, ""},
+        {"output, cut back", [&] { return writeOutput("cut.pgn"); }, "cut.pgn", "cut.pgn",
          [&] {
-             RunFile* file = files.openOutput(dir / "next.pgn", true, false, refusal);
-             if (file == nullptr) return std::string(refusal != nullptr ? refusal : std::strerror(errno));
-             const off_t kept = file->kept.load();
-             return files.releaseOutput(*file) && kept == 4 ? std::string() : "kept " + std::to_string(kept);
-         }},
+             files.cutBack();
+             return std::string();
+         },
+         "new\n"},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(::unlink(c.gone.c_str()), 0);
-        dir.write(c.made, "new\n");
-        EXPECT_EQ(c.use(), "") << c.made;
-        EXPECT_EQ(readFile(dir / c.made), "new\n") << c.made;
+        ASSERT_TRUE(c.before()) << c.label;
+        ASSERT_EQ(::unlink((dir / c.gone).c_str()), 0) << c.label;
+        const std::string made = c.made.empty() ? c.gone : c.made;
+        if (!c.made.empty()) dir.write(c.made, "new\n");
+        EXPECT_EQ(c.use(), "") << c.label;
+        EXPECT_EQ(readFile(dir / made), c.left) << c.label;
     }
 }
 
