@@ -217,7 +217,7 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
         refusal = verdict.reason;
         return nullptr;
     }
-    if (verdict.action == Verdict::Share && known != nullptr && known->fd.load() >= 0) return shareOutput(*known);
+    if (verdict.action == Verdict::Share && known != nullptr && known->fd.load() >= 0) return shareOutput(*known, name);
     // A file this run wrote, which the cache has closed since, is never
     // emptied a second time; nor is another file put at a name it wrote.
     const bool nameOpenedBefore = outputNames_.contains(name);
@@ -232,7 +232,7 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     verdict = decideDescriptor(fd, OutputUse, known, status);
     if (verdict.action == Verdict::Refuse || (verdict.action == Verdict::Share && known->fd.load() >= 0)) {
         ::close(fd);
-        if (verdict.action == Verdict::Share) return shareOutput(*known);
+        if (verdict.action == Verdict::Share) return shareOutput(*known, name);
         refusal = verdict.reason;
         return nullptr;
     }
@@ -253,7 +253,8 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     return file;
 }
 
-RunFile* RunFiles::shareOutput(RunFile& file) {
+RunFile* RunFiles::shareOutput(RunFile& file, const std::string& name) {
+    outputNames_.insert(name);
     file.uses.fetch_or(OutputUse);
     ++file.users_;
     return &file;

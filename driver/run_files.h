@@ -203,11 +203,11 @@ public:
     // text to standard error from then on.
     int write(RunFile& file, iovec* pieces, std::size_t count);
     // Console text: to standard output, or to standard error once standard
-    // output has failed or when it is the PGN input; nowhere when neither
-    // can take it.
+    // output has failed, when it cannot be written or when it is the PGN
+    // input; nowhere when neither can take it.
     void writeConsole(std::string_view text);
     // A progress or match mark to standard error, unless games go to its
-    // file (regular or pipe), where a mark would land among them.
+    // file (regular, pipe or socket), where a mark would land among them.
     void writeMark(std::string_view mark);
     // Console text written beside standard output's and standard error's
     // writers; held by a game writer for the file of a standard stream so
@@ -248,8 +248,9 @@ private:
     Verdict decideName(const std::string& name, unsigned use, RunFile*& known);
     // Whether the marks are left out (see writeMark). Any thread may ask.
     bool marksLeftOut() const;
-    // Under mutex_: one more output name writes through `file`'s descriptor.
-    RunFile* shareOutput(RunFile& file);
+    // Under mutex_: one more output name, `name`, writes through `file`'s
+    // descriptor.
+    RunFile* shareOutput(RunFile& file, const std::string& name);
     void clear();
 
     mutable std::mutex mutex_;
