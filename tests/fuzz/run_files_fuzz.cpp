@@ -8,24 +8,31 @@
 // input, as a shell would, and standard input may be closed, so that the
 // table's own descriptors would land on 0.
 //
-// After every operation each regular file of the world (also one whose name
-// has been taken away since: the fuzzer holds a descriptor on it) must hold
-// what the model says, and no file may have appeared that no open created.
-// That catches a refused open that emptied or created a file, an input or
-// standard stream's file written through another name, a file emptied twice,
-// a cut that missed a file or reached another one by its name, and a write
-// at a wrong offset after a cut. The verdicts themselves follow the model's
-// own table of uses: a refusal must name a use the file has, an open that no
-// use forbids must succeed (unless the name cannot be opened at all), two
-// names of one output file share one entry, and no descriptor the table
-// gives out is 0, 1 or 2.
+// After every operation each regular file of the world must hold what the
+// model says, while a name reaches it or a descriptor holds it (the run's,
+// or one the table holds), and no file may have appeared that no open
+// created. That catches a refused open that emptied or created a file, an
+// input or standard stream's file written through another name, a file
+// emptied twice, a cut that missed a file or reached another one by its
+// name, and a write at a wrong offset after a cut. The verdicts themselves
+// follow the model's own table of uses: a refusal must name a use the file
+// has, an open that no use forbids must succeed (unless the name cannot be
+// opened at all), two names of one output file share one entry, and no
+// descriptor the table gives out is 0, 1 or 2.
 //
 // Another program may put a file or a FIFO at a name, or take the name away,
-// while the run goes on. No open may wait: the fuzzer holds a reader and a
-// writer on every FIFO, except on those put at names while a discard runs,
-// when a cut that opens one by an old name would wait for ever; a watchdog
-// then reports it. Sanitizer reports go to the fuzzer's own standard error,
-// which a fault puts back before it aborts, with the operations of the input.
+// while the run goes on. A file deleted so, with nothing holding it, is let
+// go of: on a file system that hands a freed inode to the next new file at
+// once (ext4), a file put at a name or made by the run's own open then has
+// the deleted file's identity. The model knows a file by identity only while
+// the run holds it or the name the run first opened it by still reaches that
+// same file, so a file with a deleted file's inode is a stranger to it: not
+// refused, shared, appended to or cut back for the file that is gone. No
+// open may wait: the fuzzer holds a reader and a writer on every FIFO,
+// except on those put at names while a discard runs, when a cut that opens
+// one by an old name would wait for ever; a watchdog then reports it.
+// Sanitizer reports go to the fuzzer's own standard error, which a fault
+// puts back before it aborts, with the operations of the input.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -48,6 +55,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -81,10 +89,8 @@ constexpr std::pair<const char*, const char*> firstFiles[] = {
     {"sub/d", "delta delta delta\n"},
 };
 
-// The fuzzer holds a descriptor on every file an input makes, so that no
-// inode is reused while the input runs: these bound how many there are.
-constexpr int maxReplacements = 12;
-constexpr std::size_t maxHeldNames = 32;
+// Each FIFO put at a name holds a reader and a writer for the whole input.
+constexpr std::size_t maxPutFifos = 12;
 
 int ownStandard[3] = {-1, -1, -1};
 std::string trace;  // the operations of the current input
@@ -221,6 +227,7 @@ enum : unsigned {
     Output = 8,
     Stream = 16,
     Read = 32,  // a new use only: a readfile file is never entered
+    Query = 64,
 };
 constexpr unsigned standardUses = StdOut | StdErr;
 
@@ -230,11 +237,13 @@ unsigned forbidding(unsigned use, FileKind kind) {
     case Input:
         return standardUses;
     case Output:
-        return Input | Stream;
+        return Input | Query | Stream;
     case Stream:
-        return Input | standardUses | Output;
+        return Input | Query | standardUses | Output;
     case Read:
-        return (kind == FileKind::Pipe ? Input : 0u) | standardUses | Output;
+        // A read of a pipe the run writes would wait for ever, one of the
+        // input would take its games.
+        return (kind == FileKind::Pipe ? Input | Stream : 0u) | standardUses | Output;
     default:
         return 0;
     }
@@ -248,6 +257,7 @@ void checkReason(const char* reason, unsigned forbidden) {
         {"same file as standard error", StdErr},
         {"same file as an output file", Output},
         {"same file as one written by 'writefile'", Stream},
+        {"same file as the query file", Query},
     };
     for (const auto& [text, use] : reasons)
         if (std::strcmp(reason, text) == 0)
@@ -261,9 +271,16 @@ struct Known {
     unsigned uses = 0;
     RunFile* file = nullptr;  // the table's entry, once an output open gave it
     int users = 0;            // output names held
+    bool inputOpen = false;   // the PGN input, not closed yet
     bool dirty = false;       // written past `kept`
     off_t kept = 0;
-    std::string path;  // the name the table opened it by, to cut it once closed
+    // The name the table first opened it by: the entry stands by it once
+    // the run holds no descriptor on the file, and a cut opens it by it.
+    std::string path;
+    int serial = 0;  // of the regular file the run used (Content::serial)
+
+    // Whether the run holds a descriptor on the file.
+    bool held() const { return users > 0 || inputOpen || (uses & (standardUses | Stream)) != 0; }
 };
 
 // A FIFO put at a name of the world. The fuzzer holds a reader and a writer
@@ -278,10 +295,14 @@ int reopenReader(int writer) {
     return ::open(("/proc/self/fd/" + std::to_string(writer)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
-// A regular file of the world and what it must hold.
+// A regular file of the world and what it must hold, read through a
+// descriptor of the fuzzer's own for as long as a name reaches the file or
+// another descriptor holds it. `serial` tells the file from a later one that
+// takes its inode.
 struct Content {
     int fd;
     std::string text;
+    int serial;
 };
 
 struct HeldName {
@@ -303,6 +324,8 @@ enum Operation : unsigned {
     WriteMark,
     Replace,
     NewRun,
+    CloseInput,
+    EnterQuery,
     operationCount,
 };
 
@@ -329,6 +352,7 @@ public:
     Program& operator=(const Program&) = delete;
     ~Program() {
         if (input_ >= 0) ::close(input_);
+        for (const int fd : streams_) ::close(fd);
         for (const auto& [identity, content] : contents_) ::close(content.fd);
         for (const PutFifo& fifo : fifos_) {
             ::close(fifo.reader);
@@ -379,6 +403,12 @@ public:
             case Replace:
                 replace();
                 break;
+            case CloseInput:
+                closeInput();
+                break;
+            case EnterQuery:
+                enterQuery();
+                break;
             case NewRun:
             case operationCount:
                 newRun();
@@ -405,7 +435,40 @@ private:
         const Seen seen = lookDescriptor(fd);
         check(seen.kind == FileKind::Regular, "tracked file is not regular");
         check(contents_.count(seen.identity) == 0, "a new file has the identity of a known one");
-        contents_[seen.identity] = Content{fd, expected};
+        if (forgotten_.erase(seen.identity) != 0)
+            note("(%s has the inode of a deleted file)", path.substr(world.dir.size() + 1).c_str());
+        contents_[seen.identity] = Content{fd, expected, ++serials_};
+    }
+
+    // Lets go of the files that no name reaches and no other descriptor of
+    // the process holds: nothing is checked of them any more, and the file
+    // system may hand their inodes to the next new files at once, as the
+    // run may meet them.
+    void forgetDeleted() {
+        std::set<FileIdentity> held;
+        DIR* descriptors = ::opendir("/proc/self/fd");
+        if (descriptors == nullptr) fault("the descriptors cannot be listed");
+        std::set<int> own;
+        for (const auto& [identity, content] : contents_) own.insert(content.fd);
+        while (const dirent* found = ::readdir(descriptors)) {
+            struct stat status;
+            const int fd = std::atoi(found->d_name);
+            if (found->d_name[0] != '.' && fd != ::dirfd(descriptors) && own.count(fd) == 0 &&
+                ::fstat(fd, &status) == 0)
+                held.insert(FileIdentity{status.st_dev, status.st_ino});
+        }
+        ::closedir(descriptors);
+        for (auto content = contents_.begin(); content != contents_.end();) {
+            struct stat status;
+            if (::fstat(content->second.fd, &status) != 0) fault("fstat failed");
+            if (status.st_nlink > 0 || held.count(content->first) != 0) {
+                ++content;
+                continue;
+            }
+            ::close(content->second.fd);
+            forgotten_.insert(content->first);
+            content = contents_.erase(content);
+        }
     }
 
     void trackWorld() {
@@ -460,6 +523,8 @@ private:
     void startRun() {
         known_.clear();
         held_.clear();
+        outputNames_.clear();
+        droppedDirty_ = 0;
         state_ = GuardState::Clean;
         outputFailed_ = false;
         runRefused_ = false;
@@ -467,14 +532,11 @@ private:
         const Seen error = lookDescriptor(STDERR_FILENO);
         standardOutput_ = out.identity;
         standardError_ = error.identity;
-        Known& outKnown = known_[out.identity];
-        outKnown.kind = out.kind;
+        Known& outKnown = entryOf(out, "");
         outKnown.uses |= StdOut;
         outKnown.file = files_.standardOutput();
         check(outKnown.file != nullptr && outKnown.file->identity == out.identity, "standard output not entered");
-        Known& errorKnown = known_[error.identity];
-        errorKnown.kind = error.kind;
-        errorKnown.uses |= StdErr;
+        entryOf(error, "").uses |= StdErr;
         enterInput();
     }
 
@@ -490,24 +552,93 @@ private:
             return;
         }
         note("input %s", name);
-        const auto found = known_.find(seen.identity);
-        const unsigned forbidden = found != known_.end() ? found->second.uses & forbidding(Input, seen.kind) : 0;
+        const Known* known = find(seen);
+        const unsigned forbidden = known != nullptr ? known->uses & forbidding(Input, seen.kind) : 0;
         const char* refusal = files_.enterInput(fd, world.path(name));
         input_ = fd;
         check(fd > STDERR_FILENO, "the input was left on a standard descriptor");
         check((refusal != nullptr) == (forbidden != 0), refusal != nullptr ? "an input refused that may be read"
                                                                            : "an input on a standard stream's file");
         if (refusal != nullptr) checkReason(refusal, forbidden);
-        Known& entry = known_[seen.identity];
-        entry.kind = seen.kind;
+        Known& entry = entryOf(seen, world.path(name));
         entry.uses |= Input;
+        entry.inputOpen = true;
         runRefused_ = refusal != nullptr;
     }
 
+    // The run is done reading its input: the table keeps the file only while
+    // the name it was opened by reaches it.
+    void closeInput() {
+        if (input_ < 0) return;
+        note("close the input");
+        ::close(input_);
+        input_ = -1;
+        files_.releaseInput();
+        for (auto& [identity, entry] : known_) entry.inputOpen = false;
+    }
+
+    // A query file is read, entered and closed: no output or writefile file
+    // may be on it from then on.
+    void enterQuery() {
+        const char* shortName = names[next() % fileNameCount];
+        const std::string name = world.path(shortName);
+        const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        note("query file %s", shortName);
+        const Seen seen = lookDescriptor(fd);
+        files_.enterQueryFile(fd, name);
+        ::close(fd);
+        entryOf(seen, name).uses |= Query;
+    }
+
+    // Whether the name the file of `entry` was first opened by still
+    // reaches that file: not another one put at the name since, though it
+    // took the inode.
+    bool stillNamed(const FileIdentity& identity, const Known& entry) const {
+        if (entry.path.empty()) return false;
+        const Seen seen = look(entry.path);
+        if (!seen.exists || seen.identity != identity || seen.kind != entry.kind) return false;
+        if (entry.kind != FileKind::Regular) return true;
+        const auto content = contents_.find(identity);
+        return content != contents_.end() && content->second.serial == entry.serial;
+    }
+
+    // The entry of the file `seen` reaches, as the table must know it: while
+    // the run holds the file or the name it was first opened by reaches it.
+    // Otherwise the entry is dropped: the file the run used is gone, and one
+    // with its inode is a stranger.
     Known* find(const Seen& seen) {
         if (!seen.exists) return nullptr;
         const auto found = known_.find(seen.identity);
-        return found != known_.end() ? &found->second : nullptr;
+        if (found == known_.end()) return nullptr;
+        if (found->second.held() || stillNamed(seen.identity, found->second)) return &found->second;
+        drop(found);
+        return nullptr;
+    }
+
+    // A dropped entry is never cut back; written past its kept length, it
+    // keeps the guard's state written all the same (the discard finds
+    // nothing to cut).
+    void drop(std::map<FileIdentity, Known>::iterator entry) {
+        if (entry->second.dirty) ++droppedDirty_;
+        known_.erase(entry);
+    }
+
+    // A new entry for the file `seen` reaches, first opened by `path`; the
+    // entry of a file gone whose inode it took is dropped.
+    Known& enter(const Seen& seen, const std::string& path) {
+        const auto stale = known_.find(seen.identity);
+        if (stale != known_.end()) drop(stale);
+        Known& entry = known_[seen.identity];
+        entry.kind = seen.kind;
+        entry.path = path;
+        if (seen.kind == FileKind::Regular) entry.serial = contents_.at(seen.identity).serial;
+        return entry;
+    }
+
+    Known& entryOf(const Seen& seen, const std::string& path) {
+        Known* known = find(seen);
+        return known != nullptr ? *known : enter(seen, path);
     }
 
     // After an open that made `path`: the new file, empty.
@@ -526,16 +657,18 @@ private:
         const bool standard = std::strcmp(names[index], "stdout") == 0;
         const std::string name = standard ? "stdout" : world.path(names[index]);
         note("openOutput %s%s%s", names[index], append ? " append" : "", noclobber ? " noclobber" : "");
-        if (held_.size() >= maxHeldNames) return;
         Seen seen = standard ? lookDescriptor(STDOUT_FILENO) : look(name);
         Known* known = find(seen);
         const unsigned forbidden = known != nullptr ? known->uses & forbidding(Output, seen.kind) : 0;
         const bool open = known != nullptr && (known->users > 0 || (known->uses & standardUses) != 0);
         const bool shared = forbidden == 0 && open && (known->uses & (standardUses | Output)) != 0;
-        const bool reopened = forbidden == 0 && !shared && known != nullptr && (known->uses & Output) != 0;
+        // A name opened before is appended to whatever file it reaches now,
+        // and so is a file known as an output file under another name.
+        const bool reopened = forbidden == 0 && !shared &&
+                              (outputNames_.count(name) != 0 || (known != nullptr && (known->uses & Output) != 0));
         const bool exclusive = noclobber && !append && !shared && !reopened;
         bool fails = false;
-        if (forbidden == 0 && !shared && !reopened)
+        if (forbidden == 0 && !shared)
             fails = seen.exists ? seen.directory || exclusive : !creatable(name) || (exclusive && seen.nameExists);
 
         const char* refusal = nullptr;
@@ -550,22 +683,19 @@ private:
         if (!seen.exists) seen = created(name);
         check(file->identity == seen.identity, "an output file is another file than its name reaches");
         check(file->kind == seen.kind, "an output file of the wrong kind");
-        Known& entry = known_[seen.identity];
+        Known& entry = known != nullptr ? *known : enter(seen, name);
         if (entry.file == nullptr)
             entry.file = file;
         else
             check(file == entry.file, "two opens of one output file gave two entries");
-        if (!shared && !reopened && seen.kind == FileKind::Regular) {
+        if (known == nullptr && seen.kind == FileKind::Regular) {
             Content& content = contents_.at(seen.identity);
-            if (!append) content.text.clear();
+            if (!append && !reopened) content.text.clear();
             entry.kept = static_cast<off_t>(content.text.size());
-        }
-        if (known == nullptr) {
-            entry.kind = seen.kind;
-            entry.path = name;
         }
         entry.uses |= Output;
         ++entry.users;
+        outputNames_.insert(name);
         if ((entry.uses & standardUses) == 0) check(file->fd.load() > STDERR_FILENO, "an output descriptor 0, 1 or 2");
         held_.push_back(HeldName{names[index], file, seen.identity});
     }
@@ -590,7 +720,7 @@ private:
         const std::string name = world.path(shortName);
         note("openStream %s%s", shortName, append ? " append" : "");
         Seen seen = look(name);
-        const Known* known = find(seen);
+        Known* known = find(seen);
         const unsigned forbidden = known != nullptr ? known->uses & forbidding(Stream, seen.kind) : 0;
         const bool fails = forbidden == 0 && (seen.exists ? seen.directory : !creatable(name));
         const char* refusal = nullptr;
@@ -604,11 +734,10 @@ private:
         check(fd > STDERR_FILENO, fd < 0 ? "a writefile file failed to open" : "a writefile descriptor 0, 1 or 2");
         if (!seen.exists) seen = created(name);
         check(lookDescriptor(fd).identity == seen.identity, "a writefile file is another file than its name reaches");
-        ::close(fd);
+        // The filter holds its stream until the run ends.
+        streams_.push_back(fd);
         if (!append && seen.kind == FileKind::Regular) contents_.at(seen.identity).text.clear();
-        Known& entry = known_[seen.identity];
-        entry.kind = seen.kind;
-        entry.uses |= Stream;
+        (known != nullptr ? *known : enter(seen, name)).uses |= Stream;
     }
 
     void openForReading() {
@@ -643,7 +772,7 @@ private:
     bool anyDirty() const {
         for (const auto& [identity, entry] : known_)
             if (entry.dirty) return true;
-        return false;
+        return droppedDirty_ > 0;
     }
 
     void settleState() {
@@ -725,18 +854,19 @@ private:
         settleState();
     }
 
-    // The table can cut a file it has open, or one whose name still reaches it.
-    bool cuttable(const FileIdentity& identity, const Known& entry) const {
-        if (entry.users > 0 || (entry.uses & standardUses) != 0) return true;
-        const Seen seen = look(entry.path);
-        return seen.exists && seen.identity == identity;
+    // The file the run wrote, when the table can still cut it: it has it
+    // open, or the name it opened it by still reaches it.
+    Content* cuttable(const FileIdentity& identity, const Known& entry) {
+        if (entry.users == 0 && (entry.uses & standardUses) == 0 && !stillNamed(identity, entry)) return nullptr;
+        return &contents_.at(identity);
     }
 
     void discardModel() {
         if (state_ != GuardState::Clean && state_ != GuardState::Written) return;
         for (auto& [identity, entry] : known_)
-            if (entry.dirty && entry.kind == FileKind::Regular && cuttable(identity, entry))
-                contents_.at(identity).text.resize(static_cast<std::size_t>(entry.kept));
+            if (entry.dirty && entry.kind == FileKind::Regular)
+                if (Content* content = cuttable(identity, entry))
+                    content->text.resize(static_cast<std::size_t>(entry.kept));
         state_ = GuardState::Discarded;
     }
 
@@ -823,10 +953,10 @@ private:
         const bool takeAway = (choice & 128) != 0;
         const bool fifo = !takeAway && (choice & 64) != 0;
         note("%s %s", takeAway ? "take away" : fifo ? "put a FIFO at" : "put anew", name);
-        if (replacements_ >= maxReplacements) return;
-        ++replacements_;
         const std::string path = world.path(name);
+        if (fifo && fifos_.size() >= maxPutFifos) return;
         ::unlink(path.c_str());
+        forgetDeleted();
         if (takeAway) return;
         if (fifo) {
             if (::mkfifo(path.c_str(), 0600) != 0) fault("a FIFO cannot be put at a name");
@@ -854,6 +984,8 @@ private:
         verify();
         if (input_ >= 0) ::close(input_);
         input_ = -1;
+        for (const int fd : streams_) ::close(fd);
+        streams_.clear();
         files_.begin();
         guard_.begin();
         startRun();
@@ -869,6 +1001,7 @@ private:
 
     // What the world holds against the model.
     void verify() {
+        forgetDeleted();
         drain();
         check(piped_ == pipeBytes_, "the FIFOs took other text than was written to them");
         piped_ = pipeBytes_ = 0;
@@ -918,6 +1051,7 @@ private:
     OutputGuard guard_{files_};
 
     std::map<FileIdentity, Content> contents_;
+    std::set<FileIdentity> forgotten_;  // of deleted files, for the trace
     std::map<FileIdentity, Known> known_;
     std::vector<HeldName> held_;
     FileIdentity standardOutput_;
@@ -926,10 +1060,13 @@ private:
     bool outputFailed_ = false;  // a write to standard output failed
     bool runRefused_ = false;
     int input_ = -1;
+    std::vector<int> streams_;           // the descriptors of writefile, held for the run
+    std::set<std::string> outputNames_;  // the names opened as output files in the run
+    int droppedDirty_ = 0;               // entries dropped while written past their kept length
     std::vector<PutFifo> fifos_;
     std::size_t pipeBytes_ = 0;  // written to FIFOs since the last look
     std::size_t piped_ = 0;      // read from them since then
-    int replacements_ = 0;
+    int serials_ = 0;
     int texts_ = 0;
 };
 
