@@ -1,7 +1,7 @@
 // Files for the driver tests: a fresh directory under the system's temporary
 // directory, removed with everything in it when the object goes, reading
-// a whole file, looking for a text in a program's output, and the games of
-// an output file, also where console text follows them.
+// a whole file or its first games, looking for a text in a program's output,
+// and the games of an output file, also where console text follows them.
 #pragma once
 
 #include <cstdlib>
@@ -55,6 +55,14 @@ inline std::vector<std::string> printedGameTexts(const std::string& text) {
         }
     }
     return games;
+}
+
+// The first `count` games of the PGN file `path`, a smaller fixture.
+inline std::string firstGames(const std::string& path, std::size_t count) {
+    const std::string games = readFile(path);
+    std::size_t end = 0;
+    for (std::size_t game = 0; game < count && end != std::string::npos; ++game) end = games.find("\n[Event ", end + 1);
+    return games.substr(0, end);
 }
 
 class TempDir {

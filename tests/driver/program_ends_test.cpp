@@ -36,10 +36,7 @@ using testing::readFile;
 
 // The first `count` games of tests/data/tcec400.pgn.
 std::string firstGames(std::size_t count) {
-    const std::string games = readFile(std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn");
-    std::size_t end = 0;
-    for (std::size_t game = 0; game < count && end != std::string::npos; ++game) end = games.find("\n[Event ", end + 1);
-    return games.substr(0, end);
+    return testing::firstGames(std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn", count);
 }
 
 // The commandpipe filter that runs the shell script `script` with

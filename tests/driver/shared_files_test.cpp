@@ -8,15 +8,11 @@
 // error on one file, opened twice, keep the console text whole.
 //
 // The test chooses the child's descriptors 0, 1 and 2, each a descriptor of
-// its own or closed; every run is bounded by a file-size limit and killed
-// should it still run at a deadline.
+// its own or closed (tests/driver/chosen_descriptors.h).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -24,23 +20,30 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "tests/driver/args.h"
+#include "tests/driver/chosen_descriptors.h"
 #include "tests/driver/files.h"
-#include "tests/driver/run_program.h"
 
 namespace orvanta::zol {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::Args;
+using testing::closed;
 using testing::contains;
+using testing::Descriptors;
+using testing::finish;
+using testing::gamesSorted;
 using testing::operator+;
 using testing::readFile;
+using testing::run;
+using testing::Setting;
+using testing::start;
+using testing::streams;
+using testing::withoutTimes;
 
 const std::string banner = "Dravi version 1.0.6\n";
 const std::string dataDir = std::string(DRAVI_SOURCE_DIR) + "/tests/data/";
@@ -50,85 +53,6 @@ const Args threadSettings[] = {{"-s"}, {"--threads", "2"}};
 // request it answers.
 const std::string answering = "while read l; do echo PROGRAM-STDERR >&2; echo ok; done";
 const std::string askingProgram = "commandpipe(\"sh\" \"-c\" \"" + answering + "\" \"x\") == \"ok\"";
-
-// Descriptors the test opens for a child's standard descriptors, closed
-// when the object goes. All are close-on-exec: the child keeps only those
-// put on its standard descriptors.
-class Descriptors {
-public:
-    Descriptors() = default;
-    Descriptors(const Descriptors&) = delete;
-    Descriptors& operator=(const Descriptors&) = delete;
-    ~Descriptors() {
-        for (const int fd : fds_) ::close(fd);
-    }
-
-    int open(const std::string& path, int flags) { return keep(::open(path.c_str(), flags | O_CLOEXEC, 0644)); }
-    int create(const std::string& path) { return open(path, O_WRONLY | O_CREAT | O_TRUNC); }
-    int null(int flags = O_WRONLY) { return open("/dev/null", flags); }
-    // The read and the write end of a new pipe.
-    std::pair<int, int> pipe() {
-        int ends[2] = {-1, -1};
-        if (::pipe2(ends, O_CLOEXEC) != 0) return {-1, -1};
-        return {keep(ends[0]), keep(ends[1])};
-    }
-    // Closes one of them before the others go.
-    void close(int fd) {
-        if (std::erase(fds_, fd) > 0) ::close(fd);
-    }
-
-private:
-    int keep(int fd) {
-        if (fd >= 0) fds_.push_back(fd);
-        return fd;
-    }
-    std::vector<int> fds_;
-};
-
-constexpr int closed = -1;
-
-// What a run starts with: on its descriptors 0, 1 and 2 a descriptor of the
-// test or nothing, and the size its files may reach.
-struct Setting {
-    std::array<int, 3> standard;
-    rlim_t sizeLimit = rlim_t{16} << 20;
-};
-
-// Standard input on /dev/null, and standard output and error on `out` and `err`.
-Setting streams(Descriptors& fds, int out, int err) { return {{fds.null(O_RDONLY), out, err}}; }
-
-bool takeSetting(const void* argument) {
-    const Setting& setting = *static_cast<const Setting*>(argument);
-    for (int fd = 0; fd < 3; ++fd) {
-        const int from = setting.standard[static_cast<std::size_t>(fd)];
-        if (from == closed ? ::close(fd) != 0 && errno != EBADF : ::dup2(from, fd) != fd) return false;
-    }
-    const rlimit size{setting.sizeLimit, setting.sizeLimit};
-    return ::setrlimit(RLIMIT_FSIZE, &size) == 0;
-}
-
-// A run that waits for ever, for its own output as its input, is stopped here.
-constexpr auto deadline = std::chrono::seconds(20);
-
-// Starts dravi with `args` in `directory`; the child's process id. The
-// test's descriptors may go as soon as it has started.
-pid_t start(const Args& args, const fs::path& directory, const Setting& setting) {
-    return testing::startQuietProgram(args, directory.string(), takeSetting, &setting);
-}
-
-// The exit status of the started child; -1 when it died of a signal or was
-// killed at the deadline.
-int finish(pid_t child) { return testing::exitWithin(child, deadline); }
-
-int run(const Args& args, const fs::path& directory, const Setting& setting) {
-    return finish(start(args, directory, setting));
-}
-
-// The summary's elapsed time and rates vary from run to run.
-std::string withoutTimes(const std::string& text) {
-    static const std::regex times(" in [0-9.e+-]+ seconds using [0-9]+ threads? \\([0-9]+ g/s, [0-9]+ p/s\\)");
-    return std::regex_replace(text, times, "");
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -143,18 +67,6 @@ std::vector<std::string> linesOf(const std::string& text) {
 // Whether `line`, its newline included, is a whole line of `text`.
 bool hasLine(const std::string& text, const std::string& line) {
     return text.starts_with(line) || contains(text, "\n" + line);
-}
-
-// The text with the games in the order of their text, for runs that write
-// games in any order.
-std::string gamesSorted(const std::string& text) {
-    std::vector<std::string> games = testing::gameTexts(text);
-    std::size_t length = 0;
-    for (const std::string& game : games) length += game.size();
-    std::sort(games.begin(), games.end());
-    std::string sorted = text.substr(0, text.size() - length);
-    for (const std::string& game : games) sorted += game;
-    return sorted;
 }
 
 // The games of the text the program wrote.

@@ -1,0 +1,449 @@
+// Runs that meet the table of their files (driver/run_files.h) where it
+// knows a file by what it was: an input deleted during the run, whose inode
+// the next new file takes; a name the run wrote that another file is put at;
+// a FIFO that writefile writes, read back; standard output and standard
+// error on one stream socket, or open only for reading; and the query file
+// as an output file or a file of writefile.
+//
+// The test chooses the child's standard descriptors
+// (tests/driver/chosen_descriptors.h); every run is bounded by a file-size
+// limit and killed should it still run at a deadline.
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/driver/args.h"
+#include "tests/driver/chosen_descriptors.h"
+#include "tests/driver/files.h"
+
+namespace orvanta::zol {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Args;
+using testing::contains;
+using testing::Descriptors;
+using testing::operator+;
+using testing::readFile;
+using testing::run;
+using testing::streams;
+using testing::withoutTimes;
+
+const std::string banner = "Dravi version 1.0.6\n";
+const std::string dataDir = std::string(DRAVI_SOURCE_DIR) + "/tests/data/";
+const Args threadSettings[] = {{"-s"}, {"--threads", "3"}};
+
+// A commandpipe filter whose program runs the shell command `command` when
+// it starts, then answers every request.
+std::string programThat(const std::string& command) {
+    return "commandpipe(\"sh\" \"-c\" \"" + command + "; while read l; do echo ok; done\" \"x\") == \"ok\"";
+}
+
+// The report of a file filter refused to open `name`.
+std::string filterRefusal(const std::string& filter, const std::string& name, const std::string& reason) {
+    return "failed to open file '" + name + "' for " + (filter == "readfile" ? "reading" : "writing") +
+           " while evaluating '" + filter + "' filter: " + reason + "\n";
+}
+
+// Every file in `directory` by name, with what it holds.
+std::map<std::string, std::string> filesIn(const fs::path& directory) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
+        files[entry.path().filename().string()] = readFile(entry.path());
+    return files;
+}
+
+// What the test's end of a stream socket receives until every other end is
+// closed, or the deadline comes.
+std::string receiveAll(int fd) {
+    std::string text;
+    const auto until = std::chrono::steady_clock::now() + testing::deadline;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = left.count() > 0 ? ::poll(&ready, 1, static_cast<int>(left.count())) : 0;
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) break;
+        char buffer[1 << 16];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+// Reads what there is on `fd`, opened without waiting, and drops it.
+void drain(int fd) {
+    char buffer[4096];
+    while (::read(fd, buffer, sizeof buffer) > 0) {
+    }
+}
+
+// What a run printed with the games of `-o stdout` among it: the text
+// before the first game, the games sorted (a run with workers and --nosort
+// writes them in any order) and the text after the last game.
+struct Printed {
+    std::string before;
+    std::vector<std::string> games;
+    std::string after;
+};
+
+Printed printedParts(const std::string& text) {
+    Printed printed;
+    printed.games = testing::printedGameTexts(text);
+    const std::size_t first = printed.games.empty() ? text.size() : text.find(printed.games.front());
+    std::size_t end = first;
+    for (const std::string& game : printed.games) end += game.size();
+    printed.before = text.substr(0, first);
+    printed.after = withoutTimes(text.substr(std::min(end, text.size())));
+    std::sort(printed.games.begin(), printed.games.end());
+    return printed;
+}
+
+class RunFileRuns : public ::testing::Test {
+protected:
+    void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }
+
+    // Runs dravi with `args` in `directory` below the test's, standard
+    // output and standard error both on <directory>.txt beside it, and
+    // returns the exit status; `printed` gets what the run printed.
+    int runIn(const std::string& directory, const Args& args, std::string& printed) const {
+        Descriptors fds;
+        const int out = fds.create(dir / (directory + ".txt"));
+        const int status = run(args, dir / directory, streams(fds, out, out));
+        printed = readFile(dir / (directory + ".txt"));
+        return status;
+    }
+
+    testing::TempDir dir;
+};
+
+// The input deleted during the run, in zolbegin or at game 5 while it is
+// still being read, leaves no identity behind once the run has closed it:
+// the next new file, which takes its inode, is a file the run does not know,
+// whether it is an output file (the sorted games of per-game names, written
+// after the input is closed) or a file of writefile in zolend. The run writes
+// the files that a run whose input stays writes. A closed input that is
+// still there is still no file of writefile.
+//
+// Only a file system that hands a freed inode to the next new file at once,
+// as ext4 does (the test's temporary directory is on it here), shows a new
+// file taken for the deleted input; elsewhere these runs pass all the same.
+// Another process may take the inode first: on the table that kept every
+// identity, each case failed in 27 to 30 of thirty runs, the test in all.
+TEST_F(RunFileRuns, ADeletedInputLeavesNoIdentity) {
+    struct Case {
+        const char* label;
+        std::string query;  // VICTIM stands for the file the program deletes
+        Args output;
+    };
+    const std::string atStart = "zolbegin { " + programThat("rm -f VICTIM") + " } ";
+    const std::string atGame5 = " or {initial gamenumber == 5 " + programThat("rm -f VICTIM") + " false}";
+    const std::string writefileAtEnd = "zolend { writefile(\"end.txt\" \"E\") } ";
+    const Args perGameNames = {"-o", "o-%T{Result}.pgn"};
+    const Case cases[] = {
+        {"deleted in zolbegin, per-game names", atStart + "check", perGameNames},
+        {"deleted in zolbegin, writefile in zolend", atStart + writefileAtEnd + "check", {"-o", "out.pgn"}},
+        {"deleted at game 5, per-game names", "check" + atGame5, perGameNames},
+        {"deleted at game 5, writefile in zolend", writefileAtEnd + "check" + atGame5, {"-o", "out.pgn"}},
+    };
+    // More than the 64 KiB the run reads at once, so that game 5 is
+    // evaluated before the end of the input is read.
+    const std::string games = testing::firstGames(dataDir + "tcec400.pgn", 100);
+    ASSERT_GT(games.size(), std::size_t{1} << 17);
+    static const std::regex victim("VICTIM");
+    for (const Case& c : cases) {
+        for (const Args& threads : threadSettings) {
+            const std::string label = std::string(c.label) + " " + threads[0];
+            // The same run where the program deletes a file that is not there.
+            std::map<std::string, std::string> expected;
+            for (const std::string deleted : {"absent.pgn", "in.pgn"}) {
+                const std::string name = deleted == "in.pgn" ? "deleted" : "kept";
+                fs::remove_all(dir / name);
+                dir.write(name + "/in.pgn", games);
+                const Args args = threads + Args{"-i", "in.pgn", "--zol", std::regex_replace(c.query, victim, deleted)};
+                std::string printed;
+                const int status = runIn(name, args + c.output, printed);
+                std::map<std::string, std::string> files = filesIn(dir / name);
+                if (deleted == "absent.pgn") {
+                    ASSERT_EQ(status, 0) << label << ", the input kept\n" << printed;
+                    ASSERT_EQ(files.erase("in.pgn"), 1u) << label;
+                    expected = files;
+                    continue;
+                }
+                EXPECT_EQ(status, 0) << label << "\n" << printed;
+                EXPECT_FALSE(files.contains("in.pgn")) << label << ": the input was not deleted";
+                EXPECT_EQ(files.size(), expected.size()) << label;
+                for (const auto& [file, text] : expected) {
+                    if (!files.contains(file))
+                        ADD_FAILURE() << label << ": no " << file;
+                    else
+                        EXPECT_TRUE(files.at(file) == text)
+                            << label << ": " << file << " holds " << files.at(file).size() << " bytes, not "
+                            << text.size();
+                }
+            }
+        }
+    }
+    for (const Args& threads : threadSettings) {
+        const std::string label = "an input kept, writefile of it in zolend " + threads[0];
+        fs::remove_all(dir / "protected");
+        dir.write("protected/in.pgn", games);
+        std::string printed;
+        EXPECT_EQ(runIn("protected",
+                        threads + Args{"-i", "in.pgn", "-o", "out.pgn", "--zol",
+                                       "zolend { writefile(\"in.pgn\" \"E\") } check"},
+                        printed),
+                  1)
+            << label << "\n" << printed;
+        EXPECT_TRUE(contains(printed, filterRefusal("writefile", "in.pgn", "same file as the PGN input")))
+            << label << "\n" << printed;
+        EXPECT_TRUE(readFile(dir / "protected/in.pgn") == games) << label;
+    }
+}
+
+// Games that alternate between a.pgn and b.pgn by their Out tag, through
+// one open output file at a time: at game 4, with b.pgn open and a.pgn
+// closed, a program puts a file at a name of game 5. A name the run has
+// written is appended to, whatever file is there now, and so is a new name
+// of a file the run writes: neither is emptied.
+TEST_F(RunFileRuns, ANameWrittenBeforeIsAppendedTo) {
+    struct File {
+        std::string before;  // what the file holds before its games
+        std::vector<int> games;
+    };
+    struct Case {
+        const char* label;
+        std::string command;  // what the program of game 4 does
+        std::string fifth;    // the Out tag of game 5
+        std::map<std::string, File> files;  // after the run
+    };
+    const Case cases[] = {
+        {"a new file renamed over a.pgn",
+         "echo NEW >new.tmp; mv new.tmp a.pgn",
+         "a.pgn",
+         {{"a.pgn", {"NEW\n", {5}}}, {"b.pgn", {"", {2, 4, 6}}}}},
+        {"c.pgn, a hard link of a.pgn",
+         "ln a.pgn c.pgn",
+         "c.pgn",
+         {{"a.pgn", {"", {1, 3, 5}}}, {"b.pgn", {"", {2, 4, 6}}}, {"c.pgn", {"", {1, 3, 5}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string pgn;
+        for (int game = 1; game <= 6; ++game) {
+            const std::string out = game == 5 ? c.fifth : game % 2 == 1 ? "a.pgn" : "b.pgn";
+            pgn += "[Event \"G" + std::to_string(game) + "\"]\n[Out \"" + out + "\"]\n[Result \"*\"]\n\n1. e4 e5 *\n\n";
+        }
+        // The games as the run writes them, each in a file of its own: the
+        // same query, its program doing nothing.
+        const auto query = [](const std::string& command) {
+            return "initial gamenumber != 4 or " + programThat(command);
+        };
+        fs::remove_all(dir / "each");
+        dir.write("each/in.pgn", pgn);
+        std::string printed;
+        ASSERT_EQ(runIn("each", {"-s", "-i", "in.pgn", "-o", "%t{Event}.pgn", "--zol", query(":")}, printed), 0)
+            << printed;
+        fs::remove_all(dir / "run");
+        dir.write("run/in.pgn", pgn);
+        EXPECT_EQ(runIn("run",
+                        {"-s", "--nosort", "--maxopenoutputfiles", "1", "-i", "in.pgn", "-o", "%t{Out}", "--zol",
+                         query(c.command)},
+                        printed),
+                  0)
+            << printed;
+        std::map<std::string, std::string> files = filesIn(dir / "run");
+        files.erase("in.pgn");
+        std::map<std::string, std::string> expected;
+        for (const auto& [name, file] : c.files) {
+            expected[name] = file.before;
+            for (const int game : file.games)
+                expected[name] += readFile(dir / ("each/G" + std::to_string(game) + ".pgn"));
+        }
+        EXPECT_EQ(files, expected);
+    }
+}
+
+// readfile of a FIFO that writefile writes is refused under any name that
+// reaches it, and the run ends with the report: the read would wait for
+// ever for the end of the run's own writes. A regular file of writefile
+// stays readable, what was written so far.
+TEST_F(RunFileRuns, AWrittenPipeIsNotReadByReadfile) {
+    struct Case {
+        std::string written;
+        std::string read;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"p", "p", true},
+        {"p", "./p", true},
+        {"./p", "link", true},
+        {"w.txt", "w.txt", false},
+    };
+    dir.write("run/in.pgn", readFile(dataDir + "mini.pgn"));
+    const std::string fifo = dir / "run/p";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("p", dir / "run/link");
+    // A reader of the test's own, so that writefile's open of the FIFO does not wait.
+    Descriptors fds;
+    const int reader = fds.open(fifo, O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    static const std::regex message("Game [0-9]+: move 1\\(wtm\\): x+\n");
+    for (const Case& c : cases) {
+        for (const Args& threads : threadSettings) {
+            const std::string label = "writefile " + c.written + ", readfile " + c.read + " " + threads[0];
+            fs::remove(dir / "run/w.txt");
+            const std::string query =
+                "initial writefile(\"" + c.written + "\" \"x\") message(readfile \"" + c.read + "\")";
+            std::string printed;
+            const int status = runIn("run", threads + Args{"-i", "in.pgn", "-o", "out.pgn", "--zol", query}, printed);
+            drain(reader);
+            if (!c.refused) {
+                EXPECT_EQ(status, 0) << label << "\n" << printed;
+                EXPECT_EQ(std::distance(std::sregex_iterator(printed.begin(), printed.end(), message),
+                                        std::sregex_iterator()),
+                          4)
+                    << label << "\n" << printed;
+                continue;
+            }
+            EXPECT_EQ(status, 1) << label << (status == -1 ? ": killed at the deadline\n" : "\n") << printed;
+            const std::string reason = "same file as one written by 'writefile'";
+            EXPECT_TRUE(contains(printed, filterRefusal("readfile", c.read, reason))) << label << "\n" << printed;
+        }
+    }
+}
+
+// Standard output and standard error on one stream socket, the games going
+// there: as through a pipe, no progress mark ([N] lines) and no match dot
+// lands among the games or before them. The socket's reader gets the text
+// of a run on one regular file, the games in any order.
+TEST_F(RunFileRuns, AStreamSocketTakesNoMarksAmongTheGames) {
+    dir.write("in.pgn", testing::firstGames(dataDir + "tcec400.pgn", 60));
+    static const std::regex markLine("(^|\n)\\[[0-9]+\\]\n");
+    for (const Args& threads : threadSettings) {
+        const std::string label = ::testing::PrintToString(threads);
+        const Args args =
+            threads + Args{"--nosort", "--lineincrement", "10", "-i", "in.pgn", "-o", "stdout", "--zol", "check"};
+        Descriptors fds;
+        const int file = fds.create(dir / "file.txt");
+        ASSERT_EQ(run(args, dir.path(), streams(fds, file, file)), 0) << label;
+        const Printed onFile = printedParts(readFile(dir / "file.txt"));
+        ASSERT_EQ(onFile.before, banner) << label;
+        ASSERT_GT(onFile.games.size(), 50u) << label;
+        const auto [ours, theirs] = fds.socketPair();
+        const pid_t child = testing::start(args, dir.path(), streams(fds, theirs, theirs));
+        fds.close(theirs);
+        const std::string text = receiveAll(ours);
+        EXPECT_EQ(testing::finish(child), 0) << label;
+        std::smatch mark;
+        EXPECT_FALSE(std::regex_search(text, mark, markLine))
+            << label << ": a progress mark after ..."
+            << text.substr(std::max<std::ptrdiff_t>(mark.position(), 200) - 200, 300);
+        const Printed onSocket = printedParts(text);
+        EXPECT_TRUE(onSocket.before == banner)
+            << label << ": before the first game\n" << onSocket.before.substr(0, 200);
+        EXPECT_EQ(onSocket.games.size(), onFile.games.size()) << label;
+        EXPECT_TRUE(onSocket.games == onFile.games) << label << ": the games differ";
+        EXPECT_EQ(onSocket.after, onFile.after) << label;
+    }
+}
+
+// Standard output open only for reading, standard error on the same file
+// opened for writing (`1<f 2>f`): nothing is written through standard
+// output, nor is standard error made one with it, so the console text
+// reaches f through standard error as a run with `>f 2>&1` writes it. Games
+// bound for standard output fail the run, reported in f.
+TEST_F(RunFileRuns, AStandardStreamOpenOnlyForReadingIsNeverWritten) {
+    dir.write("in.pgn", readFile(dataDir + "mini.pgn"));
+    for (const Args& threads : threadSettings) {
+        for (const std::string output : {"out.pgn", "stdout"}) {
+            const std::string label = "-o " + output + " " + threads[0];
+            const Args args = threads + Args{"-i", "in.pgn", "-o", output, "--zol", "check"};
+            Descriptors fds;
+            dir.write("f", "OLD\n");
+            const int readOnly = fds.open(dir / "f", O_RDONLY);
+            const int status = run(args, dir.path(), streams(fds, readOnly, fds.create(dir / "f")));
+            const std::string printed = withoutTimes(readFile(dir / "f"));
+            if (output == "stdout") {
+                EXPECT_EQ(status, 1) << label;
+                EXPECT_EQ(printed, banner + "Failed to open output file 'stdout': Bad file descriptor\n") << label;
+                continue;
+            }
+            const int both = fds.create(dir / "both.txt");
+            ASSERT_EQ(run(args, dir.path(), streams(fds, both, both)), 0) << label;
+            EXPECT_EQ(status, 0) << label << "\n" << printed;
+            EXPECT_EQ(printed, withoutTimes(readFile(dir / "both.txt"))) << label;
+        }
+    }
+}
+
+// The query file is a file the run reads: an output file on it is refused
+// under any name that reaches it, as is writefile of it, and the run ends
+// with the report, the query file as it was. readfile may read it.
+TEST_F(RunFileRuns, TheQueryFileIsNeverWritten) {
+    dir.write("run/in.pgn", readFile(dataDir + "mini.pgn"));
+    dir.write("run/q.zol", "");
+    fs::create_hard_link(dir / "run/q.zol", dir / "run/linked.zol");
+    fs::create_symlink("q.zol", dir / "run/symlinked.zol");
+    fs::create_symlink("q.zol", dir / "run/Here.zol");
+    struct Case {
+        std::string query;      // the text of the query file
+        std::string queryFile;  // the name the run is given
+        Args output;
+        std::string report;  // none when the run succeeds
+    };
+    const std::string reason = "same file as the query file";
+    const auto outputRefusal = [&](const std::string& name) {
+        return "Failed to open output file '" + name + "': " + reason + "\n";
+    };
+    const auto writing = [](const std::string& name) { return "initial writefile(\"" + name + "\" \"W\")\n"; };
+    const std::string reading = "initial and (readfile \"q.zol\") != \"\"\n";
+    const Case cases[] = {
+        {"check\n", "q.zol", {"-o", "q.zol"}, outputRefusal("q.zol")},
+        {"check\n", "q.zol", {"-o", "./q.zol"}, outputRefusal("./q.zol")},
+        {"check\n", "q.zol", {"-o", "linked.zol"}, outputRefusal("linked.zol")},
+        {"check\n", "symlinked.zol", {"-o", "q.zol"}, outputRefusal("q.zol")},
+        {"check\n", "q.zol", {"-o", "%T{Site}.zol"}, outputRefusal("Here.zol")},
+        {writing("q.zol"), "q.zol", {"-o", "out.pgn"}, filterRefusal("writefile", "q.zol", reason)},
+        {writing("symlinked.zol"), "q.zol", {"-o", "out.pgn"}, filterRefusal("writefile", "symlinked.zol", reason)},
+        {reading, "q.zol", {"-o", "out.pgn"}, ""},
+    };
+    for (const Case& c : cases) {
+        for (const Args& threads : threadSettings) {
+            const std::string label = c.query + " " + ::testing::PrintToString(threads + c.output);
+            dir.write("run/q.zol", c.query);
+            fs::remove(dir / "run/out.pgn");
+            std::string printed;
+            const int status = runIn("run", threads + Args{"-i", "in.pgn"} + c.output + Args{c.queryFile}, printed);
+            EXPECT_EQ(readFile(dir / "run/q.zol"), c.query) << label;
+            if (c.report.empty()) {
+                EXPECT_EQ(status, 0) << label << "\n" << printed;
+                EXPECT_TRUE(contains(printed, "\n4 ZOL matches (in 4 games) written to out.pgn\n"))
+                    << label << "\n" << printed;
+                continue;
+            }
+            EXPECT_EQ(status, 1) << label << "\n" << printed;
+            EXPECT_TRUE(contains(printed, c.report)) << label << "\n" << printed;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orvanta::zol
