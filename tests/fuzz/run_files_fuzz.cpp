@@ -186,6 +186,13 @@ struct Seen {
     FileKind kind = FileKind::Other;
 };
 
+// Whether the table's identity of a file and the model's, which leaves out
+// the time of birth (the model tells files on one inode apart by serials),
+// name one device and inode.
+bool sameInode(const FileIdentity& table, const FileIdentity& model) {
+    return table.device == model.device && table.inode == model.inode;
+}
+
 Seen fromStatus(const struct stat& status) {
     Seen seen;
     seen.exists = seen.nameExists = true;
@@ -535,7 +542,7 @@ private:
         Known& outKnown = entryOf(out, "");
         outKnown.uses |= StdOut;
         outKnown.file = files_.standardOutput();
-        check(outKnown.file != nullptr && outKnown.file->identity == out.identity, "standard output not entered");
+        check(outKnown.file != nullptr && sameInode(outKnown.file->identity, out.identity), "standard output not entered");
         entryOf(error, "").uses |= StdErr;
         enterInput();
     }
@@ -681,7 +688,7 @@ private:
         if (fails) return check(file == nullptr, "an output file opened where the open must fail");
         check(file != nullptr, "an output file failed to open");
         if (!seen.exists) seen = created(name);
-        check(file->identity == seen.identity, "an output file is another file than its name reaches");
+        check(sameInode(file->identity, seen.identity), "an output file is another file than its name reaches");
         check(file->kind == seen.kind, "an output file of the wrong kind");
         Known& entry = known != nullptr ? *known : enter(seen, name);
         if (entry.file == nullptr)
