@@ -1,6 +1,6 @@
 // The files of a run. The one place where files are compared by identity.
-// What cutBack reaches is async-signal-safe: atomics, statx, open,
-// ftruncate, lseek and close.
+// What cutBack reaches is async-signal-safe: atomics, statx,
+// name_to_handle_at, memcpy, open, ftruncate, lseek and close.
 
 #include "driver/run_files.h"
 
@@ -11,10 +11,17 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <utility>
 
 namespace orvanta::zol {
+
+// A file's status and its identity.
+struct FileStatus {
+    struct statx status;
+    FileIdentity identity;
+};
 
 namespace {
 
@@ -29,19 +36,42 @@ constexpr const char* sameAsQuery = "same file as the query file";
 constexpr unsigned standardStreamUses = StandardOutputUse | StandardErrorUse;
 
 // What the table asks of a file's status.
-constexpr unsigned statusFields = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_BTIME;
+constexpr unsigned statusFields = STATX_TYPE | STATX_INO | STATX_SIZE;
+
+// The identity of a file of `status`, with the handle `name_to_handle_at`
+// gives of `name` from `directory` (where the file system gives one).
+FileIdentity identityOf(const struct statx& status, int directory, const char* name, int flags) {
+    FileIdentity identity{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino};
+    alignas(file_handle) unsigned char storage[sizeof(file_handle) + FileIdentity::maxHandleBytes];
+    auto* handle = reinterpret_cast<file_handle*>(storage);
+    handle->handle_bytes = FileIdentity::maxHandleBytes;
+    int mount = 0;
+    if (::name_to_handle_at(directory, name, handle, &mount, flags) == 0) {
+        identity.handleType = handle->handle_type;
+        identity.handleLength = static_cast<std::uint8_t>(handle->handle_bytes);
+        std::memcpy(identity.handle.data(), handle->f_handle, handle->handle_bytes);
+    }
+    return identity;
+}
 
 // The status of the file `name` reaches, or of the file open on `fd`; false
-// with errno set when there is none.
-bool statusOf(const char* name, struct statx& status) {
-    return ::statx(AT_FDCWD, name, 0, statusFields, &status) == 0;
+// when there is none.
+bool statusOf(const char* name, FileStatus& file) {
+    if (::statx(AT_FDCWD, name, 0, statusFields, &file.status) != 0) return false;
+    file.identity = identityOf(file.status, AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+    return true;
 }
-bool statusOf(int fd, struct statx& status) { return ::statx(fd, "", AT_EMPTY_PATH, statusFields, &status) == 0; }
+bool statusOf(int fd, FileStatus& file) {
+    if (::statx(fd, "", AT_EMPTY_PATH, statusFields, &file.status) != 0) return false;
+    file.identity = identityOf(file.status, fd, "", AT_EMPTY_PATH);
+    return true;
+}
 
-FileKind kindOf(const struct statx& status) {
-    if (S_ISREG(status.stx_mode)) return FileKind::Regular;
-    if (S_ISFIFO(status.stx_mode)) return FileKind::Pipe;
-    if (S_ISSOCK(status.stx_mode)) return FileKind::Socket;
+FileKind kindOf(const FileStatus& file) {
+    const auto mode = file.status.stx_mode;
+    if (S_ISREG(mode)) return FileKind::Regular;
+    if (S_ISFIFO(mode)) return FileKind::Pipe;
+    if (S_ISSOCK(mode)) return FileKind::Socket;
     return FileKind::Other;
 }
 
@@ -54,15 +84,6 @@ bool readsBack(FileKind kind) { return kind == FileKind::Regular || kind == File
 bool writable(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
-}
-
-FileIdentity identityOf(const struct statx& status) {
-    FileIdentity identity{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino};
-    if ((status.stx_mask & STATX_BTIME) != 0) {
-        identity.bornSeconds = status.stx_btime.tv_sec;
-        identity.bornNanoseconds = status.stx_btime.tv_nsec;
-    }
-    return identity;
 }
 
 // `fd`, or a copy of it above the standard descriptors: a file of the run at
@@ -132,9 +153,9 @@ void skip(iovec*& next, std::size_t& left, std::size_t count) {
 // write goes to the end of (`append`) or empty (a regular file); false with
 // errno set when that fails. The open itself neither appends nor empties:
 // the descriptor must show first which file it reached.
-bool appendOrEmpty(int fd, bool append, const struct statx& status) {
+bool appendOrEmpty(int fd, bool append, const FileStatus& status) {
     if (append) return ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND) == 0;
-    return kindOf(status) != FileKind::Regular || status.stx_size == 0 || ::ftruncate(fd, 0) == 0;
+    return kindOf(status) != FileKind::Regular || status.status.stx_size == 0 || ::ftruncate(fd, 0) == 0;
 }
 
 // Whether console text must not go to `file`: it is the PGN input.
@@ -170,12 +191,12 @@ void RunFiles::begin() {
             if (fd == STDOUT_FILENO) outputFailed_.store(true);
             continue;
         }
-        struct statx status;
+        FileStatus status;
         if (!statusOf(fd, status)) continue;
         const unsigned use = fd == STDOUT_FILENO ? StandardOutputUse : StandardErrorUse;
-        RunFile* file = find(identityOf(status));
+        RunFile* file = find(status.identity);
         if (file == nullptr) {
-            file = &enter(identityOf(status), kindOf(status), "", use);
+            file = &enter(status.identity, kindOf(status), "", use);
             file->fd.store(fd);
         } else {
             // Two opens of one regular file would each write at an offset
@@ -190,10 +211,10 @@ void RunFiles::begin() {
 
 void RunFiles::enterQueryFile(int fd, const std::string& path) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    struct statx status;
+    FileStatus status;
     if (!statusOf(fd, status)) return;
-    RunFile* file = find(identityOf(status));
-    if (file == nullptr) file = &enter(identityOf(status), kindOf(status), path, 0);
+    RunFile* file = find(status.identity);
+    if (file == nullptr) file = &enter(status.identity, kindOf(status), path, 0);
     file->uses.fetch_or(QueryUse);
 }
 
@@ -201,10 +222,10 @@ const char* RunFiles::enterInput(int& fd, const std::string& path) {
     fd = aboveStandard(fd);
     const std::lock_guard<std::mutex> lock(mutex_);
     RunFile* file = nullptr;
-    struct statx status;
+    FileStatus status;
     if (!statusOf(fd, status)) return nullptr;
     const Verdict verdict = decideStatus(status, InputUse, file);
-    if (file == nullptr) file = &enter(identityOf(status), kindOf(status), path, 0);
+    if (file == nullptr) file = &enter(status.identity, kindOf(status), path, 0);
     file->uses.fetch_or(InputUse);
     file->inputOpen_ = true;
     input_ = file;
@@ -246,7 +267,7 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     errno = 0;
     const int fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | exclusive, 0666);
     if (fd < 0) return nullptr;
-    struct statx status;
+    FileStatus status;
     verdict = decideDescriptor(fd, OutputUse, known, status);
     if (verdict.action == Verdict::Refuse || (verdict.action == Verdict::Share && known->fd.load() >= 0)) {
         ::close(fd);
@@ -261,8 +282,8 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     }
     RunFile* file = known;
     if (file == nullptr) {
-        file = &enter(identityOf(status), kindOf(status), name, 0);
-        file->kept.store(keep ? static_cast<off_t>(status.stx_size) : 0);
+        file = &enter(status.identity, kindOf(status), name, 0);
+        file->kept.store(keep ? static_cast<off_t>(status.status.stx_size) : 0);
     }
     file->uses.fetch_or(OutputUse);
     file->fd.store(fd);
@@ -299,7 +320,7 @@ int RunFiles::openStream(const std::string& name, bool append, const char*& refu
     errno = 0;
     const int fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
-    struct statx status;
+    FileStatus status;
     verdict = decideDescriptor(fd, StreamUse, known, status);
     if (verdict.action == Verdict::Refuse) {
         ::close(fd);
@@ -310,7 +331,7 @@ int RunFiles::openStream(const std::string& name, bool append, const char*& refu
         closeKeepingErrno(fd);
         return -1;
     }
-    RunFile* file = known != nullptr ? known : &enter(identityOf(status), kindOf(status), name, 0);
+    RunFile* file = known != nullptr ? known : &enter(status.identity, kindOf(status), name, 0);
     file->uses.fetch_or(StreamUse);
     return fd;
 }
@@ -331,7 +352,7 @@ int RunFiles::openForReading(const std::string& name, const char*& refusal) {
     errno = 0;
     const int fd = openRetrying(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
-    struct statx status;
+    FileStatus status;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         verdict = decideDescriptor(fd, ReadUse, known, status);
@@ -394,11 +415,11 @@ void RunFiles::cutBack(RunFile& file) {
     // Closed since: opened again by its name, unless the name reaches
     // another file now. Looked at before the open, which must not wait (a
     // FIFO put at the name) nor touch another file, and after it.
-    struct statx status;
-    if (file.path.empty() || !statusOf(file.path.c_str(), status) || identityOf(status) != file.identity ||
+    FileStatus status;
+    if (file.path.empty() || !statusOf(file.path.c_str(), status) || status.identity != file.identity ||
         (fd = ::open(file.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
         return;
-    if (statusOf(fd, status) && identityOf(status) == file.identity) static_cast<void>(::ftruncate(fd, kept));
+    if (statusOf(fd, status) && status.identity == file.identity) static_cast<void>(::ftruncate(fd, kept));
     ::close(fd);
 }
 
@@ -453,8 +474,8 @@ RunFile* RunFiles::find(const FileIdentity& identity) {
     RunFile* file = found->second;
     const bool held = (file->uses.load() & (standardStreamUses | StreamUse)) != 0 || file->fd.load() >= 0 ||
                       file->inputOpen_;
-    struct statx status;
-    if (held || (!file->path.empty() && statusOf(file->path.c_str(), status) && identityOf(status) == identity))
+    FileStatus status;
+    if (held || (!file->path.empty() && statusOf(file->path.c_str(), status) && status.identity == identity))
         return file;
     file->dropped.store(true);
     index_.erase(found);
@@ -472,12 +493,12 @@ RunFile& RunFiles::enter(const FileIdentity& identity, FileKind kind, std::strin
     return *entered;
 }
 
-RunFiles::Verdict RunFiles::decideStatus(const struct statx& status, unsigned use, RunFile*& known) {
-    known = find(identityOf(status));
+RunFiles::Verdict RunFiles::decideStatus(const FileStatus& status, unsigned use, RunFile*& known) {
+    known = find(status.identity);
     return decide(known != nullptr ? known->uses.load() : 0, kindOf(status), use);
 }
 
-RunFiles::Verdict RunFiles::decideDescriptor(int fd, unsigned use, RunFile*& known, struct statx& status) {
+RunFiles::Verdict RunFiles::decideDescriptor(int fd, unsigned use, RunFile*& known, FileStatus& status) {
     known = nullptr;
     if (!statusOf(fd, status)) return {Verdict::Open, nullptr};
     return decideStatus(status, use, known);
@@ -485,7 +506,7 @@ RunFiles::Verdict RunFiles::decideDescriptor(int fd, unsigned use, RunFile*& kno
 
 RunFiles::Verdict RunFiles::decideName(const std::string& name, unsigned use, RunFile*& known) {
     known = nullptr;
-    struct statx status;
+    FileStatus status;
     if (!statusOf(name.c_str(), status)) return {Verdict::Open, nullptr};
     return decideStatus(status, use, known);
 }

@@ -3,7 +3,7 @@
 // route for what it writes.
 //
 // The table. Every file the run uses is entered once, by identity (device,
-// inode and time of birth, whatever name or descriptor reaches it): standard output and
+// inode and generation, whatever name or descriptor reaches it): standard output and
 // standard error when the run begins (those that can be written), the query
 // file as it is read, the PGN input once it is open, every output file and
 // every file of writefile as it is opened. A readfile is decided by the same
@@ -14,12 +14,12 @@
 // the same.
 //
 // An identity is the file's only while the file lasts: the file system hands
-// a freed inode to the next new file, which only a time of birth (where the
-// file system keeps one) tells apart. So an entry stands while the run holds
-// a descriptor on its file (a standard stream, the input until it is closed,
-// an output file while it is open, a stream of writefile) and after that
-// only while the name the run opened the file by still reaches it, which is
-// looked at when a new use meets the entry. An entry whose name no longer
+// a freed inode to the next new file, which only the inode's generation
+// tells apart, where the file system gives it. So an entry stands while the
+// run holds a descriptor on its file (a standard stream, the input until it
+// is closed, an output file while it is open, a stream of writefile) and
+// after that only while the name the run opened the file by still reaches
+// it, which is looked at when a new use meets the entry. An entry whose name no longer
 // reaches its file is dropped: the file the run used is gone, and a file
 // with its inode is a stranger, neither refused, shared nor cut back.
 //
@@ -74,6 +74,7 @@
 #include <sys/types.h>
 #include <sys/uio.h>
 
+#include <array>
 #include <atomic>
 #include <compare>
 #include <cstddef>
@@ -89,16 +90,23 @@
 
 namespace orvanta::zol {
 
-// A file, by device and inode and, where the file system keeps it, the time
-// it was made: the same whatever name reaches it. A freed inode goes to the
-// next new file (at once on ext4), which only its time of birth tells apart.
+// A file, by device and inode and, where the file system gives one, its
+// handle, which holds the inode's generation: the same whatever name reaches
+// it. A freed inode goes to the next new file (at once on ext4), which only
+// the generation tells apart.
 struct FileIdentity {
+    static constexpr std::size_t maxHandleBytes = 64;
+
     dev_t device = 0;
     ino_t inode = 0;
-    std::int64_t bornSeconds = 0;
-    std::uint32_t bornNanoseconds = 0;
+    int handleType = 0;
+    std::uint8_t handleLength = 0;  // 0: no handle
+    std::array<unsigned char, maxHandleBytes> handle{};
     friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
+
+// A file's status, as the table reads it.
+struct FileStatus;
 
 enum class FileKind : std::uint8_t {
     Regular,
@@ -248,8 +256,8 @@ private:
     // Under mutex_: the verdict for `use` of the file of `status`, of the
     // file open on `fd` (its status in `status`) or of the file `name`
     // reaches, and its entry when known.
-    Verdict decideStatus(const struct statx& status, unsigned use, RunFile*& known);
-    Verdict decideDescriptor(int fd, unsigned use, RunFile*& known, struct statx& status);
+    Verdict decideStatus(const FileStatus& status, unsigned use, RunFile*& known);
+    Verdict decideDescriptor(int fd, unsigned use, RunFile*& known, FileStatus& status);
     Verdict decideName(const std::string& name, unsigned use, RunFile*& known);
     // Whether the marks are left out (see writeMark). Any thread may ask.
     bool marksLeftOut() const;

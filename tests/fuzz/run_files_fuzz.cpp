@@ -187,8 +187,8 @@ struct Seen {
 };
 
 // Whether the table's identity of a file and the model's, which leaves out
-// the time of birth (the model tells files on one inode apart by serials),
-// name one device and inode.
+// the file system's handle (the model tells files on one inode apart by
+// serials), name one device and inode.
 bool sameInode(const FileIdentity& table, const FileIdentity& model) {
     return table.device == model.device && table.inode == model.inode;
 }
