@@ -213,28 +213,24 @@ void RunFiles::enterQueryFile(int fd, const std::string& path) {
     const std::lock_guard<std::mutex> lock(mutex_);
     FileStatus status;
     if (!statusOf(fd, status)) return;
-    RunFile* file = find(status.identity);
-    if (file == nullptr) file = &enter(status.identity, kindOf(status), path, 0);
-    file->uses.fetch_or(QueryUse);
+    knownOrEntered(find(status.identity), status, path).uses.fetch_or(QueryUse);
 }
 
 const char* RunFiles::enterInput(int& fd, const std::string& path) {
     fd = aboveStandard(fd);
     const std::lock_guard<std::mutex> lock(mutex_);
-    RunFile* file = nullptr;
+    RunFile* known = nullptr;
     FileStatus status;
     if (!statusOf(fd, status)) return nullptr;
-    const Verdict verdict = decideStatus(status, InputUse, file);
-    if (file == nullptr) file = &enter(status.identity, kindOf(status), path, 0);
-    file->uses.fetch_or(InputUse);
-    file->inputOpen_ = true;
-    input_ = file;
+    const Verdict verdict = decideStatus(status, InputUse, known);
+    openInput_ = &knownOrEntered(known, status, path);
+    openInput_->uses.fetch_or(InputUse);
     return verdict.action == Verdict::Refuse ? verdict.reason : nullptr;
 }
 
 void RunFiles::releaseInput() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (input_ != nullptr) input_->inputOpen_ = false;
+    openInput_ = nullptr;
 }
 
 RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobber, const char*& refusal) {
@@ -331,8 +327,7 @@ int RunFiles::openStream(const std::string& name, bool append, const char*& refu
         closeKeepingErrno(fd);
         return -1;
     }
-    RunFile* file = known != nullptr ? known : &enter(status.identity, kindOf(status), name, 0);
-    file->uses.fetch_or(StreamUse);
+    knownOrEntered(known, status, name).uses.fetch_or(StreamUse);
     return fd;
 }
 
@@ -472,15 +467,17 @@ RunFile* RunFiles::find(const FileIdentity& identity) {
     const auto found = index_.find(identity);
     if (found == index_.end()) return nullptr;
     RunFile* file = found->second;
-    const bool held = (file->uses.load() & (standardStreamUses | StreamUse)) != 0 || file->fd.load() >= 0 ||
-                      file->inputOpen_;
     FileStatus status;
-    if (held || (!file->path.empty() && statusOf(file->path.c_str(), status) && status.identity == identity))
+    if (held(*file) || (!file->path.empty() && statusOf(file->path.c_str(), status) && status.identity == identity))
         return file;
     file->dropped.store(true);
     index_.erase(found);
-    if (input_ == file) input_ = nullptr;
     return nullptr;
+}
+
+bool RunFiles::held(const RunFile& file) const {
+    // A stream of writefile stays open until the run ends.
+    return (file.uses.load() & (standardStreamUses | StreamUse)) != 0 || file.fd.load() >= 0 || &file == openInput_;
 }
 
 RunFile& RunFiles::enter(const FileIdentity& identity, FileKind kind, std::string path, unsigned use) {
@@ -491,6 +488,10 @@ RunFile& RunFiles::enter(const FileIdentity& identity, FileKind kind, std::strin
     RunFile* entered = file.release();
     newest_.store(entered);
     return *entered;
+}
+
+RunFile& RunFiles::knownOrEntered(RunFile* known, const FileStatus& status, const std::string& path) {
+    return known != nullptr ? *known : enter(status.identity, kindOf(status), path, 0);
 }
 
 RunFiles::Verdict RunFiles::decideStatus(const FileStatus& status, unsigned use, RunFile*& known) {
@@ -521,7 +522,7 @@ void RunFiles::clear() {
     }
     index_.clear();
     outputNames_.clear();
-    input_ = nullptr;
+    openInput_ = nullptr;
     standardOutput_ = nullptr;
     standardError_ = nullptr;
 }

@@ -3,10 +3,10 @@
 // route for what it writes.
 //
 // The table. Every file the run uses is entered once, by identity (device,
-// inode and generation, whatever name or descriptor reaches it): standard output and
-// standard error when the run begins (those that can be written), the query
-// file as it is read, the PGN input once it is open, every output file and
-// every file of writefile as it is opened. A readfile is decided by the same
+// inode and generation, whatever name or descriptor reaches it): standard
+// output and standard error when the run begins (those that can be
+// written), the query file as it is read, the PGN input once it is open,
+// every output file and every file of writefile as it is opened. A readfile is decided by the same
 // rule and not entered: it keeps nothing open. Standard input, output and
 // error that the process was started without are given /dev/null first, so
 // that no file of the run takes descriptor 0, 1 or 2 and is then written as
@@ -19,18 +19,19 @@
 // run holds a descriptor on its file (a standard stream, the input until it
 // is closed, an output file while it is open, a stream of writefile) and
 // after that only while the name the run opened the file by still reaches
-// it, which is looked at when a new use meets the entry. An entry whose name no longer
-// reaches its file is dropped: the file the run used is gone, and a file
-// with its inode is a stranger, neither refused, shared nor cut back.
+// it, which is looked at when a new use meets the entry. An entry whose
+// name no longer reaches its file is dropped: the file the run used is
+// gone, and a file with its inode is a stranger, neither refused, shared
+// nor cut back.
 //
 // The rule (decide). Only regular files, pipes (FIFOs too) and stream
 // sockets can clash: two writers of one regular file write over each
 // other's text, a pipe feeds its reader what the run writes itself, and the
 // reader of a pipe or socket takes whatever its writers send as one stream;
 // a read of a pipe ends only once every writer, the run among them, closed
-// it. A device (a terminal, /dev/null) never clashes. For those that can, a new
-// use of a known file is shared, opened anew, or refused with the reason the
-// run reports:
+// it. A device (a terminal, /dev/null) never clashes. For those that can, a
+// new use of a known file is shared, opened anew, or refused with the
+// reason the run reports:
 //
 //   new use \ known as  query    input    std. output  std. error  output   writefile
 //   PGN input           -        -        refused (not a socket)   -        -
@@ -163,7 +164,6 @@ private:
     friend class RunFiles;
     RunFile* next_ = nullptr;  // the entry entered before this one
     int users_ = 0;            // output names open on it, under the table's mutex
-    bool inputOpen_ = false;   // the PGN input, open; under the table's mutex
 };
 
 class RunFiles final : public FileOwner {
@@ -180,8 +180,8 @@ public:
     // A new run: the table emptied (output files closed) and the standard
     // streams entered, standard error made one with standard output when
     // both are on one file and standard output can be written. A stream
-    // open only for reading is not entered, and standard output so is
-    // failed from the start. No thread of an earlier run may be left.
+    // open only for reading is not entered; standard output open so counts
+    // as failed from the start. No thread of an earlier run may be left.
     void begin();
 
     // The query file, open on `fd` by `path` while it is read: never to be
@@ -251,8 +251,13 @@ private:
     // Under mutex_: the entry of `identity` while its file lasts, or null;
     // an entry found whose file is gone is dropped.
     RunFile* find(const FileIdentity& identity);
+    // Under mutex_: whether the run holds a descriptor on `file`.
+    bool held(const RunFile& file) const;
     // Under mutex_: a new entry, walked by cutBack from now on.
     RunFile& enter(const FileIdentity& identity, FileKind kind, std::string path, unsigned use);
+    // Under mutex_: `known`, or a new entry for the file of `status`,
+    // opened by `path`.
+    RunFile& knownOrEntered(RunFile* known, const FileStatus& status, const std::string& path);
     // Under mutex_: the verdict for `use` of the file of `status`, of the
     // file open on `fd` (its status in `status`) or of the file `name`
     // reaches, and its entry when known.
@@ -270,7 +275,7 @@ private:
     std::map<FileIdentity, RunFile*> index_;  // under mutex_: the entries that stand
     std::atomic<RunFile*> newest_{nullptr};   // every entry, newest first
     std::set<std::string> outputNames_;       // under mutex_: the names opened as output files
-    RunFile* input_ = nullptr;                // under mutex_
+    RunFile* openInput_ = nullptr;            // under mutex_: the PGN input while it is open
     RunFile* standardOutput_ = nullptr;       // set by begin; null when it cannot be written
     RunFile* standardError_ = nullptr;
 

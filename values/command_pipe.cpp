@@ -6,8 +6,8 @@
 // already; one that is still running (it has yet to see the end of its
 // input, or does not care) is not waited for, but left in a list that every
 // later start of a program, end of a game with programs and end of a record
-// goes through. A full list leaves the rest
-// to be collected when the process ends.
+// goes through. A full list leaves the rest to be collected when the process
+// ends.
 
 #include "values/command_pipe.h"
 
