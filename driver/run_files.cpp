@@ -255,7 +255,7 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     if (verdict.action == Verdict::Share && known != nullptr && known->fd.load() >= 0) return shareOutput(*known, name);
     // A file this run wrote, which the cache has closed since, is never
     // emptied a second time; nor is another file put at a name it wrote.
-    const bool nameOpenedBefore = outputNames_.contains(name);
+    const bool nameOpenedBefore = openedOutputNames_.contains(name);
     const auto openedBefore = [&] {
         return nameOpenedBefore || (known != nullptr && (known->uses.load() & OutputUse) != 0);
     };
@@ -284,12 +284,12 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     file->uses.fetch_or(OutputUse);
     file->fd.store(fd);
     file->users_ = 1;
-    outputNames_.insert(name);
+    openedOutputNames_.insert(name);
     return file;
 }
 
 RunFile* RunFiles::shareOutput(RunFile& file, const std::string& name) {
-    outputNames_.insert(name);
+    openedOutputNames_.insert(name);
     file.uses.fetch_or(OutputUse);
     ++file.users_;
     return &file;
@@ -521,7 +521,7 @@ void RunFiles::clear() {
         delete std::exchange(file, file->next_);
     }
     index_.clear();
-    outputNames_.clear();
+    openedOutputNames_.clear();
     openInput_ = nullptr;
     standardOutput_ = nullptr;
     standardError_ = nullptr;

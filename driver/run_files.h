@@ -272,11 +272,11 @@ private:
     void clear();
 
     mutable std::mutex mutex_;
-    std::map<FileIdentity, RunFile*> index_;  // under mutex_: the entries that stand
-    std::atomic<RunFile*> newest_{nullptr};   // every entry, newest first
-    std::set<std::string> outputNames_;       // under mutex_: the names opened as output files
-    RunFile* openInput_ = nullptr;            // under mutex_: the PGN input while it is open
-    RunFile* standardOutput_ = nullptr;       // set by begin; null when it cannot be written
+    std::map<FileIdentity, RunFile*> index_;    // under mutex_: the entries that stand
+    std::atomic<RunFile*> newest_{nullptr};     // every entry, newest first
+    std::set<std::string> openedOutputNames_;   // under mutex_: the names opened as output files
+    RunFile* openInput_ = nullptr;              // under mutex_: the PGN input while it is open
+    RunFile* standardOutput_ = nullptr;         // set by begin; null when it cannot be written
     RunFile* standardError_ = nullptr;
 
     std::mutex consoleLock_;
