@@ -53,7 +53,13 @@ std::string readQueryFile(const std::string& name, std::string& error) {
             path = withExtension;
     }
     // No output or writefile file of the run may empty the query it runs.
-    if (fd >= 0) runFiles.enterQueryFile(fd, path);
+    if (fd >= 0) {
+        if (const int known = runFiles.enterQueryFile(fd, path); known != 0) {
+            ::close(fd);
+            fd = -1;
+            errno = known;
+        }
+    }
     std::string text;
     if (fd < 0 || !readAll(fd, text)) {
         error = "failed to open ZOL file '" + echoText(path) + "': " + std::strerror(errno);

@@ -107,7 +107,6 @@ public:
         if (fd < 0) return;
         ::close(fd);
         fd = -1;
-        runFiles.releaseInput();
     }
     // The size of a regular file, which bounds what a run collects; 0 for
     // any other file.

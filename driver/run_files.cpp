@@ -1,16 +1,17 @@
 // The files of a run. The one place where files are compared by identity.
-// What cutBack reaches is async-signal-safe: atomics, statx,
-// name_to_handle_at, memcpy, open, ftruncate, lseek and close.
+// What cutBack reaches is async-signal-safe: atomics, stat, fstat, open,
+// ftruncate, lseek and close.
 
 #include "driver/run_files.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -19,7 +20,7 @@ namespace orvanta::zol {
 
 // A file's status and its identity.
 struct FileStatus {
-    struct statx status;
+    struct stat status;
     FileIdentity identity;
 };
 
@@ -35,40 +36,21 @@ constexpr const char* sameAsQuery = "same file as the query file";
 
 constexpr unsigned standardStreamUses = StandardOutputUse | StandardErrorUse;
 
-// What the table asks of a file's status.
-constexpr unsigned statusFields = STATX_TYPE | STATX_INO | STATX_SIZE;
-
-// The identity of a file of `status`, with the handle `name_to_handle_at`
-// gives of `name` from `directory` (where the file system gives one).
-FileIdentity identityOf(const struct statx& status, int directory, const char* name, int flags) {
-    FileIdentity identity{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino};
-    alignas(file_handle) unsigned char storage[sizeof(file_handle) + FileIdentity::maxHandleBytes];
-    auto* handle = reinterpret_cast<file_handle*>(storage);
-    handle->handle_bytes = FileIdentity::maxHandleBytes;
-    int mount = 0;
-    if (::name_to_handle_at(directory, name, handle, &mount, flags) == 0) {
-        identity.handleType = handle->handle_type;
-        identity.handleLength = static_cast<std::uint8_t>(handle->handle_bytes);
-        std::memcpy(identity.handle.data(), handle->f_handle, handle->handle_bytes);
-    }
-    return identity;
-}
-
 // The status of the file `name` reaches, or of the file open on `fd`; false
-// when there is none.
+// with errno set when it cannot be read.
 bool statusOf(const char* name, FileStatus& file) {
-    if (::statx(AT_FDCWD, name, 0, statusFields, &file.status) != 0) return false;
-    file.identity = identityOf(file.status, AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+    if (::stat(name, &file.status) != 0) return false;
+    file.identity = FileIdentity{file.status.st_dev, file.status.st_ino};
     return true;
 }
 bool statusOf(int fd, FileStatus& file) {
-    if (::statx(fd, "", AT_EMPTY_PATH, statusFields, &file.status) != 0) return false;
-    file.identity = identityOf(file.status, fd, "", AT_EMPTY_PATH);
+    if (::fstat(fd, &file.status) != 0) return false;
+    file.identity = FileIdentity{file.status.st_dev, file.status.st_ino};
     return true;
 }
 
 FileKind kindOf(const FileStatus& file) {
-    const auto mode = file.status.stx_mode;
+    const auto mode = file.status.st_mode;
     if (S_ISREG(mode)) return FileKind::Regular;
     if (S_ISFIFO(mode)) return FileKind::Pipe;
     if (S_ISSOCK(mode)) return FileKind::Socket;
@@ -108,6 +90,72 @@ void closeKeepingErrno(int fd) {
     const int error = errno;
     ::close(fd);
     errno = error;
+}
+
+bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+// How many closed output files may be held at once: a quarter of the
+// descriptors the process may open, so that the others stay free for what
+// else the run opens (command pipes, readfile, writefile, open outputs).
+std::size_t holdsOfClosedOutputsAllowed() {
+    rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    return static_cast<std::size_t>(limit.rlim_cur / 4);
+}
+
+// "/proc/self/fd/N", the name that opens the file of descriptor N anew,
+// made without the C library's formatting, which a signal handler must not
+// call.
+class DescriptorPath {
+public:
+    explicit DescriptorPath(int fd) {
+        static constexpr char prefix[] = "/proc/self/fd/";
+        std::memcpy(text_, prefix, sizeof prefix - 1);
+        char digits[12];
+        int count = 0;
+        do digits[count++] = static_cast<char>('0' + fd % 10);
+        while ((fd /= 10) > 0);
+        char* out = text_ + sizeof prefix - 1;
+        while (count > 0) *out++ = digits[--count];
+        *out = '\0';
+    }
+    const char* c_str() const { return text_; }
+
+private:
+    char text_[32];
+};
+
+// An O_PATH descriptor on the file open on `fd`, which holds the file
+// without reading or writing it: by /proc/self/fd, or where /proc is missing
+// by `path` while that reaches `identity`. -1 with errno set when neither
+// gives one.
+int openHold(int fd, const FileIdentity& identity, const std::string& path) {
+    int hold = openRetrying(DescriptorPath(fd).c_str(), O_PATH | O_CLOEXEC);
+    if (hold >= 0 || outOfDescriptors(errno) || path.empty()) return hold;
+    hold = openRetrying(path.c_str(), O_PATH | O_CLOEXEC);
+    if (hold < 0) return -1;
+    FileStatus status;
+    if (!statusOf(hold, status)) {
+        closeKeepingErrno(hold);
+        return -1;
+    }
+    if (status.identity == identity) return hold;
+    ::close(hold);
+    errno = ENOENT;
+    return -1;
+}
+
+// A descriptor for writing on the file `path` reaches, while that is the
+// file of `identity`: looked at before the open, which must not wait (a FIFO
+// put at the name) nor touch another file, and after it. -1 for none.
+// Async-signal-safe.
+int reopenByName(const std::string& path, const FileIdentity& identity) {
+    FileStatus status;
+    if (path.empty() || !statusOf(path.c_str(), status) || status.identity != identity) return -1;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 || (statusOf(fd, status) && status.identity == identity)) return fd;
+    ::close(fd);
+    return -1;
 }
 
 // Writes all of `text` to `fd`: one call unless the system takes part of
@@ -155,7 +203,7 @@ void skip(iovec*& next, std::size_t& left, std::size_t count) {
 // the descriptor must show first which file it reached.
 bool appendOrEmpty(int fd, bool append, const FileStatus& status) {
     if (append) return ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND) == 0;
-    return kindOf(status) != FileKind::Regular || status.status.stx_size == 0 || ::ftruncate(fd, 0) == 0;
+    return kindOf(status) != FileKind::Regular || status.status.st_size == 0 || ::ftruncate(fd, 0) == 0;
 }
 
 // Whether console text must not go to `file`: it is the PGN input.
@@ -181,18 +229,26 @@ void RunFiles::fillClosedStandardDescriptors() {
 
 void RunFiles::begin() {
     clear();
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     outputFailed_.store(false);
+    standardOutputError_ = 0;
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         // A stream open only for reading takes nothing: standard output's
         // text goes to standard error, and standard error is never made one
-        // with it.
+        // with it. One whose status cannot be read takes console text but
+        // no games, and is made one with nothing.
+        FileStatus status;
         if (!writable(fd)) {
-            if (fd == STDOUT_FILENO) outputFailed_.store(true);
+            if (fd == STDOUT_FILENO) {
+                outputFailed_.store(true);
+                standardOutputError_ = EBADF;
+            }
             continue;
         }
-        FileStatus status;
-        if (!statusOf(fd, status)) continue;
+        if (!statusOf(fd, status)) {
+            if (fd == STDOUT_FILENO) standardOutputError_ = errno;
+            continue;
+        }
         const unsigned use = fd == STDOUT_FILENO ? StandardOutputUse : StandardErrorUse;
         RunFile* file = find(status.identity);
         if (file == nullptr) {
@@ -209,45 +265,62 @@ void RunFiles::begin() {
     }
 }
 
-void RunFiles::enterQueryFile(int fd, const std::string& path) {
-    const std::lock_guard<std::mutex> lock(mutex_);
+int RunFiles::enterQueryFile(int fd, const std::string& path) {
+    const MutexLock lock(mutex_);
     FileStatus status;
-    if (!statusOf(fd, status)) return;
-    knownOrEntered(find(status.identity), status, path).uses.fetch_or(QueryUse);
+    if (!statusOf(fd, status)) return errno;
+    return enterHeld(fd, status, path, QueryUse);
 }
 
 const char* RunFiles::enterInput(int& fd, const std::string& path) {
     fd = aboveStandard(fd);
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     RunFile* known = nullptr;
     FileStatus status;
-    if (!statusOf(fd, status)) return nullptr;
-    const Verdict verdict = decideStatus(status, InputUse, known);
-    openInput_ = &knownOrEntered(known, status, path);
-    openInput_->uses.fetch_or(InputUse);
+    const Verdict verdict = decideDescriptor(fd, InputUse, known, status);
+    if (verdict.action == Verdict::Fail) return std::strerror(errno);
+    if (const int error = enterHeld(fd, status, path, InputUse); error != 0) return std::strerror(error);
     return verdict.action == Verdict::Refuse ? verdict.reason : nullptr;
 }
 
-void RunFiles::releaseInput() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    openInput_ = nullptr;
+int RunFiles::enterHeld(int fd, const FileStatus& status, const std::string& path, unsigned use) {
+    RunFile& file = knownOrEntered(find(status.identity), status, path);
+    file.uses.fetch_or(use);
+    // Held already for the whole run: by a hold, a standard stream or a
+    // stream of writefile. An output file's descriptor may close before the
+    // run ends: the file gets a hold of its own. The hold of a closed output
+    // is kept from now on, never let go.
+    if (file.closedOutput_) {
+        closedOutputs_.erase(file.closed_);
+        file.closedOutput_ = false;
+    }
+    if (file.hold.load() >= 0 || (file.uses.load() & (standardStreamUses | StreamUse)) != 0) return 0;
+    const int hold = holdOf(file, fd);
+    if (hold < 0) {
+        const int error = errno;
+        forget(file);
+        return error;
+    }
+    file.hold.store(hold);
+    return 0;
 }
 
 RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobber, const char*& refusal) {
     refusal = nullptr;
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     RunFile* known = nullptr;
     Verdict verdict;
     if (name == "stdout") {
         known = standardOutput_;
         if (known == nullptr) {
-            errno = EBADF;
+            errno = standardOutputError_;
             return nullptr;
         }
         verdict = decide(known->uses.load(), known->kind, OutputUse);
     } else {
         verdict = decideName(name, OutputUse, known);
     }
+    if (verdict.action == Verdict::Fail) return nullptr;
     if (verdict.action == Verdict::Refuse) {
         refusal = verdict.reason;
         return nullptr;
@@ -255,16 +328,23 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     if (verdict.action == Verdict::Share && known != nullptr && known->fd.load() >= 0) return shareOutput(*known, name);
     // A file this run wrote, which the cache has closed since, is never
     // emptied a second time; nor is another file put at a name it wrote.
+    // Asked before the open too: one that runs out of descriptors may let
+    // go of this very file, which is then no longer known.
     const bool nameOpenedBefore = openedOutputNames_.contains(name);
+    const bool writtenBefore = known != nullptr && (known->uses.load() & OutputUse) != 0;
     const auto openedBefore = [&] {
-        return nameOpenedBefore || (known != nullptr && (known->uses.load() & OutputUse) != 0);
+        return nameOpenedBefore || writtenBefore || (known != nullptr && (known->uses.load() & OutputUse) != 0);
     };
     const int exclusive = noclobber && !append && !openedBefore() ? O_EXCL : 0;
     errno = 0;
-    const int fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | exclusive, 0666);
+    const int fd = openLettingGo(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | exclusive, 0666);
     if (fd < 0) return nullptr;
     FileStatus status;
     verdict = decideDescriptor(fd, OutputUse, known, status);
+    if (verdict.action == Verdict::Fail) {
+        closeKeepingErrno(fd);
+        return nullptr;
+    }
     if (verdict.action == Verdict::Refuse || (verdict.action == Verdict::Share && known->fd.load() >= 0)) {
         ::close(fd);
         if (verdict.action == Verdict::Share) return shareOutput(*known, name);
@@ -279,10 +359,16 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     RunFile* file = known;
     if (file == nullptr) {
         file = &enter(status.identity, kindOf(status), name, 0);
-        file->kept.store(keep ? static_cast<off_t>(status.status.stx_size) : 0);
+        file->kept.store(keep ? static_cast<off_t>(status.status.st_size) : 0);
     }
     file->uses.fetch_or(OutputUse);
+    // Held by the descriptor from now on: a hold it had is let go after.
     file->fd.store(fd);
+    if (file->closedOutput_) {
+        closedOutputs_.erase(file->closed_);
+        file->closedOutput_ = false;
+        ::close(file->hold.exchange(-1));
+    }
     file->users_ = 1;
     openedOutputNames_.insert(name);
     return file;
@@ -296,19 +382,36 @@ RunFile* RunFiles::shareOutput(RunFile& file, const std::string& name) {
 }
 
 bool RunFiles::releaseOutput(RunFile& file) {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     if (--file.users_ > 0 || (file.uses.load() & standardStreamUses) != 0) return true;
-    // Gone from the table before it is closed: a cut from a signal handler
-    // opens the file again by its name instead.
-    const int fd = file.fd.exchange(-1);
-    return fd < 0 || ::close(fd) == 0;
+    const int fd = file.fd.load();
+    if (fd < 0) return true;
+    // Held before the descriptor goes, so that a cut from a signal handler
+    // always finds the one or the other: by a hold it has already (a device
+    // that is the input too), or by a new one. A file that cannot be held is
+    // forgotten.
+    if (file.hold.load() < 0) {
+        while (closedOutputs_.size() >= holdsOfClosedOutputsAllowed() && letGoOfOldestHold()) {
+        }
+        const int hold = holdOf(file, fd);
+        if (hold >= 0) {
+            file.hold.store(hold);
+            file.closed_ = closedOutputs_.insert(closedOutputs_.end(), &file);
+            file.closedOutput_ = true;
+        } else {
+            forget(file);
+        }
+    }
+    file.fd.store(-1);
+    return ::close(fd) == 0;
 }
 
 int RunFiles::openStream(const std::string& name, bool append, const char*& refusal) {
     refusal = nullptr;
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     RunFile* known = nullptr;
     Verdict verdict = decideName(name, StreamUse, known);
+    if (verdict.action == Verdict::Fail) return -1;
     if (verdict.action == Verdict::Refuse) {
         refusal = verdict.reason;
         return -1;
@@ -318,6 +421,10 @@ int RunFiles::openStream(const std::string& name, bool append, const char*& refu
     if (fd < 0) return -1;
     FileStatus status;
     verdict = decideDescriptor(fd, StreamUse, known, status);
+    if (verdict.action == Verdict::Fail) {
+        closeKeepingErrno(fd);
+        return -1;
+    }
     if (verdict.action == Verdict::Refuse) {
         ::close(fd);
         refusal = verdict.reason;
@@ -336,9 +443,10 @@ int RunFiles::openForReading(const std::string& name, const char*& refusal) {
     RunFile* known = nullptr;
     Verdict verdict;
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
+        const MutexLock lock(mutex_);
         verdict = decideName(name, ReadUse, known);
     }
+    if (verdict.action == Verdict::Fail) return -1;
     if (verdict.action == Verdict::Refuse) {
         refusal = verdict.reason;
         return -1;
@@ -349,11 +457,11 @@ int RunFiles::openForReading(const std::string& name, const char*& refusal) {
     if (fd < 0) return -1;
     FileStatus status;
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
+        const MutexLock lock(mutex_);
         verdict = decideDescriptor(fd, ReadUse, known, status);
     }
-    if (verdict.action != Verdict::Refuse) return fd;
-    ::close(fd);
+    if (verdict.action == Verdict::Open || verdict.action == Verdict::Share) return fd;
+    closeKeepingErrno(fd);
     refusal = verdict.reason;
     return -1;
 }
@@ -407,25 +515,27 @@ void RunFiles::cutBack(RunFile& file) {
         static_cast<void>(::lseek(fd, kept, SEEK_SET));
         return;
     }
-    // Closed since: opened again by its name, unless the name reaches
-    // another file now. Looked at before the open, which must not wait (a
-    // FIFO put at the name) nor touch another file, and after it.
-    FileStatus status;
-    if (file.path.empty() || !statusOf(file.path.c_str(), status) || status.identity != file.identity ||
-        (fd = ::open(file.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
-        return;
-    if (statusOf(fd, status) && status.identity == file.identity) static_cast<void>(::ftruncate(fd, kept));
+    // Closed since: opened again through its hold, or by its name where
+    // /proc is missing. The hold keeps the file's inode, so the file the
+    // run wrote is the only one with its identity; one let go is not cut.
+    const int hold = file.hold.load();
+    if (hold < 0) return;
+    fd = ::open(DescriptorPath(hold).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fd = reopenByName(file.path, file.identity);
+    if (fd < 0) return;
+    static_cast<void>(::ftruncate(fd, kept));
     ::close(fd);
 }
 
 void RunFiles::cutBack() {
     for (RunFile* file = newest_.load(); file != nullptr; file = file->next_)
-        if (file->dirty.load() && !file->dropped.load()) cutBack(*file);
+        if (file->dirty.load()) cutBack(*file);
 }
 
 bool RunFiles::anythingToCutBack() const {
     for (const RunFile* file = newest_.load(); file != nullptr; file = file->next_)
-        if (file->dirty.load() && !file->dropped.load() && file->kind == FileKind::Regular) return true;
+        if (file->dirty.load() && file->kind == FileKind::Regular && (file->fd.load() >= 0 || file->hold.load() >= 0))
+            return true;
     return false;
 }
 
@@ -465,19 +575,7 @@ RunFiles::Verdict RunFiles::decide(unsigned known, FileKind kind, unsigned use) 
 
 RunFile* RunFiles::find(const FileIdentity& identity) {
     const auto found = index_.find(identity);
-    if (found == index_.end()) return nullptr;
-    RunFile* file = found->second;
-    FileStatus status;
-    if (held(*file) || (!file->path.empty() && statusOf(file->path.c_str(), status) && status.identity == identity))
-        return file;
-    file->dropped.store(true);
-    index_.erase(found);
-    return nullptr;
-}
-
-bool RunFiles::held(const RunFile& file) const {
-    // A stream of writefile stays open until the run ends.
-    return (file.uses.load() & (standardStreamUses | StreamUse)) != 0 || file.fd.load() >= 0 || &file == openInput_;
+    return found != index_.end() ? found->second : nullptr;
 }
 
 RunFile& RunFiles::enter(const FileIdentity& identity, FileKind kind, std::string path, unsigned use) {
@@ -501,28 +599,59 @@ RunFiles::Verdict RunFiles::decideStatus(const FileStatus& status, unsigned use,
 
 RunFiles::Verdict RunFiles::decideDescriptor(int fd, unsigned use, RunFile*& known, FileStatus& status) {
     known = nullptr;
-    if (!statusOf(fd, status)) return {Verdict::Open, nullptr};
+    if (!statusOf(fd, status)) return {Verdict::Fail, nullptr};
     return decideStatus(status, use, known);
 }
 
 RunFiles::Verdict RunFiles::decideName(const std::string& name, unsigned use, RunFile*& known) {
     known = nullptr;
     FileStatus status;
-    if (!statusOf(name.c_str(), status)) return {Verdict::Open, nullptr};
+    // Nothing at the name: the open makes a new file, or fails.
+    if (!statusOf(name.c_str(), status)) return {errno == ENOENT ? Verdict::Open : Verdict::Fail, nullptr};
     return decideStatus(status, use, known);
 }
 
+int RunFiles::openLettingGo(const char* name, int flags, mode_t mode) {
+    int fd;
+    while ((fd = openRetrying(name, flags, mode)) < 0 && outOfDescriptors(errno) && letGoOfOldestHold()) {
+    }
+    return fd;
+}
+
+int RunFiles::holdOf(const RunFile& file, int fd) {
+    int hold;
+    while ((hold = openHold(fd, file.identity, file.path)) < 0 && outOfDescriptors(errno) && letGoOfOldestHold()) {
+    }
+    return hold;
+}
+
+bool RunFiles::letGoOfOldestHold() {
+    if (closedOutputs_.empty()) return false;
+    RunFile& file = *closedOutputs_.front();
+    closedOutputs_.pop_front();
+    file.closedOutput_ = false;
+    forget(file);
+    ::close(file.hold.exchange(-1));
+    return true;
+}
+
+void RunFiles::forget(RunFile& file) {
+    const auto found = index_.find(file.identity);
+    if (found != index_.end() && found->second == &file) index_.erase(found);
+}
+
 void RunFiles::clear() {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     RunFile* file = newest_.exchange(nullptr);
     while (file != nullptr) {
         const int fd = file->fd.load();
         if (fd >= 0 && (file->uses.load() & standardStreamUses) == 0) ::close(fd);
+        if (const int hold = file->hold.load(); hold >= 0) ::close(hold);
         delete std::exchange(file, file->next_);
     }
     index_.clear();
     openedOutputNames_.clear();
-    openInput_ = nullptr;
+    closedOutputs_.clear();
     standardOutput_ = nullptr;
     standardError_ = nullptr;
 }

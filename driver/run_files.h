@@ -2,27 +2,33 @@
 // run reads or writes, one rule for a second use of a file it knows, and one
 // route for what it writes.
 //
-// The table. Every file the run uses is entered once, by identity (device,
-// inode and generation, whatever name or descriptor reaches it): standard
-// output and standard error when the run begins (those that can be
-// written), the query file as it is read, the PGN input once it is open,
-// every output file and every file of writefile as it is opened. A readfile is decided by the same
+// The table. Every file the run uses is entered once, by identity (device
+// and inode, whatever name or descriptor reaches it): standard output and
+// standard error when the run begins (those that can be written), the query
+// file as it is read, the PGN input once it is open, every output file and
+// every file of writefile as it is opened. A readfile is decided by the same
 // rule and not entered: it keeps nothing open. Standard input, output and
 // error that the process was started without are given /dev/null first, so
 // that no file of the run takes descriptor 0, 1 or 2 and is then written as
 // a standard stream; every descriptor the table opens is kept above 2 all
 // the same.
 //
-// An identity is the file's only while the file lasts: the file system hands
-// a freed inode to the next new file, which only the inode's generation
-// tells apart, where the file system gives it. So an entry stands while the
-// run holds a descriptor on its file (a standard stream, the input until it
-// is closed, an output file while it is open, a stream of writefile) and
-// after that only while the name the run opened the file by still reaches
-// it, which is looked at when a new use meets the entry. An entry whose
-// name no longer reaches its file is dropped: the file the run used is
-// gone, and a file with its inode is a stranger, neither refused, shared
-// nor cut back.
+// Known means held. A file's inode is its own only while the file lasts: the
+// file system hands a freed inode to the next new file. So every entered
+// file stays held by a descriptor until the run ends: a standard stream's,
+// the stream of writefile, an output file's while it is open, and once the
+// run closed the file (the query once read, the input, an output that the
+// cache let go of) a hold, a descriptor opened with O_PATH that can neither
+// read nor write. A held file keeps its inode, renamed or deleted, so device
+// and inode tell it from every other file on any file system. Holds take
+// descriptors: the holds of closed output files take at most a quarter of
+// the open-file limit, and past that, or where an output's open runs out of
+// descriptors, those of the outputs closed longest ago are let go first. A
+// file let go is forgotten: neither refused, shared nor cut back, though a
+// name of it written before is still appended to.
+//
+// A status that cannot be read decides nothing: that use fails with the
+// system's error.
 //
 // The rule (decide). Only regular files, pipes (FIFOs too) and stream
 // sockets can clash: two writers of one regular file write over each
@@ -68,18 +74,19 @@
 // Cutting back. Each output file's entry keeps the length that stays should
 // the run not finish and whether text was written past it; the output guard
 // (driver/output_guard.h) cuts back every such file, also one that the cache
-// has closed since, which is opened again by its name for the cut.
+// has closed since: through its hold, opened again by /proc/self/fd, or
+// where /proc is missing by its name while that reaches the held file.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 
-#include <array>
 #include <atomic>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <mutex>
 #include <set>
@@ -87,22 +94,16 @@
 #include <string_view>
 #include <utility>
 
+#include "driver/thread_annotations.h"
 #include "eval/file_owner.h"
 
 namespace orvanta::zol {
 
-// A file, by device and inode and, where the file system gives one, its
-// handle, which holds the inode's generation: the same whatever name reaches
-// it. A freed inode goes to the next new file (at once on ext4), which only
-// the generation tells apart.
+// A file, by device and inode: the same whatever name reaches it, and the
+// file's alone while the run holds it.
 struct FileIdentity {
-    static constexpr std::size_t maxHandleBytes = 64;
-
     dev_t device = 0;
     ino_t inode = 0;
-    int handleType = 0;
-    std::uint8_t handleLength = 0;  // 0: no handle
-    std::array<unsigned char, maxHandleBytes> handle{};
     friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
 
@@ -128,7 +129,7 @@ enum FileUse : unsigned {
 };
 
 // One file of the table. Entries are only added while a run goes on, and
-// stay in memory once dropped; a signal handler walks them
+// stay in memory once forgotten; a signal handler walks them
 // (RunFiles::cutBack), so what it reads is atomic.
 class RunFile {
 public:
@@ -139,21 +140,21 @@ public:
 
     const FileIdentity identity;
     const FileKind kind;
-    // The name the file was first opened by: while the run holds no
-    // descriptor on it, the entry stands only while this name reaches it,
-    // and a cut opens it again by this name. Empty for a standard stream.
+    // The name the file was first opened by, for a hold or a cut where
+    // /proc is missing. Empty for a standard stream.
     const std::string path;
 
     std::atomic<unsigned> uses{0};
     // The descriptor the run writes the file through: a standard stream's
     // own, an output file's while it is open; -1 for none.
     std::atomic<int> fd{-1};
+    // The O_PATH descriptor that holds the file once the run closed it; -1
+    // while `fd` holds it, or once it is let go (the entry is forgotten).
+    std::atomic<int> hold{-1};
     // The output guard's, under its lock: the length that stays should the
     // run not finish, and whether text went past it.
     std::atomic<off_t> kept{0};
     std::atomic<bool> dirty{false};
-    // Set once the entry is dropped (its file is gone): never cut back.
-    std::atomic<bool> dropped{false};
 
     // Whether console text goes to the file too (a standard stream's).
     bool takesConsoleText() const {
@@ -163,7 +164,11 @@ public:
 private:
     friend class RunFiles;
     RunFile* next_ = nullptr;  // the entry entered before this one
-    int users_ = 0;            // output names open on it, under the table's mutex
+    // Under the table's mutex: output names open on it, and its place among
+    // the closed outputs while it is one.
+    int users_ = 0;
+    bool closedOutput_ = false;
+    std::list<RunFile*>::iterator closed_;
 };
 
 class RunFiles final : public FileOwner {
@@ -177,22 +182,24 @@ public:
     // entry calls it before anything else.
     static void fillClosedStandardDescriptors();
 
-    // A new run: the table emptied (output files closed) and the standard
-    // streams entered, standard error made one with standard output when
-    // both are on one file and standard output can be written. A stream
-    // open only for reading is not entered; standard output open so counts
-    // as failed from the start. No thread of an earlier run may be left.
-    void begin();
+    // A new run: the table emptied (output files closed, holds let go) and
+    // the standard streams entered, standard error made one with standard
+    // output when both are on one file and standard output can be written.
+    // A stream open only for reading, or whose status cannot be read, is not
+    // entered; standard output open only for reading counts as failed from
+    // the start. No thread of an earlier run may be left.
+    void begin() DRAVI_EXCLUDES(mutex_);
 
-    // The query file, open on `fd` by `path` while it is read: never to be
-    // written by the run.
-    void enterQueryFile(int fd, const std::string& path);
+    // The query file, open on `fd` by `path`, which the caller closes once it
+    // is read: never to be written by the run. 0, or the error number when
+    // the file cannot be known (its status, or its hold).
+    int enterQueryFile(int fd, const std::string& path) DRAVI_EXCLUDES(mutex_);
 
     // The PGN input, opened by `path` and open on `fd` (moved above 2 when
-    // it is not): null when it may be read, else why not. It is entered
-    // either way; releaseInput tells the table the run closed it.
-    const char* enterInput(int& fd, const std::string& path);
-    void releaseInput();
+    // it is not), which the caller closes once it is read: null when it may
+    // be read, else why not (a refusal, or the system's error text when the
+    // file cannot be known).
+    const char* enterInput(int& fd, const std::string& path) DRAVI_EXCLUDES(mutex_);
 
     // An output file, opened by `name` unless the rule shares a descriptor
     // the table holds: "stdout" names standard output. `append` keeps what
@@ -201,15 +208,17 @@ public:
     // file, is appended to. Null when it cannot be opened, with `refusal` set
     // when the rule refuses it, else errno; standard output that cannot be
     // written fails with EBADF. Called by one thread at a time (the
-    // output's).
-    RunFile* openOutput(const std::string& name, bool append, bool noclobber, const char*& refusal);
+    // output's), under the output guard.
+    RunFile* openOutput(const std::string& name, bool append, bool noclobber, const char*& refusal)
+        DRAVI_EXCLUDES(mutex_);
     // An output name lets go of its file; the last name closes it, unless it
-    // is a standard stream's. False with errno set when that close failed.
-    bool releaseOutput(RunFile& file);
+    // is a standard stream's, and holds it. False with errno set when that
+    // close failed. Under the output guard, as openOutput.
+    bool releaseOutput(RunFile& file) DRAVI_EXCLUDES(mutex_);
 
     // The file filters' opens (see eval/file_owner.h).
-    int openStream(const std::string& name, bool append, const char*& refusal) override;
-    int openForReading(const std::string& name, const char*& refusal) override;
+    int openStream(const std::string& name, bool append, const char*& refusal) DRAVI_EXCLUDES(mutex_) override;
+    int openForReading(const std::string& name, const char*& refusal) DRAVI_EXCLUDES(mutex_) override;
 
     // Writes `count` pieces to `file`; 0 when all of it was written, else
     // the error number. A failure on standard output sends the console's
@@ -243,41 +252,57 @@ public:
 
 private:
     struct Verdict {
-        enum { Open, Share, Refuse } action = Open;
+        // Fail: the file's status could not be read, errno says why.
+        enum { Open, Share, Refuse, Fail } action = Open;
         const char* reason = nullptr;
     };
     static Verdict decide(unsigned known, FileKind kind, unsigned use);
 
-    // Under mutex_: the entry of `identity` while its file lasts, or null;
-    // an entry found whose file is gone is dropped.
-    RunFile* find(const FileIdentity& identity);
-    // Under mutex_: whether the run holds a descriptor on `file`.
-    bool held(const RunFile& file) const;
-    // Under mutex_: a new entry, walked by cutBack from now on.
-    RunFile& enter(const FileIdentity& identity, FileKind kind, std::string path, unsigned use);
-    // Under mutex_: `known`, or a new entry for the file of `status`,
-    // opened by `path`.
-    RunFile& knownOrEntered(RunFile* known, const FileStatus& status, const std::string& path);
-    // Under mutex_: the verdict for `use` of the file of `status`, of the
-    // file open on `fd` (its status in `status`) or of the file `name`
-    // reaches, and its entry when known.
-    Verdict decideStatus(const FileStatus& status, unsigned use, RunFile*& known);
-    Verdict decideDescriptor(int fd, unsigned use, RunFile*& known, FileStatus& status);
-    Verdict decideName(const std::string& name, unsigned use, RunFile*& known);
+    // The entry of `identity`, or null.
+    RunFile* find(const FileIdentity& identity) DRAVI_REQUIRES(mutex_);
+    // A new entry, walked by cutBack from now on.
+    RunFile& enter(const FileIdentity& identity, FileKind kind, std::string path, unsigned use)
+        DRAVI_REQUIRES(mutex_);
+    // `known`, or a new entry for the file of `status`, opened by `path`.
+    RunFile& knownOrEntered(RunFile* known, const FileStatus& status, const std::string& path)
+        DRAVI_REQUIRES(mutex_);
+    // The verdict for `use` of the file of `status`, of the file open on
+    // `fd` (its status in `status`) or of the file `name` reaches, and its
+    // entry when known.
+    Verdict decideStatus(const FileStatus& status, unsigned use, RunFile*& known) DRAVI_REQUIRES(mutex_);
+    Verdict decideDescriptor(int fd, unsigned use, RunFile*& known, FileStatus& status) DRAVI_REQUIRES(mutex_);
+    Verdict decideName(const std::string& name, unsigned use, RunFile*& known) DRAVI_REQUIRES(mutex_);
+    // The file of `status`, open on `fd` by `path`, entered for `use` and
+    // held from now on by a hold of its own unless something holds it
+    // already; 0, or the error number (the entry is then forgotten).
+    int enterHeld(int fd, const FileStatus& status, const std::string& path, unsigned use) DRAVI_REQUIRES(mutex_);
+    // Opens `name`, letting go of the holds of closed outputs while the
+    // process is out of descriptors.
+    int openLettingGo(const char* name, int flags, mode_t mode = 0) DRAVI_REQUIRES(mutex_);
+    // A hold of `file`, open on `fd`, letting go of the holds of closed
+    // outputs while the process is out of descriptors; -1 with errno set
+    // when none can be had.
+    int holdOf(const RunFile& file, int fd) DRAVI_REQUIRES(mutex_);
+    // Lets go of the hold of the output closed longest ago; false when no
+    // closed output is held.
+    bool letGoOfOldestHold() DRAVI_REQUIRES(mutex_);
+    // Takes `file` out of the index: a file the run no longer holds.
+    void forget(RunFile& file) DRAVI_REQUIRES(mutex_);
     // Whether the marks are left out (see writeMark). Any thread may ask.
     bool marksLeftOut() const;
-    // Under mutex_: one more output name, `name`, writes through `file`'s
-    // descriptor.
-    RunFile* shareOutput(RunFile& file, const std::string& name);
-    void clear();
+    // One more output name, `name`, writes through `file`'s descriptor.
+    RunFile* shareOutput(RunFile& file, const std::string& name) DRAVI_REQUIRES(mutex_);
+    void clear() DRAVI_EXCLUDES(mutex_);
 
-    mutable std::mutex mutex_;
-    std::map<FileIdentity, RunFile*> index_;    // under mutex_: the entries that stand
-    std::atomic<RunFile*> newest_{nullptr};     // every entry, newest first
-    std::set<std::string> openedOutputNames_;   // under mutex_: the names opened as output files
-    RunFile* openInput_ = nullptr;              // under mutex_: the PGN input while it is open
-    RunFile* standardOutput_ = nullptr;         // set by begin; null when it cannot be written
+    mutable Mutex mutex_;
+    std::map<FileIdentity, RunFile*> index_ DRAVI_GUARDED_BY(mutex_);  // the entries known
+    std::atomic<RunFile*> newest_{nullptr};                             // every entry, newest first
+    std::set<std::string> openedOutputNames_ DRAVI_GUARDED_BY(mutex_);  // the names opened as output files
+    std::list<RunFile*> closedOutputs_ DRAVI_GUARDED_BY(mutex_);        // held by a hold, closed longest ago first
+    // Set by begin, read by any thread after it.
+    RunFile* standardOutput_ = nullptr;  // null when it cannot be written or its status not read
     RunFile* standardError_ = nullptr;
+    int standardOutputError_ DRAVI_GUARDED_BY(mutex_) = 0;  // why standard output cannot take games
 
     std::mutex consoleLock_;
     std::atomic<bool> outputFailed_{false};  // a write to standard output failed

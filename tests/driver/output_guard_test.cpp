@@ -175,7 +175,7 @@ TEST_F(Guard, GamesWrittenAsFoundStayAndAHalfGameGoes) {
 }
 
 // Every file written goes back, also one that its last name let go of
-// since: it is opened again by its name for the cut.
+// since: it is opened again through its hold for the cut.
 TEST_F(Guard, GamesWrittenAtTheEndGoUnlessFinished) {
     open("earlier\n", true);
     RunFile* second = openFile("second.pgn", "", false);
@@ -199,8 +199,8 @@ TEST_F(Guard, GamesWrittenAtTheEndGoUnlessFinished) {
 }
 
 // A file that replaced the one written under its name is left alone, and a
-// FIFO without a reader put there holds no discard up. (The first file is
-// moved away, not removed, so that its inode cannot be the new file's.)
+// FIFO without a reader put there holds no discard up; the file written,
+// moved away, is still the one cut back.
 TEST_F(Guard, AFileReplacedSinceIsNotCut) {
     for (const bool fifo : {false, true}) {
         guard.begin();
@@ -224,7 +224,7 @@ TEST_F(Guard, AFileReplacedSinceIsNotCut) {
         if (!fifo) {
             EXPECT_EQ(readFile(path), "another file\n");
         }
-        EXPECT_EQ(readFile(dir / "moved.pgn"), "game 1\n\n") << fifo;
+        EXPECT_EQ(readFile(dir / "moved.pgn"), "") << fifo;
         std::filesystem::remove(path);
     }
 }

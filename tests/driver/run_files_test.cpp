@@ -1,16 +1,19 @@
 // The table of a run's files: the one rule for a second use of a file it
 // knows, under every name that reaches the file (the name itself, ./name, a
-// hard link, a symbolic link), what it leaves of a refused file, and how
-// long it knows a file: while it holds it, or while its name still reaches
-// it.
+// hard link, a symbolic link), what it leaves of a refused file, and that it
+// knows a file for the whole run, held, under whatever name reaches it.
 // Standard streams as files of the run are tried on the program itself
 // (standard_streams_test.cpp, shared_files_test.cpp).
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "driver/run_files.h"
+#include "tests/driver/denied_calls.h"
 #include "tests/driver/files.h"
 
 namespace orvanta::zol {
@@ -147,28 +151,32 @@ TEST_F(Files, TwoNamesOfOneOutputFileShareIt) {
         EXPECT_TRUE(files.releaseOutput(*first));
         ASSERT_EQ(first->fd.load(), fd) << "closed while " << names.size() - i << " names still write to it";
     }
+    // The last name closes the descriptor written through; one that can
+    // neither read nor write holds the file in its place.
     EXPECT_TRUE(files.releaseOutput(*first));
     EXPECT_EQ(first->fd.load(), -1);
-    EXPECT_EQ(openDescriptors(), open - 1);
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+    ASSERT_GE(first->hold.load(), 0);
+    EXPECT_EQ(::fcntl(first->hold.load(), F_GETFL) & O_PATH, O_PATH);
+    EXPECT_EQ(openDescriptors(), open);
     RunFile* reopened = files.openOutput(names[3], false, false, refusal);
     ASSERT_EQ(reopened, first);
     ASSERT_EQ(::write(first->fd.load(), "b\n", 2), 2);
     EXPECT_EQ(readFile(names[0]), "a\nb\n");
 }
 
-// A file the run no longer holds is known only while the name it was opened
-// by reaches it. Deleted, its inode goes to the next new file (at once on
-// ext4), under another name or under its own, made by another program or by
-// the run's own open: that file is a stranger, neither refused as the input
-// nor taken for the output file, nor cut back. Closed but still there, the
-// input stays refused to writefile.
+// A file the run has closed and that is then deleted keeps its inode while
+// the run holds it: a new file (on ext4 and overlayfs the next one would
+// take a freed inode at once), under another name or under its own, made by
+// another program or by the run's own open, is a stranger, neither refused
+// as the input nor taken for the output file, nor cut back. Closed but still
+// there, the input stays refused to writefile.
 TEST_F(Files, AFileGoneLeavesNoIdentityBehind) {
     const char* refusal = nullptr;
     const auto enterInput = [&](const std::string& name) {
         int input = ::open(dir.write(name, "games").c_str(), O_RDONLY | O_CLOEXEC);
         const bool entered = input >= 0 && files.enterInput(input, dir / name) == nullptr;
         ::close(input);
-        files.releaseInput();
         return entered;
     };
     // An output file that held "kept\n" before the run appended "games\n".
@@ -292,13 +300,46 @@ TEST_F(Files, TheQueryFileIsNeverWritten) {
     }
 }
 
-// Runs `body` in a child process; whether it returned true.
-bool inChild(const std::function<bool()>& body) {
+// Runs `body` in a child process; its exit status: 0 when it returned true,
+// 1 when false, or what it exited with itself.
+int childExit(const std::function<bool()>& body) {
     const pid_t child = ::fork();
-    if (child < 0) return false;
+    if (child < 0) return -1;
     if (child == 0) ::_exit(body() ? 0 : 1);
     int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+bool inChild(const std::function<bool()>& body) { return childExit(body) == 0; }
+
+// A file renamed away stays known under its new name: the input is still
+// refused, the query file still never written, and a closed output file is
+// the same file under a name it was never opened by.
+TEST_F(Files, AFileRenamedAwayStaysKnown) {
+    const auto enter = [&](const std::string& name, auto how) {
+        const int fd = ::open(dir.write(name, "games").c_str(), O_RDONLY | O_CLOEXEC);
+        const bool entered = fd >= 0 && how(fd, dir / name);
+        ::close(fd);
+        return entered;
+    };
+    ASSERT_TRUE(enter("in.pgn", [&](int fd, const std::string& path) { return files.enterInput(fd, path) == nullptr; }));
+    ASSERT_TRUE(enter("q.zol", [&](int fd, const std::string& path) { return files.enterQueryFile(fd, path) == 0; }));
+    const char* refusal = nullptr;
+    RunFile* output = files.openOutput(dir / "out.pgn", false, false, refusal);
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(::write(output->fd.load(), "game\n", 5), 5);
+    ASSERT_TRUE(files.releaseOutput(*output));
+    for (const char* name : {"in.pgn", "q.zol", "out.pgn"})
+        std::filesystem::rename(dir / name, dir / (std::string("moved-") + name));
+
+    EXPECT_EQ(streamVerdict(dir / "moved-in.pgn", true), "same file as the PGN input");
+    EXPECT_EQ(streamVerdict(dir / "moved-q.zol", true), "same file as the query file");
+    EXPECT_EQ(streamVerdict(dir / "moved-out.pgn", true), "same file as an output file");
+    EXPECT_EQ(files.openOutput(dir / "moved-q.zol", false, false, refusal), nullptr);
+    EXPECT_STREQ(refusal, "same file as the query file");
+    EXPECT_EQ(files.openOutput(dir / "moved-out.pgn", false, false, refusal), output);
+    EXPECT_EQ(readFile(dir / "moved-in.pgn"), "games");
+    EXPECT_EQ(readFile(dir / "moved-q.zol"), "games");
+    EXPECT_EQ(readFile(dir / "moved-out.pgn"), "game\n");
 }
 
 // Standard output and standard error on one stream socket take the games
@@ -342,6 +383,112 @@ TEST(StandardDescriptors, OneOpenOnlyForReadingIsNeverWritten) {
         return files.openOutput("stdout", false, false, refusal) == nullptr && refusal == nullptr && errno == EBADF;
     }));
     EXPECT_EQ(readFile(file), "console\n");
+}
+
+// Where a file's status cannot be read (a seccomp filter that denies the
+// calls), nothing is decided on a status that was not read: each use fails
+// with the system's error before a file is emptied or written, and standard
+// output takes console text but no games.
+TEST(StatusDenied, EveryUseFailsWithTheSystemsError) {
+    if (const std::string why = testing::denialUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    const std::string input = dir.write("in.pgn", "games"), output = dir / "out.pgn";
+    const std::string console = dir / "console";
+    EXPECT_TRUE(inChild([&] {
+        const int printed = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (printed < 0 || ::dup2(printed, STDOUT_FILENO) < 0) return false;
+        RunFiles files;
+        int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0 || files.enterInput(in, input) != nullptr) return false;
+        const testing::DeniedCalls status({
+#ifdef SYS_stat
+                                              SYS_stat, SYS_lstat,
+#endif
+                                              SYS_fstat, SYS_newfstatat, SYS_statx},
+                                          EPERM);
+        if (testing::denyCalls(status) != 0) return false;
+        const char* refusal = nullptr;
+        const auto failed = [&](bool fails) {
+            const bool denied = fails && refusal == nullptr && errno == EPERM;
+            errno = 0;
+            return denied;
+        };
+        files.begin();
+        files.writeConsole("console\n");
+        return failed(files.openOutput(input, false, false, refusal) == nullptr) &&
+               failed(files.openOutput(output, false, false, refusal) == nullptr) &&
+               failed(files.openOutput("stdout", false, false, refusal) == nullptr) &&
+               failed(files.openStream(input, false, refusal) < 0) &&
+               failed(files.openForReading(input, refusal) < 0) && failed(files.enterQueryFile(in, input) == EPERM) &&
+               std::string(files.enterInput(in, input)) == std::strerror(EPERM);
+    }));
+    EXPECT_EQ(readFile(input), "games");
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(readFile(console), "console\n");
+}
+
+// Where an output's open runs out of descriptors, the hold of the output
+// closed longest ago is let go first: that file is forgotten, never cut back,
+// and its name is still appended to; the others stay held.
+TEST(DescriptorsRunOut, TheOldestHoldIsLetGoFirst) {
+    TempDir dir;
+    const auto path = [&](int i) { return dir / ("out" + std::to_string(i) + ".pgn"); };
+    EXPECT_TRUE(inChild([&] {
+        RunFiles files;
+        const char* refusal = nullptr;
+        std::vector<RunFile*> closed;
+        for (int i = 0; i < 3; ++i) {
+            RunFile* file = files.openOutput(path(i), false, false, refusal);
+            if (file == nullptr || ::write(file->fd.load(), "game\n", 5) != 5 || !files.releaseOutput(*file))
+                return false;
+            file->dirty.store(true);
+            closed.push_back(file);
+        }
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = openDescriptors() + 8;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+        std::vector<int> filler;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
+        RunFile* next = files.openOutput(path(3), false, false, refusal);
+        const bool oldestLetGo = next != nullptr && closed[0]->hold.load() < 0 && closed[1]->hold.load() >= 0 &&
+                                 closed[2]->hold.load() >= 0;
+        for (const int fd : filler) ::close(fd);
+        files.cutBack();
+        if (!oldestLetGo || readFile(path(0)) != "game\n" || readFile(path(1)) != "" || readFile(path(2)) != "")
+            return false;
+        files.releaseOutput(*next);
+        RunFile* again = files.openOutput(path(0), false, false, refusal);
+        return again != nullptr && again != closed[0] && again->kept.load() == 5 && readFile(path(0)) == "game\n";
+    }));
+}
+
+// Where /proc is missing, a closed output is held through the name it was
+// opened by, and cut back through that name while it reaches the held file;
+// another file put at the name is never cut.
+TEST(WithoutProc, ClosedOutputsAreHeldAndCutByName) {
+    TempDir dir;
+    const std::string kept = dir / "kept.pgn", replaced = dir / "replaced.pgn";
+    const int status = childExit([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            ::_exit(2);
+        RunFiles files;
+        const char* refusal = nullptr;
+        for (const std::string& name : {kept, replaced}) {
+            RunFile* file = files.openOutput(name, false, false, refusal);
+            if (file == nullptr || ::write(file->fd.load(), "game\n", 5) != 5 || !files.releaseOutput(*file) ||
+                file->hold.load() < 0)
+                return false;
+            file->dirty.store(true);
+        }
+        ::unlink(replaced.c_str());
+        dir.write("replaced.pgn", "new\n");
+        files.cutBack();
+        return readFile(kept) == "" && readFile(replaced) == "new\n";
+    });
+    if (status == 2) GTEST_SKIP() << "no mount namespace with /proc hidden can be made here";
+    EXPECT_EQ(status, 0);
 }
 
 // A process started without standard streams has /dev/null in their place,
