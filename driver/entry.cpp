@@ -39,6 +39,8 @@ int draviMain(int argc, char** argv) {
     std::signal(SIGCHLD, SIG_DFL);
     installStopHandlers();
     setProgramSignalledHook(endIfStopSignal);
+    // Every file a run uses stays held until it ends.
+    raiseOpenFileLimit();
     // Running out of memory anywhere on the main thread, from the first
     // argument read to the summary, fails with a report and leaves the
     // output as a failed run leaves it.

@@ -31,6 +31,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,13 @@ namespace orvanta::zol {
 namespace {
 
 std::atomic<ProgramSignalledHook> programSignalledHook{nullptr};
+
+// The limit of open files the process was started with, given back to the
+// programs it starts; set once before any thread starts.
+struct {
+    rlimit limit;
+    bool raised = false;
+} startingFileLimit;
 
 // One pipe's two ends, closed when the pipe is dropped; release hands an end
 // over to its new owner.
@@ -141,6 +149,7 @@ bool placeAt(int fd, int target) {
         ::sigaction(SIGPIPE, &setup.defaultAction, nullptr);
         ::sigaction(SIGXFSZ, &setup.defaultAction, nullptr);
         ::sigaction(SIGCHLD, &setup.defaultAction, nullptr);
+        if (startingFileLimit.raised) ::setrlimit(RLIMIT_NOFILE, &startingFileLimit.limit);
         ::execvp(setup.argv[0], setup.argv);
     }
     const int code = errno;
@@ -364,6 +373,14 @@ void collectEndedProgramsOf(CommandPipeRegistry& registry) {
 }
 
 void setProgramSignalledHook(ProgramSignalledHook hook) { programSignalledHook.store(hook); }
+
+void raiseOpenFileLimit() {
+    rlimit limit;
+    if (startingFileLimit.raised || ::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    startingFileLimit.limit = limit;
+    limit.rlim_cur = limit.rlim_max;
+    startingFileLimit.raised = ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
 
 bool startProgram(CommandPipe& pipe, std::string& error) {
     assert(!pipe.argv.empty());

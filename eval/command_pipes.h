@@ -41,6 +41,11 @@ enum class ResponseOutcome : std::uint8_t {
 using ProgramSignalledHook = void (*)(int signal);
 void setProgramSignalledHook(ProgramSignalledHook hook);
 
+// Raises the soft limit of open files to the hard one, as a run that holds
+// every file it uses may need; the programs started from now on get the
+// limit the process had before. Call before any thread starts.
+void raiseOpenFileLimit();
+
 // Sends `request` to the program of `argv` (started on its first request)
 // and reads its answer. A request holding a line break is refused before
 // anything is started or sent. A new argument list makes a new entry, up to

@@ -15,6 +15,7 @@
 #include "tests/driver/args.h"
 #include "tests/driver/files.h"
 #include "tests/driver/run_program.h"
+#include "tests/driver/under_sanitizer.h"
 
 namespace orvanta::zol {
 namespace {
@@ -25,14 +26,6 @@ using testing::Args;
 using testing::operator+;
 
 const std::string tcec400 = std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn";
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define DRAVI_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define DRAVI_UNDER_SANITIZER 1
-#endif
-#endif
 
 #ifndef DRAVI_UNDER_SANITIZER
 // Runs dravi under an address-space limit of `limit` bytes: its exit status,
