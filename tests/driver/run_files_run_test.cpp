@@ -3,16 +3,22 @@
 // the next new file takes; a name the run wrote that another file is put at;
 // a FIFO that writefile writes, read back; standard output and standard
 // error on one stream socket, or open only for reading; and the query file
-// as an output file or a file of writefile.
+// as an output file or a file of writefile; a file renamed away while the
+// run holds it; a status the run cannot read (statx denied, as an old
+// container runtime's seccomp filter denies it); and a low limit of open
+// files.
 //
 // The test chooses the child's standard descriptors
-// (tests/driver/chosen_descriptors.h); every run is bounded by a file-size
-// limit and killed should it still run at a deadline.
+// (tests/driver/chosen_descriptors.h), and for some runs a limit of open
+// files and system calls denied (tests/driver/denied_calls.h); every run is
+// bounded by a file-size limit and killed should it still run at a deadline.
 
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,12 +28,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/driver/args.h"
 #include "tests/driver/chosen_descriptors.h"
+#include "tests/driver/denied_calls.h"
 #include "tests/driver/files.h"
 
 namespace orvanta::zol {
@@ -116,6 +124,34 @@ Printed printedParts(const std::string& text) {
     return printed;
 }
 
+// What a run starts under besides its standard descriptors: a limit of open
+// files, and system calls denied; the test's own when not given.
+struct Confinement {
+    std::optional<rlimit> openFiles;
+    std::optional<testing::DeniedCalls> denied;
+};
+
+struct ConfinedSetting {
+    testing::Setting setting;
+    Confinement confinement;
+};
+
+// The child's part: the denial last, so that nothing before it meets it.
+bool takeConfinedSetting(const void* argument) {
+    const auto& [setting, confinement] = *static_cast<const ConfinedSetting*>(argument);
+    return testing::takeSetting(&setting) &&
+           (!confinement.openFiles || ::setrlimit(RLIMIT_NOFILE, &*confinement.openFiles) == 0) &&
+           (!confinement.denied || testing::denyCalls(*confinement.denied) == 0);
+}
+
+// testing::run, under `confinement`; 127 when the child could not take it.
+int runConfined(const Args& args, const fs::path& directory, const testing::Setting& setting,
+                const Confinement& confinement) {
+    const ConfinedSetting both{setting, confinement};
+    return testing::exitWithin(
+        testing::startQuietProgram(args, directory.string(), takeConfinedSetting, &both), testing::deadline);
+}
+
 class RunFileRuns : public ::testing::Test {
 protected:
     void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }
@@ -123,10 +159,11 @@ protected:
     // Runs dravi with `args` in `directory` below the test's, standard
     // output and standard error both on <directory>.txt beside it, and
     // returns the exit status; `printed` gets what the run printed.
-    int runIn(const std::string& directory, const Args& args, std::string& printed) const {
+    int runIn(const std::string& directory, const Args& args, std::string& printed,
+              const Confinement& confinement = {}) const {
         Descriptors fds;
         const int out = fds.create(dir / (directory + ".txt"));
-        const int status = run(args, dir / directory, streams(fds, out, out));
+        const int status = runConfined(args, dir / directory, streams(fds, out, out), confinement);
         printed = readFile(dir / (directory + ".txt"));
         return status;
     }
@@ -442,6 +479,257 @@ TEST_F(RunFileRuns, TheQueryFileIsNeverWritten) {
             EXPECT_EQ(status, 1) << label << "\n" << printed;
             EXPECT_TRUE(contains(printed, c.report)) << label << "\n" << printed;
         }
+    }
+}
+
+// A file the run has read, renamed away while the run holds it, is still
+// the PGN input or the query file under its new name: writefile of that name
+// in zolend is refused, and the run ends with the report, the file holding
+// what it held. The input is renamed before the first game, or at game 5
+// while it is still being read; the query file once it is read.
+TEST_F(RunFileRuns, AFileRenamedAwayStaysKnown) {
+    struct Case {
+        const char* label;
+        std::string renamed;  // in.pgn or q.zol, renamed to moved
+        bool atGame5;         // else in zolbegin
+        std::string reason;
+    };
+    const std::string input = "same file as the PGN input";
+    const Case cases[] = {
+        {"the input renamed in zolbegin", "in.pgn", false, input},
+        {"the input renamed at game 5", "in.pgn", true, input},
+        {"the query file renamed in zolbegin", "q.zol", false, "same file as the query file"},
+    };
+    // More than the 64 KiB the run reads at once, so that game 5 is
+    // evaluated before the end of the input is read.
+    const std::string games = testing::firstGames(dataDir + "tcec400.pgn", 100);
+    ASSERT_GT(games.size(), std::size_t{1} << 17);
+    for (const Case& c : cases) {
+        for (const Args& threads : threadSettings) {
+            const std::string label = std::string(c.label) + " " + threads[0];
+            const std::string rename = programThat("mv " + c.renamed + " moved");
+            const std::string query = (c.atGame5 ? "" : "zolbegin { " + rename + " } ") +
+                                      "zolend { writefile(\"moved\" \"X\") } check" +
+                                      (c.atGame5 ? " or {initial gamenumber == 5 " + rename + " false}" : "");
+            fs::remove_all(dir / "run");
+            dir.write("run/in.pgn", games);
+            dir.write("run/q.zol", query);
+            const std::string held = c.renamed == "in.pgn" ? games : query;
+            const Args queryArgs = c.renamed == "q.zol" ? Args{"q.zol"} : Args{"--zol", query};
+            std::string printed;
+            const int status = runIn("run", threads + Args{"-i", "in.pgn", "-o", "out.pgn"} + queryArgs, printed);
+            EXPECT_EQ(status, 1) << label << "\n" << printed;
+            EXPECT_TRUE(contains(printed, filterRefusal("writefile", "moved", c.reason))) << label << "\n" << printed;
+            EXPECT_FALSE(fs::exists(dir / ("run/" + c.renamed))) << label << ": not renamed";
+            EXPECT_TRUE(readFile(dir / "run/moved") == held)
+                << label << ": moved holds " << readFile(dir / "run/moved").size() << " bytes, not " << held.size();
+        }
+    }
+}
+
+// A run whose statx is denied, as an old container runtime's seccomp filter
+// answers a call it does not know, reads the status of its files all the
+// same: each run gives the status, the report and the files of the run
+// without the denial. An output file on the input or on the query file is
+// refused; one that standard output appends to (`>>f.pgn`) keeps what it
+// held; -o stdout writes to standard output.
+TEST_F(RunFileRuns, AStatusIsReadWhereStatxIsDenied) {
+    if (const std::string why = testing::denialUnavailable(); !why.empty())
+        GTEST_SKIP() << "no system call can be denied here: " << why;
+    struct Case {
+        const char* label;
+        Args args;
+        bool appended;  // standard output appended to f.pgn, standard error on err.txt; else both on out.txt
+        int status;
+        std::string report;
+    };
+    const auto refusal = [](const std::string& name, const std::string& reason) {
+        return "Failed to open output file '" + name + "': same file as the " + reason + "\n";
+    };
+    const Case cases[] = {
+        {"-o in.pgn", {"-i", "in.pgn", "-o", "in.pgn", "--zol", "check"}, false, 1, refusal("in.pgn", "PGN input")},
+        {"-o f.pgn >>f.pgn", {"-i", "in.pgn", "-o", "f.pgn", "--zol", "check"}, true, 0, "written to f.pgn\n"},
+        {"-o q.zol, query file q.zol", {"-i", "in.pgn", "-o", "q.zol", "q.zol"}, false, 1, refusal("q.zol", "query file")},
+        {"-o stdout", {"-i", "in.pgn", "-o", "stdout", "--zol", "check"}, false, 0, "written to stdout\n"},
+    };
+    const Confinement statxDenied{std::nullopt, testing::DeniedCalls({SYS_statx}, EPERM)};
+    for (const Case& c : cases) {
+        for (const Args& threads : threadSettings) {
+            const std::string label = std::string(c.label) + " " + threads[0];
+            // Every file of the run, what was printed among them, by name.
+            const auto filesAfter = [&](const std::string& name, const Confinement& confinement, int& status) {
+                fs::remove_all(dir / name);
+                dir.write(name + "/in.pgn", readFile(dataDir + "mini.pgn"));
+                dir.write(name + "/q.zol", "check\n");
+                dir.write(name + "/f.pgn", "OLD\n");
+                Descriptors fds;
+                const int out = c.appended ? fds.open(dir / (name + "/f.pgn"), O_WRONLY | O_APPEND)
+                                           : fds.create(dir / (name + "/out.txt"));
+                const int err = c.appended ? fds.create(dir / (name + "/err.txt")) : out;
+                status = runConfined(threads + c.args, dir / name, streams(fds, out, err), confinement);
+                std::map<std::string, std::string> files = filesIn(dir / name);
+                for (auto& [file, text] : files) text = withoutTimes(text);
+                return files;
+            };
+            int expectedStatus = 0;
+            const std::map<std::string, std::string> expected = filesAfter("allowed", {}, expectedStatus);
+            const std::string printed = expected.at(c.appended ? "f.pgn" : "out.txt");
+            ASSERT_EQ(expectedStatus, c.status) << label << ", statx allowed\n" << printed;
+            ASSERT_TRUE(contains(printed, c.report)) << label << ", statx allowed\n" << printed;
+            ASSERT_EQ(expected.at("f.pgn").substr(0, 4), "OLD\n") << label << ", statx allowed";
+            int status = 0;
+            const std::map<std::string, std::string> files = filesAfter("denied", statxDenied, status);
+            EXPECT_EQ(status, c.status) << label << "\n" << files.at(c.appended ? "f.pgn" : "out.txt");
+            EXPECT_EQ(files, expected) << label;
+        }
+    }
+}
+
+// `count` short games: game n (from 0) with Event "G<n>", three digits, and
+// Site "F<n % sites>".
+std::string numberedGames(int count, int sites) {
+    std::string games;
+    for (int game = 0; game < count; ++game) {
+        std::string number = std::to_string(game);
+        number.insert(0, 3 - std::min<std::size_t>(number.size(), 3), '0');
+        games += "[Event \"G" + number + "\"]\n[Site \"F" + std::to_string(game % sites) +
+                 "\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 *\n\n";
+    }
+    return games;
+}
+
+// The Event tags of the games in `text`, sorted.
+std::vector<std::string> eventsOf(const std::string& text) {
+    static const std::regex event("\\[Event \"([^\"]*)\"\\]");
+    std::vector<std::string> events;
+    for (std::sregex_iterator it(text.begin(), text.end(), event), end; it != end; ++it)
+        events.push_back((*it)[1]);
+    std::sort(events.begin(), events.end());
+    return events;
+}
+
+// The per-game output files (.pgn) in `directory` but the input, by name,
+// each with its games in the order of their text (a run with workers and
+// --nosort writes them in any order).
+std::map<std::string, std::string> outputFilesIn(const fs::path& directory) {
+    std::map<std::string, std::string> files;
+    for (auto& [name, text] : filesIn(directory))
+        if (name.ends_with(".pgn") && name != "in.pgn") files[name] = testing::gamesSorted(text);
+    return files;
+}
+
+// The output cache of these runs keeps 16 files open: the run leaves
+// descriptors free for the rest of its work (here also for the sanitizers,
+// whose check of an object's dynamic type opens a pipe).
+const Args perGameCache = {"--maxopenoutputfiles", "16"};
+
+// 300 per-game output files under a limit of 64 open files, soft and hard:
+// the run holds the outputs it closed, and lets go of those closed longest
+// ago past a quarter of the limit or where an open runs out of descriptors. One game to a
+// file, the files written after the input is read; two games to a file, the
+// 150 names visited in turn twice as the games come (--nosort), the second
+// visit appending to a file the run let go of long before; and at game 250,
+// with the closed outputs held, a file of the query opened: a commandpipe
+// program's pipes, a readfile, a writefile. Each run succeeds, each file
+// holding what a run without the limit writes to it.
+TEST_F(RunFileRuns, PerGameFilesUnderALowOpenFileLimit) {
+    struct Case {
+        const char* label;
+        Args output;
+        std::string query;
+        int gamesPerFile;
+    };
+    const auto atGame250 = [](const std::string& filter) {
+        return "initial and (gamenumber != 250 or " + filter + ")";
+    };
+    const Args eachGame = {"-o", "%t{Event}.pgn"};
+    const Args nosortEachGame = Args{"--nosort"} + eachGame;
+    const Case cases[] = {
+        {"one game to a file", eachGame, "initial", 1},
+        {"two games to a file, --nosort", {"--nosort", "-o", "%t{Site}.pgn"}, "initial", 2},
+        {"commandpipe at game 250", nosortEachGame, atGame250("commandpipe(\"cat\" \"x\") == \"x\""), 1},
+        {"readfile at game 250", nosortEachGame, atGame250("(readfile \"in.pgn\") != \"\""), 1},
+        {"writefile at game 250", nosortEachGame, atGame250("writefile(\"w.txt\" \"x\")"), 1},
+    };
+    const std::string games = numberedGames(300, 150);
+    const Confinement lowLimit{rlimit{64, 64}, std::nullopt};
+    for (const Case& c : cases) {
+        for (const Args& threads : threadSettings) {
+            const std::string label = std::string(c.label) + " " + threads[0];
+            const Args args = threads + perGameCache + Args{"-i", "in.pgn", "--zol", c.query} + c.output;
+            std::map<std::string, std::string> expected;
+            for (const std::string name : {"unlimited", "limited"}) {
+                fs::remove_all(dir / name);
+                dir.write(name + "/in.pgn", games);
+                std::string printed;
+                const int status = runIn(name, args, printed, name == "limited" ? lowLimit : Confinement{});
+                std::map<std::string, std::string> files = outputFilesIn(dir / name);
+                if (name == "unlimited") {
+                    ASSERT_EQ(status, 0) << label << ", no limit\n" << printed;
+                    ASSERT_EQ(files.size(), static_cast<std::size_t>(300 / c.gamesPerFile)) << label << ", no limit";
+                    for (const auto& [file, text] : files)
+                        ASSERT_EQ(eventsOf(text).size(), static_cast<std::size_t>(c.gamesPerFile))
+                            << label << ": " << file;
+                    expected = std::move(files);
+                    continue;
+                }
+                // The 300 reports of the files come first.
+                EXPECT_EQ(status, 0) << label << "\n..." << printed.substr(printed.size() - std::min<std::size_t>(printed.size(), 1500));
+                std::vector<std::string> missing;
+                for (const auto& [file, text] : expected) {
+                    if (!files.contains(file))
+                        missing.push_back(file);
+                    else
+                        EXPECT_EQ(files.at(file), text) << label << ": " << file;
+                }
+                EXPECT_EQ(files.size(), expected.size()) << label;
+                EXPECT_TRUE(missing.empty()) << label << ": " << missing.size() << " files missing, "
+                                             << ::testing::PrintToString(missing).substr(0, 200);
+            }
+        }
+    }
+}
+
+// A run started with a soft limit of 64 open files under a higher hard
+// limit raises its own to the hard one, and gives the programs it starts
+// the limit it was started with: a commandpipe program reports 64 and the
+// hard limit, and the run's own. The run writes its 300 per-game files.
+TEST_F(RunFileRuns, ProgramsGetTheOpenFileLimitTheRunWasStartedWith) {
+    rlimit ours{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &ours), 0);
+    const rlim_t hard = std::min<rlim_t>(ours.rlim_max, 4096);
+    if (hard <= 64) GTEST_SKIP() << "the hard limit of open files is " << hard << ", not above 64";
+    const Confinement limit{rlimit{64, hard}, std::nullopt};
+    // The program's soft and hard limit, then the run's soft one (its
+    // parent's, from /proc).
+    const std::string report =
+        "while read l; do echo [$(ulimit -Sn) $(ulimit -Hn) $(awk '/^Max open files/ {print $4}' /proc/$PPID/limits)];"
+        " done";
+    const std::string query =
+        "zolbegin { writefile(\"limit.txt\" commandpipe(\"sh\" \"-c\" \"" + report + "\" \"x\")) } initial";
+    const std::string games = numberedGames(300, 150);
+    for (const Args& threads : threadSettings) {
+        const std::string label = threads[0];
+        fs::remove_all(dir / "run");
+        dir.write("run/in.pgn", games);
+        std::string printed;
+        const int status = runIn(
+            "run", threads + perGameCache + Args{"-i", "in.pgn", "-o", "%t{Event}.pgn", "--zol", query}, printed, limit);
+        EXPECT_EQ(status, 0) << label << "\n" << printed;
+        // Each thread's zolbegin asks its own program: a report in brackets
+        // from each, with no line break between them.
+        static const std::regex limits("\\[([0-9]+ [0-9]+) ([0-9]+)\\]");
+        const std::string reports = readFile(dir / "run/limit.txt");
+        std::size_t count = 0;
+        for (std::sregex_iterator it(reports.begin(), reports.end(), limits), end; it != end; ++it, ++count) {
+            EXPECT_EQ((*it)[1], "64 " + std::to_string(hard)) << label << ": the program's limits";
+            EXPECT_EQ((*it)[2], std::to_string(hard)) << label << ": the run's own limit";
+        }
+        EXPECT_GT(count, 0u) << label << ": " << reports << "\n" << printed;
+        const std::map<std::string, std::string> files = outputFilesIn(dir / "run");
+        EXPECT_EQ(files.size(), 300u) << label;
+        for (const auto& [file, text] : files)
+            EXPECT_EQ(eventsOf(text), std::vector<std::string>{file.substr(0, file.size() - 4)}) << label;
     }
 }
 
