@@ -20,19 +20,43 @@
 // opened at all), two names of one output file share one entry, and no
 // descriptor the table gives out is 0, 1 or 2.
 //
-// Another program may put a file or a FIFO at a name, or take the name away,
-// while the run goes on. A file deleted so, with nothing holding it, is let
-// go of: on a file system that hands a freed inode to the next new file at
-// once (ext4), a file put at a name or made by the run's own open then has
-// the deleted file's identity. The model knows a file by identity only while
-// the run holds it or the name the run first opened it by still reaches that
-// same file, so a file with a deleted file's inode is a stranger to it: not
-// refused, shared, appended to or cut back for the file that is gone. No
-// open may wait: the fuzzer holds a reader and a writer on every FIFO,
+// Known means held: every file the table entered stays known, by device and
+// inode, until the run ends, whatever happens to its names, and the table
+// holds it by a descriptor all that time. Another program may rename a file,
+// take its name away or put another file or a FIFO at the name while the run
+// goes on. A renamed or deleted file keeps its uses (an input is refused as
+// an output under any name that reaches it) and a cut still reaches it,
+// through the table's hold, and never the file now at its name. After every
+// operation the files the table's descriptors hold must be exactly the files
+// the model knows. The fuzzer lets go of a file that no name reaches and no
+// other descriptor holds, so on a file system that hands a freed inode to
+// the next new file at once (ext4, overlayfs over it) a hold missing would
+// let a new file take a known file's inode: no file made during a run may
+// have the inode of a file the table holds.
+//
+// An operation may run out of descriptors: the soft limit is lowered to just
+// past the descriptors open, and every free one below it is filled with
+// /dev/null, all but at most one. An output's open, or the hold of an output
+// closed, then lets go of the hold of the output closed longest ago, which
+// is forgotten: neither refused, shared nor cut back. An output that cannot
+// be held at all is forgotten at once. The file filters' opens let go of
+// nothing, and fail. The holds of closed outputs take at most a quarter of
+// the limit: an output closed past that lets go of the oldest first.
+//
+// No open may wait: the fuzzer holds a reader and a writer on every FIFO,
 // except on those put at names while a discard runs, when a cut that opens
-// one by an old name would wait for ever; a watchdog then reports it.
-// Sanitizer reports go to the fuzzer's own standard error, which a fault
-// puts back before it aborts, with the operations of the input.
+// one by an old name would wait for ever; a watchdog then reports it. No
+// descriptor may be left open once an input is done. Sanitizer reports go to
+// the fuzzer's own standard error, which a fault puts back before it aborts,
+// with the operations of the input.
+//
+// Run it with TMPDIR on ext4 and on overlayfs, where a deleted file's inode
+// comes back at once; tmpfs tells less, as it does not reuse inodes at once.
+// Overlayfs, as root, in a mount namespace of its own:
+//   o=/tmp/ovfz; mkdir -p $o/l $o/u $o/w $o/m
+//   unshare -m sh -c "mount -t overlay overlay -o lowerdir=$o/l,upperdir=$o/u,workdir=$o/w $o/m &&
+//       TMPDIR=$o/m build/fuzz/tests/fuzz/run_files_fuzz -timeout=10 -max_len=256 \
+//       build/fuzz/corpus-run-files tests/fuzz/run_files"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -42,6 +66,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -53,6 +78,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <list>
 #include <map>
 #include <mutex>
 #include <set>
@@ -186,13 +212,6 @@ struct Seen {
     FileKind kind = FileKind::Other;
 };
 
-// Whether the table's identity of a file and the model's, which leaves out
-// the file system's handle (the model tells files on one inode apart by
-// serials), name one device and inode.
-bool sameInode(const FileIdentity& table, const FileIdentity& model) {
-    return table.device == model.device && table.inode == model.inode;
-}
-
 Seen fromStatus(const struct stat& status) {
     Seen seen;
     seen.exists = seen.nameExists = true;
@@ -272,22 +291,15 @@ void checkReason(const char* reason, unsigned forbidden) {
     fault("a refusal with an unknown reason");
 }
 
-// A file's entry in the model of the table.
+// A file's entry in the model of the table: known, and held, until the run
+// ends or the table lets go of it.
 struct Known {
     FileKind kind = FileKind::Other;
     unsigned uses = 0;
     RunFile* file = nullptr;  // the table's entry, once an output open gave it
     int users = 0;            // output names held
-    bool inputOpen = false;   // the PGN input, not closed yet
     bool dirty = false;       // written past `kept`
     off_t kept = 0;
-    // The name the table first opened it by: the entry stands by it once
-    // the run holds no descriptor on the file, and a cut opens it by it.
-    std::string path;
-    int serial = 0;  // of the regular file the run used (Content::serial)
-
-    // Whether the run holds a descriptor on the file.
-    bool held() const { return users > 0 || inputOpen || (uses & (standardUses | Stream)) != 0; }
 };
 
 // A FIFO put at a name of the world. The fuzzer holds a reader and a writer
@@ -302,14 +314,62 @@ int reopenReader(int writer) {
     return ::open(("/proc/self/fd/" + std::to_string(writer)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
+// The descriptors open in the process.
+std::set<int> openDescriptors() {
+    DIR* listing = ::opendir("/proc/self/fd");
+    if (listing == nullptr) fault("the descriptors cannot be listed");
+    std::set<int> open;
+    while (const dirent* found = ::readdir(listing)) {
+        const int fd = std::atoi(found->d_name);
+        if (found->d_name[0] != '.' && fd != ::dirfd(listing)) open.insert(fd);
+    }
+    ::closedir(listing);
+    return open;
+}
+
+// The descriptors open when the current input began.
+std::set<int> foreignDescriptors;
+
+// While it lives, the process can open `spare` more descriptors (0 or 1):
+// the soft limit is just past the highest descriptor open, and every free
+// descriptor below it holds /dev/null but the last `spare`.
+// The open-file limit that leaves no descriptor free past the highest one
+// open now, as UsedUpDescriptors sets it.
+rlim_t usedUpLimit() { return static_cast<rlim_t>(*openDescriptors().rbegin() + 2); }
+
+class UsedUpDescriptors {
+public:
+    explicit UsedUpDescriptors(int spare) {
+        ::getrlimit(RLIMIT_NOFILE, &before_);
+        rlimit limit = before_;
+        limit.rlim_cur = usedUpLimit();
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) fault("the descriptor limit cannot be lowered");
+        int fd;
+        while ((fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0) fillers_.push_back(fd);
+        check(errno == EMFILE, "/dev/null cannot be opened");
+        for (; spare > 0; --spare) {
+            ::close(fillers_.back());
+            fillers_.pop_back();
+        }
+    }
+    UsedUpDescriptors(const UsedUpDescriptors&) = delete;
+    UsedUpDescriptors& operator=(const UsedUpDescriptors&) = delete;
+    ~UsedUpDescriptors() {
+        for (const int fd : fillers_) ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &before_);
+    }
+
+private:
+    rlimit before_{};
+    std::vector<int> fillers_;
+};
+
 // A regular file of the world and what it must hold, read through a
 // descriptor of the fuzzer's own for as long as a name reaches the file or
-// another descriptor holds it. `serial` tells the file from a later one that
-// takes its inode.
+// another descriptor holds it.
 struct Content {
     int fd;
     std::string text;
-    int serial;
 };
 
 struct HeldName {
@@ -333,6 +393,8 @@ enum Operation : unsigned {
     NewRun,
     CloseInput,
     EnterQuery,
+    Rename,
+    OutOfDescriptors,
     operationCount,
 };
 
@@ -416,6 +478,12 @@ public:
             case EnterQuery:
                 enterQuery();
                 break;
+            case Rename:
+                rename();
+                break;
+            case OutOfDescriptors:
+                outOfDescriptors();
+                break;
             case NewRun:
             case operationCount:
                 newRun();
@@ -442,9 +510,34 @@ private:
         const Seen seen = lookDescriptor(fd);
         check(seen.kind == FileKind::Regular, "tracked file is not regular");
         check(contents_.count(seen.identity) == 0, "a new file has the identity of a known one");
+        check(known_.count(seen.identity) == 0, "a new file has the inode of a file the table holds");
         if (forgotten_.erase(seen.identity) != 0)
             note("(%s has the inode of a deleted file)", path.substr(world.dir.size() + 1).c_str());
-        contents_[seen.identity] = Content{fd, expected, ++serials_};
+        contents_[seen.identity] = Content{fd, expected};
+    }
+
+    // The descriptors of the fuzzer's own, opened during the input.
+    std::set<int> ownDescriptors() const {
+        std::set<int> own;
+        for (const auto& [identity, content] : contents_) own.insert(content.fd);
+        for (const PutFifo& fifo : fifos_) own.insert({fifo.reader, fifo.writer});
+        own.insert(input_);
+        return own;
+    }
+
+    // The files that descriptors opened during the input hold, the fuzzer's
+    // own left out: the table's (its outputs' and holds), the streams of
+    // writefile and standard output and error.
+    std::set<FileIdentity> heldByTable() const {
+        const std::set<int> own = ownDescriptors();
+        std::set<FileIdentity> held;
+        for (const int fd : openDescriptors()) {
+            struct stat status;
+            const bool ours = fd == STDOUT_FILENO || fd == STDERR_FILENO ||
+                              (foreignDescriptors.count(fd) == 0 && own.count(fd) == 0);
+            if (ours && ::fstat(fd, &status) == 0) held.insert(FileIdentity{status.st_dev, status.st_ino});
+        }
+        return held;
     }
 
     // Lets go of the files that no name reaches and no other descriptor of
@@ -453,18 +546,13 @@ private:
     // run may meet them.
     void forgetDeleted() {
         std::set<FileIdentity> held;
-        DIR* descriptors = ::opendir("/proc/self/fd");
-        if (descriptors == nullptr) fault("the descriptors cannot be listed");
         std::set<int> own;
         for (const auto& [identity, content] : contents_) own.insert(content.fd);
-        while (const dirent* found = ::readdir(descriptors)) {
+        for (const int fd : openDescriptors()) {
             struct stat status;
-            const int fd = std::atoi(found->d_name);
-            if (found->d_name[0] != '.' && fd != ::dirfd(descriptors) && own.count(fd) == 0 &&
-                ::fstat(fd, &status) == 0)
+            if (own.count(fd) == 0 && ::fstat(fd, &status) == 0)
                 held.insert(FileIdentity{status.st_dev, status.st_ino});
         }
-        ::closedir(descriptors);
         for (auto content = contents_.begin(); content != contents_.end();) {
             struct stat status;
             if (::fstat(content->second.fd, &status) != 0) fault("fstat failed");
@@ -531,7 +619,8 @@ private:
         known_.clear();
         held_.clear();
         outputNames_.clear();
-        droppedDirty_ = 0;
+        closedOutputs_.clear();
+        forgottenDirty_ = 0;
         state_ = GuardState::Clean;
         outputFailed_ = false;
         runRefused_ = false;
@@ -539,11 +628,11 @@ private:
         const Seen error = lookDescriptor(STDERR_FILENO);
         standardOutput_ = out.identity;
         standardError_ = error.identity;
-        Known& outKnown = entryOf(out, "");
+        Known& outKnown = entryOf(out);
         outKnown.uses |= StdOut;
         outKnown.file = files_.standardOutput();
-        check(outKnown.file != nullptr && sameInode(outKnown.file->identity, out.identity), "standard output not entered");
-        entryOf(error, "").uses |= StdErr;
+        check(outKnown.file != nullptr && outKnown.file->identity == out.identity, "standard output not entered");
+        entryOf(error).uses |= StdErr;
         enterInput();
     }
 
@@ -567,21 +656,25 @@ private:
         check((refusal != nullptr) == (forbidden != 0), refusal != nullptr ? "an input refused that may be read"
                                                                            : "an input on a standard stream's file");
         if (refusal != nullptr) checkReason(refusal, forbidden);
-        Known& entry = entryOf(seen, world.path(name));
-        entry.uses |= Input;
-        entry.inputOpen = true;
+        keepHeld(seen);
+        entryOf(seen).uses |= Input;
         runRefused_ = refusal != nullptr;
     }
 
-    // The run is done reading its input: the table keeps the file only while
-    // the name it was opened by reaches it.
+    // The input or the query file keeps the hold it has for the whole run:
+    // a closed output's hold is never let go of from then on.
+    void keepHeld(const Seen& seen) {
+        const auto closed = std::find(closedOutputs_.begin(), closedOutputs_.end(), seen.identity);
+        if (closed != closedOutputs_.end()) closedOutputs_.erase(closed);
+    }
+
+    // The run is done reading its input: the table holds the file all the
+    // same.
     void closeInput() {
         if (input_ < 0) return;
         note("close the input");
         ::close(input_);
         input_ = -1;
-        files_.releaseInput();
-        for (auto& [identity, entry] : known_) entry.inputOpen = false;
     }
 
     // A query file is read, entered and closed: no output or writefile file
@@ -593,59 +686,52 @@ private:
         if (fd < 0) return;
         note("query file %s", shortName);
         const Seen seen = lookDescriptor(fd);
-        files_.enterQueryFile(fd, name);
+        check(files_.enterQueryFile(fd, name) == 0, "a query file cannot be entered");
         ::close(fd);
-        entryOf(seen, name).uses |= Query;
+        keepHeld(seen);
+        entryOf(seen).uses |= Query;
     }
 
-    // Whether the name the file of `entry` was first opened by still
-    // reaches that file: not another one put at the name since, though it
-    // took the inode.
-    bool stillNamed(const FileIdentity& identity, const Known& entry) const {
-        if (entry.path.empty()) return false;
-        const Seen seen = look(entry.path);
-        if (!seen.exists || seen.identity != identity || seen.kind != entry.kind) return false;
-        if (entry.kind != FileKind::Regular) return true;
-        const auto content = contents_.find(identity);
-        return content != contents_.end() && content->second.serial == entry.serial;
-    }
-
-    // The entry of the file `seen` reaches, as the table must know it: while
-    // the run holds the file or the name it was first opened by reaches it.
-    // Otherwise the entry is dropped: the file the run used is gone, and one
-    // with its inode is a stranger.
+    // The entry of the file `seen` reaches, or null.
     Known* find(const Seen& seen) {
         if (!seen.exists) return nullptr;
         const auto found = known_.find(seen.identity);
-        if (found == known_.end()) return nullptr;
-        if (found->second.held() || stillNamed(seen.identity, found->second)) return &found->second;
-        drop(found);
-        return nullptr;
+        return found != known_.end() ? &found->second : nullptr;
     }
 
-    // A dropped entry is never cut back; written past its kept length, it
-    // keeps the guard's state written all the same (the discard finds
-    // nothing to cut).
-    void drop(std::map<FileIdentity, Known>::iterator entry) {
-        if (entry->second.dirty) ++droppedDirty_;
-        known_.erase(entry);
-    }
-
-    // A new entry for the file `seen` reaches, first opened by `path`; the
-    // entry of a file gone whose inode it took is dropped.
-    Known& enter(const Seen& seen, const std::string& path) {
-        const auto stale = known_.find(seen.identity);
-        if (stale != known_.end()) drop(stale);
+    // A new entry for the file `seen` reaches.
+    Known& enter(const Seen& seen) {
         Known& entry = known_[seen.identity];
         entry.kind = seen.kind;
-        entry.path = path;
-        if (seen.kind == FileKind::Regular) entry.serial = contents_.at(seen.identity).serial;
         return entry;
     }
 
-    Known& entryOf(const Seen& seen, const std::string& path) {
+    Known& entryOf(const Seen& seen) {
         Known* known = find(seen);
-        return known != nullptr ? *known : enter(seen, path);
+        return known != nullptr ? *known : enter(seen);
+    }
+
+    // The table let go of the file of `identity`: it is forgotten. Text past
+    // its kept length stays, and keeps the guard's state written.
+    void forget(const FileIdentity& identity) {
+        const auto entry = known_.find(identity);
+        const RunFile& file = *entry->second.file;
+        check(file.fd.load() < 0 && file.hold.load() < 0, "a file let go of is still held");
+        if (entry->second.dirty) ++forgottenDirty_;
+        known_.erase(entry);
+    }
+
+    void letGoOfOldest() {
+        forget(closedOutputs_.front());
+        closedOutputs_.pop_front();
+    }
+
+    // A call of the table, out of descriptors when the operation is.
+    template <class Call>
+    auto table(Call call) {
+        if (spare_ < 0) return call();
+        const UsedUpDescriptors usedUp(spare_);
+        return call();
     }
 
     // After an open that made `path`: the new file, empty.
@@ -671,26 +757,51 @@ private:
         const bool shared = forbidden == 0 && open && (known->uses & (standardUses | Output)) != 0;
         // A name opened before is appended to whatever file it reaches now,
         // and so is a file known as an output file under another name.
-        const bool reopened = forbidden == 0 && !shared &&
-                              (outputNames_.count(name) != 0 || (known != nullptr && (known->uses & Output) != 0));
-        const bool exclusive = noclobber && !append && !shared && !reopened;
+        const bool opens = forbidden == 0 && !shared;
+        const bool reopened =
+            opens && (outputNames_.count(name) != 0 || (known != nullptr && (known->uses & Output) != 0));
+        // Out of descriptors, the open lets go of the output closed longest
+        // ago first, perhaps the very file the name reaches, which the open
+        // then meets as a file new to the table, though appended to as the
+        // output file it was; with none to let go of it fails.
+        const bool lacking = opens && spare_ == 0;
+        const bool letsGo = lacking && !closedOutputs_.empty();
+        if (letsGo && known != nullptr && closedOutputs_.front() == seen.identity) known = nullptr;
+        const bool exclusive = noclobber && !append && opens && !reopened;
         bool fails = false;
-        if (forbidden == 0 && !shared)
-            fails = seen.exists ? seen.directory || exclusive : !creatable(name) || (exclusive && seen.nameExists);
+        if (opens)
+            fails = (lacking && !letsGo) || (seen.exists ? seen.directory || exclusive
+                                                         : !creatable(name) || (exclusive && seen.nameExists));
 
         const char* refusal = nullptr;
-        RunFile* file = files_.openOutput(name, append, noclobber, refusal);
+        int error = 0;
+        RunFile* file = table([&] {
+            RunFile* opened = files_.openOutput(name, append, noclobber, refusal);
+            error = errno;
+            return opened;
+        });
+        if (letsGo) letGoOfOldest();
         if (forbidden != 0) {
             check(file == nullptr && refusal != nullptr, "an output file opened that its uses forbid");
             return checkReason(refusal, forbidden);
         }
         check(refusal == nullptr, "an output file refused that no use forbids");
+        if (lacking && !letsGo)
+            return check(file == nullptr && error == EMFILE, "an output file opened with no descriptor free");
         if (fails) return check(file == nullptr, "an output file opened where the open must fail");
         check(file != nullptr, "an output file failed to open");
         if (!seen.exists) seen = created(name);
-        check(sameInode(file->identity, seen.identity), "an output file is another file than its name reaches");
+        check(file->identity == seen.identity, "an output file is another file than its name reaches");
         check(file->kind == seen.kind, "an output file of the wrong kind");
-        Known& entry = known != nullptr ? *known : enter(seen, name);
+        // Held by its descriptor from now on: a closed output opened again
+        // lets go of its hold.
+        check(file->fd.load() >= 0, "an opened output file has no descriptor");
+        const auto closed = std::find(closedOutputs_.begin(), closedOutputs_.end(), seen.identity);
+        if (closed != closedOutputs_.end()) {
+            check(file->hold.load() < 0, "an output file opened again keeps its hold");
+            closedOutputs_.erase(closed);
+        }
+        Known& entry = known != nullptr ? *known : enter(seen);
         if (entry.file == nullptr)
             entry.file = file;
         else
@@ -713,12 +824,33 @@ private:
         const HeldName name = held_[choice % held_.size()];
         held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(choice % held_.size()));
         note("releaseOutput %s", name.name);
-        check(files_.releaseOutput(*name.file), "closing an output file failed");
+        // The holds of closed outputs take at most a quarter of the limit
+        // in force during the call.
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        const std::size_t holdsAllowed = static_cast<std::size_t>((spare_ < 0 ? limit.rlim_cur : usedUpLimit()) / 4);
+        check(table([&] { return files_.releaseOutput(*name.file); }), "closing an output file failed");
         Known& entry = known_.at(name.identity);
         --entry.users;
         const bool stays = entry.users > 0 || (entry.uses & standardUses) != 0;
         check((name.file->fd.load() >= 0) == stays,
               stays ? "an output file closed while a name holds it" : "the last name of an output file left it open");
+        if (stays) return;
+        // A file held as the input or the query file (a device) keeps that
+        // hold, and is no closed output to let go of.
+        if ((entry.uses & (Input | Query)) != 0)
+            return check(name.file->hold.load() >= 0, "a closed output file is not held");
+        // Past the holds allowed, those of the outputs closed longest ago
+        // are let go of, each freeing a descriptor. Its own hold takes one:
+        // out of them, the output closed longest ago is let go of first;
+        // with none, this one is forgotten at once.
+        bool freed = false;
+        for (; !closedOutputs_.empty() && closedOutputs_.size() >= holdsAllowed; freed = true) letGoOfOldest();
+        const bool lacking = spare_ == 0 && !freed;
+        if (lacking && closedOutputs_.empty()) return forget(name.identity);
+        if (lacking) letGoOfOldest();
+        check(name.file->hold.load() >= 0, "a closed output file is not held");
+        closedOutputs_.push_back(name.identity);
     }
 
     void openStream() {
@@ -729,9 +861,9 @@ private:
         Seen seen = look(name);
         Known* known = find(seen);
         const unsigned forbidden = known != nullptr ? known->uses & forbidding(Stream, seen.kind) : 0;
-        const bool fails = forbidden == 0 && (seen.exists ? seen.directory : !creatable(name));
+        const bool fails = forbidden == 0 && (spare_ == 0 || (seen.exists ? seen.directory : !creatable(name)));
         const char* refusal = nullptr;
-        const int fd = files_.openStream(name, append, refusal);
+        const int fd = table([&] { return files_.openStream(name, append, refusal); });
         if (forbidden != 0) {
             check(fd < 0 && refusal != nullptr, "a writefile file opened that its uses forbid");
             return checkReason(refusal, forbidden);
@@ -744,7 +876,7 @@ private:
         // The filter holds its stream until the run ends.
         streams_.push_back(fd);
         if (!append && seen.kind == FileKind::Regular) contents_.at(seen.identity).text.clear();
-        (known != nullptr ? *known : enter(seen, name)).uses |= Stream;
+        (known != nullptr ? *known : enter(seen)).uses |= Stream;
     }
 
     void openForReading() {
@@ -755,13 +887,13 @@ private:
         const Known* known = find(seen);
         const unsigned forbidden = known != nullptr ? known->uses & forbidding(Read, seen.kind) : 0;
         const char* refusal = nullptr;
-        const int fd = files_.openForReading(name, refusal);
+        const int fd = table([&] { return files_.openForReading(name, refusal); });
         if (forbidden != 0) {
             check(fd < 0 && refusal != nullptr, "a readfile file opened that its uses forbid");
             return checkReason(refusal, forbidden);
         }
         check(refusal == nullptr, "a readfile file refused that no use forbids");
-        if (!seen.exists) return check(fd < 0, "a file that is not there opened for reading");
+        if (!seen.exists || spare_ == 0) return check(fd < 0, "a readfile file opened where the open must fail");
         check(fd > STDERR_FILENO, fd < 0 ? "a readfile file failed to open" : "a readfile descriptor 0, 1 or 2");
         check(lookDescriptor(fd).identity == seen.identity, "a readfile file is another file than its name reaches");
         ::close(fd);
@@ -779,7 +911,7 @@ private:
     bool anyDirty() const {
         for (const auto& [identity, entry] : known_)
             if (entry.dirty) return true;
-        return droppedDirty_ > 0;
+        return forgottenDirty_ > 0;
     }
 
     void settleState() {
@@ -861,19 +993,13 @@ private:
         settleState();
     }
 
-    // The file the run wrote, when the table can still cut it: it has it
-    // open, or the name it opened it by still reaches it.
-    Content* cuttable(const FileIdentity& identity, const Known& entry) {
-        if (entry.users == 0 && (entry.uses & standardUses) == 0 && !stillNamed(identity, entry)) return nullptr;
-        return &contents_.at(identity);
-    }
-
+    // Every file the table knows is cut back, whatever its names reach now:
+    // the table holds it, and so does the fuzzer's descriptor.
     void discardModel() {
         if (state_ != GuardState::Clean && state_ != GuardState::Written) return;
         for (auto& [identity, entry] : known_)
             if (entry.dirty && entry.kind == FileKind::Regular)
-                if (Content* content = cuttable(identity, entry))
-                    content->text.resize(static_cast<std::size_t>(entry.kept));
+                contents_.at(identity).text.resize(static_cast<std::size_t>(entry.kept));
         state_ = GuardState::Discarded;
     }
 
@@ -978,6 +1104,39 @@ private:
         track(path, fresh);
     }
 
+    // A file is renamed, over whatever is at the other name, as another
+    // program might do while the run goes on.
+    void rename() {
+        const unsigned choice = next();
+        const char* from = replaceable[(choice & 7) % std::size(replaceable)];
+        const char* to = replaceable[(choice >> 3 & 7) % std::size(replaceable)];
+        note("rename %s to %s", from, to);
+        if (::rename(world.path(from).c_str(), world.path(to).c_str()) == 0) forgetDeleted();
+    }
+
+    // One operation with the process out of descriptors, or with one to
+    // spare.
+    void outOfDescriptors() {
+        const unsigned choice = next();
+        spare_ = static_cast<int>(choice & 1);
+        note("out of descriptors, %d to spare, for:", spare_);
+        switch (choice / 2 % 4) {
+        case 0:
+            openOutput();
+            break;
+        case 1:
+            releaseOutput();
+            break;
+        case 2:
+            openStream();
+            break;
+        default:
+            openForReading();
+            break;
+        }
+        spare_ = -1;
+    }
+
     void newRun() {
         const bool finished = (next() & 1) != 0;
         note("new run after %s", finished ? "finish" : "discard");
@@ -1040,6 +1199,13 @@ private:
             ::closedir(listing);
         }
 
+        // Known means held: the table's descriptors hold the files it knows,
+        // and only those.
+        const std::set<FileIdentity> held = heldByTable();
+        for (const auto& [identity, entry] : known_)
+            check(held.count(identity) != 0, "a file the table knows is not held");
+        check(held.size() == known_.size(), "the table holds a file it does not know");
+
         for (const HeldName& name : held_) {
             const int fd = name.file->fd.load();
             check(fd >= 0, "a held output file has no descriptor");
@@ -1067,13 +1233,14 @@ private:
     bool outputFailed_ = false;  // a write to standard output failed
     bool runRefused_ = false;
     int input_ = -1;
-    std::vector<int> streams_;           // the descriptors of writefile, held for the run
-    std::set<std::string> outputNames_;  // the names opened as output files in the run
-    int droppedDirty_ = 0;               // entries dropped while written past their kept length
+    std::vector<int> streams_;               // the descriptors of writefile, held for the run
+    std::set<std::string> outputNames_;      // the names opened as output files in the run
+    std::list<FileIdentity> closedOutputs_;  // held by a hold, closed longest ago first
+    int forgottenDirty_ = 0;                 // entries let go of while written past their kept length
+    int spare_ = -1;                         // out of descriptors: how many may still be opened; -1 if not
     std::vector<PutFifo> fifos_;
     std::size_t pipeBytes_ = 0;  // written to FIFOs since the last look
     std::size_t piped_ = 0;      // read from them since then
-    int serials_ = 0;
     int texts_ = 0;
 };
 
@@ -1091,10 +1258,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     trace.clear();
     world.reset();
+    foreignDescriptors = openDescriptors();
     {
         Program program(data, size);
         program.run();
     }
     restoreStandard();
+    check(openDescriptors() == foreignDescriptors, "a descriptor was left open after the run");
     return 0;
 }
