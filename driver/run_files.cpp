@@ -232,6 +232,7 @@ void RunFiles::begin() {
     const MutexLock lock(mutex_);
     outputFailed_.store(false);
     standardOutputError_ = 0;
+    holdsAllowed_ = holdsOfClosedOutputsAllowed();
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         // A stream open only for reading takes nothing: standard output's
         // text goes to standard error, and standard error is never made one
@@ -391,7 +392,7 @@ bool RunFiles::releaseOutput(RunFile& file) {
     // that is the input too), or by a new one. A file that cannot be held is
     // forgotten.
     if (file.hold.load() < 0) {
-        while (closedOutputs_.size() >= holdsOfClosedOutputsAllowed() && letGoOfOldestHold()) {
+        while (closedOutputs_.size() >= holdsAllowed_ && letGoOfOldestHold()) {
         }
         const int hold = holdOf(file, fd);
         if (hold >= 0) {

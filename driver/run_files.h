@@ -22,7 +22,7 @@
 // read nor write. A held file keeps its inode, renamed or deleted, so device
 // and inode tell it from every other file on any file system. Holds take
 // descriptors: the holds of closed output files take at most a quarter of
-// the open-file limit, and past that, or where an output's open runs out of
+// the open-file limit the run began with, and past that, or where an output's open runs out of
 // descriptors, those of the outputs closed longest ago are let go first. A
 // file let go is forgotten: neither refused, shared nor cut back, though a
 // name of it written before is still appended to.
@@ -299,6 +299,9 @@ private:
     std::atomic<RunFile*> newest_{nullptr};                             // every entry, newest first
     std::set<std::string> openedOutputNames_ DRAVI_GUARDED_BY(mutex_);  // the names opened as output files
     std::list<RunFile*> closedOutputs_ DRAVI_GUARDED_BY(mutex_);        // held by a hold, closed longest ago first
+    // How many closed outputs may be held: a quarter of the open-file limit
+    // when the run began.
+    std::size_t holdsAllowed_ DRAVI_GUARDED_BY(mutex_) = SIZE_MAX;
     // Set by begin, read by any thread after it.
     RunFile* standardOutput_ = nullptr;  // null when it cannot be written or its status not read
     RunFile* standardError_ = nullptr;

@@ -463,6 +463,31 @@ TEST(DescriptorsRunOut, TheOldestHoldIsLetGoFirst) {
     }));
 }
 
+// The holds of closed outputs take at most a quarter of the open-file limit
+// the run began with, so that descriptors stay free for the rest of the run:
+// past that, the outputs closed longest ago are let go of.
+TEST(DescriptorsRunOut, ClosedOutputsTakeAQuarterOfTheLimitAtMost) {
+    TempDir dir;
+    EXPECT_TRUE(inChild([&] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = 64;
+        if (openDescriptors() > 32 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+        RunFiles files;
+        files.begin();
+        const char* refusal = nullptr;
+        std::vector<RunFile*> closed;
+        for (int i = 0; i < 20; ++i) {
+            RunFile* file = files.openOutput(dir / ("out" + std::to_string(i) + ".pgn"), false, false, refusal);
+            if (file == nullptr || !files.releaseOutput(*file)) return false;
+            closed.push_back(file);
+        }
+        for (int i = 0; i < 20; ++i)
+            if ((closed[i]->hold.load() >= 0) != (i >= 4)) return false;
+        return true;
+    }));
+}
+
 // Where /proc is missing, a closed output is held through the name it was
 // opened by, and cut back through that name while it reaches the held file;
 // another file put at the name is never cut.

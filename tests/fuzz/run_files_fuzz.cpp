@@ -41,7 +41,8 @@
 // is forgotten: neither refused, shared nor cut back. An output that cannot
 // be held at all is forgotten at once. The file filters' opens let go of
 // nothing, and fail. The holds of closed outputs take at most a quarter of
-// the limit: an output closed past that lets go of the oldest first.
+// the limit the run began with: an output closed past that lets go of the
+// oldest first.
 //
 // No open may wait: the fuzzer holds a reader and a writer on every FIFO,
 // except on those put at names while a discard runs, when a cut that opens
@@ -333,16 +334,12 @@ std::set<int> foreignDescriptors;
 // While it lives, the process can open `spare` more descriptors (0 or 1):
 // the soft limit is just past the highest descriptor open, and every free
 // descriptor below it holds /dev/null but the last `spare`.
-// The open-file limit that leaves no descriptor free past the highest one
-// open now, as UsedUpDescriptors sets it.
-rlim_t usedUpLimit() { return static_cast<rlim_t>(*openDescriptors().rbegin() + 2); }
-
 class UsedUpDescriptors {
 public:
     explicit UsedUpDescriptors(int spare) {
         ::getrlimit(RLIMIT_NOFILE, &before_);
         rlimit limit = before_;
-        limit.rlim_cur = usedUpLimit();
+        limit.rlim_cur = static_cast<rlim_t>(*openDescriptors().rbegin() + 2);
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) fault("the descriptor limit cannot be lowered");
         int fd;
         while ((fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0) fillers_.push_back(fd);
@@ -432,7 +429,7 @@ public:
     void run() {
         trackWorld();
         setUpStandardStreams();
-        files_.begin();
+        beginTable();
         guard_.begin();
         startRun();
         verify();
@@ -692,6 +689,15 @@ private:
         entryOf(seen).uses |= Query;
     }
 
+    // A new run of the table, whose closed outputs' holds take a quarter of
+    // the open-file limit at most.
+    void beginTable() {
+        files_.begin();
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        holdsAllowed_ = limit.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(limit.rlim_cur / 4);
+    }
+
     // The entry of the file `seen` reaches, or null.
     Known* find(const Seen& seen) {
         if (!seen.exists) return nullptr;
@@ -824,11 +830,6 @@ private:
         const HeldName name = held_[choice % held_.size()];
         held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(choice % held_.size()));
         note("releaseOutput %s", name.name);
-        // The holds of closed outputs take at most a quarter of the limit
-        // in force during the call.
-        rlimit limit{};
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-        const std::size_t holdsAllowed = static_cast<std::size_t>((spare_ < 0 ? limit.rlim_cur : usedUpLimit()) / 4);
         check(table([&] { return files_.releaseOutput(*name.file); }), "closing an output file failed");
         Known& entry = known_.at(name.identity);
         --entry.users;
@@ -845,7 +846,7 @@ private:
         // out of them, the output closed longest ago is let go of first;
         // with none, this one is forgotten at once.
         bool freed = false;
-        for (; !closedOutputs_.empty() && closedOutputs_.size() >= holdsAllowed; freed = true) letGoOfOldest();
+        for (; !closedOutputs_.empty() && closedOutputs_.size() >= holdsAllowed_; freed = true) letGoOfOldest();
         const bool lacking = spare_ == 0 && !freed;
         if (lacking && closedOutputs_.empty()) return forget(name.identity);
         if (lacking) letGoOfOldest();
@@ -1152,7 +1153,7 @@ private:
         input_ = -1;
         for (const int fd : streams_) ::close(fd);
         streams_.clear();
-        files_.begin();
+        beginTable();
         guard_.begin();
         startRun();
     }
@@ -1236,6 +1237,7 @@ private:
     std::vector<int> streams_;               // the descriptors of writefile, held for the run
     std::set<std::string> outputNames_;      // the names opened as output files in the run
     std::list<FileIdentity> closedOutputs_;  // held by a hold, closed longest ago first
+    std::size_t holdsAllowed_ = 0;           // how many closed outputs the table holds at most
     int forgottenDirty_ = 0;                 // entries let go of while written past their kept length
     int spare_ = -1;                         // out of descriptors: how many may still be opened; -1 if not
     std::vector<PutFifo> fifos_;
