@@ -22,8 +22,10 @@ public:
     explicit OutputFileCache(RunFiles& files) : files_(files) {}
     OutputFileCache(const OutputFileCache&) = delete;
     OutputFileCache& operator=(const OutputFileCache&) = delete;
-    // Closes every file, least recently used first.
-    ~OutputFileCache() { closeAll(); }
+    // Closes nothing: the table, which holds every file until the run's
+    // end, closes them when it ends (at the program's exit, after the
+    // cache), with no hold made for a file the run no longer needs.
+    ~OutputFileCache() = default;
 
     // The file of `name`: the cached one (made the most recent, whatever
     // the flags say), else the file the table opens, appending, emptied, or
