@@ -125,37 +125,40 @@ private:
     char text_[32];
 };
 
+// `path` opened with `flags` where it reaches the file of `identity` once
+// open; -1 with errno set otherwise (ENOENT: another file is there).
+// Async-signal-safe.
+int openWhereStill(const std::string& path, const FileIdentity& identity, int flags) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), flags);
+    FileStatus status;
+    if (fd < 0 || (statusOf(fd, status) && status.identity == identity)) return fd;
+    ::close(fd);
+    errno = ENOENT;
+    return -1;
+}
+
 // An O_PATH descriptor on the file open on `fd`, which holds the file
 // without reading or writing it: by /proc/self/fd, or where /proc is missing
 // by `path` while that reaches `identity`. -1 with errno set when neither
 // gives one.
 int openHold(int fd, const FileIdentity& identity, const std::string& path) {
-    int hold = openRetrying(DescriptorPath(fd).c_str(), O_PATH | O_CLOEXEC);
-    if (hold >= 0 || outOfDescriptors(errno) || path.empty()) return hold;
-    hold = openRetrying(path.c_str(), O_PATH | O_CLOEXEC);
-    if (hold < 0) return -1;
-    FileStatus status;
-    if (!statusOf(hold, status)) {
-        closeKeepingErrno(hold);
-        return -1;
-    }
-    if (status.identity == identity) return hold;
-    ::close(hold);
-    errno = ENOENT;
-    return -1;
+    const int hold = openRetrying(DescriptorPath(fd).c_str(), O_PATH | O_CLOEXEC);
+    if (hold >= 0 || outOfDescriptors(errno)) return hold;
+    return aboveStandard(openWhereStill(path, identity, O_PATH | O_CLOEXEC));
 }
 
 // A descriptor for writing on the file `path` reaches, while that is the
-// file of `identity`: looked at before the open, which must not wait (a FIFO
-// put at the name) nor touch another file, and after it. -1 for none.
+// file of `identity`: looked at before the open too, which must not wait (a
+// FIFO put at the name) nor touch another file. -1 for none.
 // Async-signal-safe.
 int reopenByName(const std::string& path, const FileIdentity& identity) {
     FileStatus status;
     if (path.empty() || !statusOf(path.c_str(), status) || status.identity != identity) return -1;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 || (statusOf(fd, status) && status.identity == identity)) return fd;
-    ::close(fd);
-    return -1;
+    return openWhereStill(path, identity, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
 // Writes all of `text` to `fd`: one call unless the system takes part of
@@ -291,10 +294,7 @@ int RunFiles::enterHeld(int fd, const FileStatus& status, const std::string& pat
     // stream of writefile. An output file's descriptor may close before the
     // run ends: the file gets a hold of its own. The hold of a closed output
     // is kept from now on, never let go.
-    if (file.closedOutput_) {
-        closedOutputs_.erase(file.closed_);
-        file.closedOutput_ = false;
-    }
+    leaveClosedOutputs(file);
     if (file.hold.load() >= 0 || (file.uses.load() & (standardStreamUses | StreamUse)) != 0) return 0;
     const int hold = holdOf(file, fd);
     if (hold < 0) {
@@ -329,14 +329,14 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     if (verdict.action == Verdict::Share && known != nullptr && known->fd.load() >= 0) return shareOutput(*known, name);
     // A file this run wrote, which the cache has closed since, is never
     // emptied a second time; nor is another file put at a name it wrote.
-    // Asked before the open too: one that runs out of descriptors may let
-    // go of this very file, which is then no longer known.
-    const bool nameOpenedBefore = openedOutputNames_.contains(name);
-    const bool writtenBefore = known != nullptr && (known->uses.load() & OutputUse) != 0;
-    const auto openedBefore = [&] {
-        return nameOpenedBefore || writtenBefore || (known != nullptr && (known->uses.load() & OutputUse) != 0);
+    // Asked before the open as well as after it: an open that runs out of
+    // descriptors may let go of this very file, which is then no longer
+    // known.
+    const auto writtenBefore = [](const RunFile* file) {
+        return file != nullptr && (file->uses.load() & OutputUse) != 0;
     };
-    const int exclusive = noclobber && !append && !openedBefore() ? O_EXCL : 0;
+    const bool openedBefore = openedOutputNames_.contains(name) || writtenBefore(known);
+    const int exclusive = noclobber && !append && !openedBefore ? O_EXCL : 0;
     errno = 0;
     const int fd = openLettingGo(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | exclusive, 0666);
     if (fd < 0) return nullptr;
@@ -352,7 +352,7 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
         refusal = verdict.reason;
         return nullptr;
     }
-    const bool keep = append || openedBefore();
+    const bool keep = append || openedBefore || writtenBefore(known);
     if (!appendOrEmpty(fd, keep, status)) {
         closeKeepingErrno(fd);
         return nullptr;
@@ -365,11 +365,7 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     file->uses.fetch_or(OutputUse);
     // Held by the descriptor from now on: a hold it had is let go after.
     file->fd.store(fd);
-    if (file->closedOutput_) {
-        closedOutputs_.erase(file->closed_);
-        file->closedOutput_ = false;
-        ::close(file->hold.exchange(-1));
-    }
+    if (leaveClosedOutputs(*file)) ::close(file->hold.exchange(-1));
     file->users_ = 1;
     openedOutputNames_.insert(name);
     return file;
@@ -629,10 +625,16 @@ int RunFiles::holdOf(const RunFile& file, int fd) {
 bool RunFiles::letGoOfOldestHold() {
     if (closedOutputs_.empty()) return false;
     RunFile& file = *closedOutputs_.front();
-    closedOutputs_.pop_front();
-    file.closedOutput_ = false;
+    leaveClosedOutputs(file);
     forget(file);
     ::close(file.hold.exchange(-1));
+    return true;
+}
+
+bool RunFiles::leaveClosedOutputs(RunFile& file) {
+    if (!file.closedOutput_) return false;
+    closedOutputs_.erase(file.closed_);
+    file.closedOutput_ = false;
     return true;
 }
 

@@ -286,6 +286,9 @@ private:
     // Lets go of the hold of the output closed longest ago; false when no
     // closed output is held.
     bool letGoOfOldestHold() DRAVI_REQUIRES(mutex_);
+    // Takes `file` off the list of closed outputs whose holds may be let go
+    // of; whether it was on it.
+    bool leaveClosedOutputs(RunFile& file) DRAVI_REQUIRES(mutex_);
     // Takes `file` out of the index: a file the run no longer holds.
     void forget(RunFile& file) DRAVI_REQUIRES(mutex_);
     // Whether the marks are left out (see writeMark). Any thread may ask.
