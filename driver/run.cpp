@@ -252,6 +252,15 @@ bool endRun(const ZOLDriverOptions& options, ParsedQuery& query, EvalContext& co
 }  // namespace
 
 bool runDriver(ZOLDriverOptions& options) {
+    // A file the run opens could not be told from a standard stream's
+    // file whose status cannot be read: one of its own written over, or
+    // emptied, by the other's writes.
+    if (const RunFiles::UnreadStream unread = runFiles.standardStreamUnread(); unread.fd >= 0) {
+        printText(std::string(unread.fd == STDOUT_FILENO ? "Failed to open output file 'stdout': "
+                                                         : "Failed to open standard error: ") +
+                  std::strerror(unread.error) + "\n");
+        return false;
+    }
     Parser parser;
     parser.dumpNfaDiagrams = options.dumpNfaDiagrams;
     parser.secure = options.secureMode;

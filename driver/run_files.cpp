@@ -125,17 +125,31 @@ private:
     char text_[32];
 };
 
-// `path` opened with `flags` where it reaches the file of `identity` once
-// open; -1 with errno set otherwise (ENOENT: another file is there).
-// Async-signal-safe.
-int openWhereStill(const std::string& path, const FileIdentity& identity, int flags) {
+bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Whether `status` shows the status data of a file let go.
+bool shows(const FileStatus& status, const StatusData& data) {
+    return status.status.st_size == data.size && status.status.st_mtim == data.modified &&
+           status.status.st_ctim == data.changed;
+}
+
+// Whether `status` is that of the file of `identity`, and shows `data`
+// where that is given: the status data of a file let go. Async-signal-safe.
+bool reaches(const FileStatus& status, const FileIdentity& identity, const StatusData* data) {
+    return status.identity == identity && (data == nullptr || shows(status, *data));
+}
+
+// `path` opened with `flags` where it reaches the file of `identity` (and
+// `data`) once open; -1 with errno set otherwise (ENOENT: another file is
+// there). Async-signal-safe.
+int openWhereStill(const std::string& path, const FileIdentity& identity, const StatusData* data, int flags) {
     if (path.empty()) {
         errno = ENOENT;
         return -1;
     }
     const int fd = ::open(path.c_str(), flags);
     FileStatus status;
-    if (fd < 0 || (statusOf(fd, status) && status.identity == identity)) return fd;
+    if (fd < 0 || (statusOf(fd, status) && reaches(status, identity, data))) return fd;
     ::close(fd);
     errno = ENOENT;
     return -1;
@@ -143,22 +157,22 @@ int openWhereStill(const std::string& path, const FileIdentity& identity, int fl
 
 // An O_PATH descriptor on the file open on `fd`, which holds the file
 // without reading or writing it: by /proc/self/fd, or where /proc is missing
-// by `path` while that reaches `identity`. -1 with errno set when neither
-// gives one.
+// by `path` while that reaches `identity`, which `fd` holds. -1 with errno
+// set when neither gives one.
 int openHold(int fd, const FileIdentity& identity, const std::string& path) {
     const int hold = openRetrying(DescriptorPath(fd).c_str(), O_PATH | O_CLOEXEC);
     if (hold >= 0 || outOfDescriptors(errno)) return hold;
-    return aboveStandard(openWhereStill(path, identity, O_PATH | O_CLOEXEC));
+    return aboveStandard(openWhereStill(path, identity, nullptr, O_PATH | O_CLOEXEC));
 }
 
 // A descriptor for writing on the file `path` reaches, while that is the
-// file of `identity`: looked at before the open too, which must not wait (a
-// FIFO put at the name) nor touch another file. -1 for none.
-// Async-signal-safe.
-int reopenByName(const std::string& path, const FileIdentity& identity) {
+// file of `identity` (and shows `data` where that is given): looked at
+// before the open too, which must not wait (a FIFO put at the name) nor
+// touch another file. -1 for none. Async-signal-safe.
+int reopenByName(const std::string& path, const FileIdentity& identity, const StatusData* data) {
     FileStatus status;
-    if (path.empty() || !statusOf(path.c_str(), status) || status.identity != identity) return -1;
-    return openWhereStill(path, identity, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (path.empty() || !statusOf(path.c_str(), status) || !reaches(status, identity, data)) return -1;
+    return openWhereStill(path, identity, data, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
 // Writes all of `text` to `fd`: one call unless the system takes part of
@@ -235,26 +249,26 @@ void RunFiles::begin() {
     const MutexLock lock(mutex_);
     outputFailed_.store(false);
     standardOutputError_ = 0;
+    unreadStream_ = {};
     holdsAllowed_ = holdsOfClosedOutputsAllowed();
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         // A stream open only for reading takes nothing: standard output's
         // text goes to standard error, and standard error is never made one
-        // with it. One whose status cannot be read takes console text but
-        // no games, and is made one with nothing.
+        // with it. One whose status cannot be read is made one with nothing
+        // and ends the run (standardStreamUnread).
         FileStatus status;
-        if (!writable(fd)) {
+        const bool canWrite = writable(fd);
+        const bool unread = canWrite && !statusOf(fd, status);
+        if (unread && unreadStream_.fd < 0) unreadStream_ = {fd, errno};
+        if (!canWrite || unread) {
             if (fd == STDOUT_FILENO) {
                 outputFailed_.store(true);
-                standardOutputError_ = EBADF;
+                standardOutputError_ = unread ? unreadStream_.error : EBADF;
             }
             continue;
         }
-        if (!statusOf(fd, status)) {
-            if (fd == STDOUT_FILENO) standardOutputError_ = errno;
-            continue;
-        }
         const unsigned use = fd == STDOUT_FILENO ? StandardOutputUse : StandardErrorUse;
-        RunFile* file = find(status.identity);
+        RunFile* file = find(status);
         if (file == nullptr) {
             file = &enter(status.identity, kindOf(status), "", use);
             file->fd.store(fd);
@@ -267,6 +281,11 @@ void RunFiles::begin() {
         }
         (fd == STDOUT_FILENO ? standardOutput_ : standardError_) = file;
     }
+}
+
+RunFiles::UnreadStream RunFiles::standardStreamUnread() const {
+    const MutexLock lock(mutex_);
+    return unreadStream_;
 }
 
 int RunFiles::enterQueryFile(int fd, const std::string& path) {
@@ -288,21 +307,22 @@ const char* RunFiles::enterInput(int& fd, const std::string& path) {
 }
 
 int RunFiles::enterHeld(int fd, const FileStatus& status, const std::string& path, unsigned use) {
-    RunFile& file = knownOrEntered(find(status.identity), status, path);
-    file.uses.fetch_or(use);
+    RunFile* known = find(status);
     // Held already for the whole run: by a hold, a standard stream or a
     // stream of writefile. An output file's descriptor may close before the
-    // run ends: the file gets a hold of its own. The hold of a closed output
-    // is kept from now on, never let go.
-    leaveClosedOutputs(file);
-    if (file.hold.load() >= 0 || (file.uses.load() & (standardStreamUses | StreamUse)) != 0) return 0;
-    const int hold = holdOf(file, fd);
-    if (hold < 0) {
-        const int error = errno;
-        forget(file);
-        return error;
+    // run ends, and one let go holds nothing: the file gets a hold of its
+    // own. The hold of a closed output is kept from now on, never let go.
+    if (known != nullptr) leaveClosedOutputs(*known);
+    const bool held = known != nullptr && (known->hold.load() >= 0 ||
+                                           (known->uses.load() & (standardStreamUses | StreamUse)) != 0);
+    const int hold = held ? -1 : holdOf(status.identity, path, fd);
+    if (!held && hold < 0) return errno;
+    RunFile& file = knownOrEntered(known, status, path);
+    file.uses.fetch_or(use);
+    if (hold >= 0) {
+        file.hold.store(hold);
+        file.standing.store(Standing::Held);
     }
-    file.hold.store(hold);
     return 0;
 }
 
@@ -329,9 +349,7 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     if (verdict.action == Verdict::Share && known != nullptr && known->fd.load() >= 0) return shareOutput(*known, name);
     // A file this run wrote, which the cache has closed since, is never
     // emptied a second time; nor is another file put at a name it wrote.
-    // Asked before the open as well as after it: an open that runs out of
-    // descriptors may let go of this very file, which is then no longer
-    // known.
+    // Asked before the open, whose O_EXCL it decides, as well as after it.
     const auto writtenBefore = [](const RunFile* file) {
         return file != nullptr && (file->uses.load() & OutputUse) != 0;
     };
@@ -365,6 +383,7 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     file->uses.fetch_or(OutputUse);
     // Held by the descriptor from now on: a hold it had is let go after.
     file->fd.store(fd);
+    file->standing.store(Standing::Held);
     if (leaveClosedOutputs(*file)) ::close(file->hold.exchange(-1));
     file->users_ = 1;
     openedOutputNames_.insert(name);
@@ -386,17 +405,21 @@ bool RunFiles::releaseOutput(RunFile& file) {
     // Held before the descriptor goes, so that a cut from a signal handler
     // always finds the one or the other: by a hold it has already (a device
     // that is the input too), or by a new one. A file that cannot be held is
-    // forgotten.
+    // let go at once, known by the status data its descriptor shows; one
+    // whose status data cannot be read either keeps that descriptor as its
+    // hold.
     if (file.hold.load() < 0) {
         while (closedOutputs_.size() >= holdsAllowed_ && letGoOfOldestHold()) {
         }
-        const int hold = holdOf(file, fd);
+        const int hold = holdOf(file.identity, file.path, fd);
         if (hold >= 0) {
             file.hold.store(hold);
             file.closed_ = closedOutputs_.insert(closedOutputs_.end(), &file);
             file.closedOutput_ = true;
-        } else {
-            forget(file);
+        } else if (!knowByStatusData(file, fd)) {
+            file.hold.store(fd);
+            file.fd.store(-1);
+            return true;
         }
     }
     file.fd.store(-1);
@@ -514,11 +537,15 @@ void RunFiles::cutBack(RunFile& file) {
     }
     // Closed since: opened again through its hold, or by its name where
     // /proc is missing. The hold keeps the file's inode, so the file the
-    // run wrote is the only one with its identity; one let go is not cut.
+    // run wrote is the only one with its identity. One let go is reached by
+    // its name, where that shows its status data.
     const int hold = file.hold.load();
-    if (hold < 0) return;
-    fd = ::open(DescriptorPath(hold).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fd = reopenByName(file.path, file.identity);
+    if (hold >= 0) {
+        fd = ::open(DescriptorPath(hold).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) fd = reopenByName(file.path, file.identity, nullptr);
+    } else if (file.standing.load() == Standing::LetGo) {
+        fd = reopenByName(file.path, file.identity, &file.letGo);
+    }
     if (fd < 0) return;
     static_cast<void>(::ftruncate(fd, kept));
     ::close(fd);
@@ -531,7 +558,8 @@ void RunFiles::cutBack() {
 
 bool RunFiles::anythingToCutBack() const {
     for (const RunFile* file = newest_.load(); file != nullptr; file = file->next_)
-        if (file->dirty.load() && file->kind == FileKind::Regular && (file->fd.load() >= 0 || file->hold.load() >= 0))
+        if (file->dirty.load() && file->kind == FileKind::Regular &&
+            (file->fd.load() >= 0 || file->hold.load() >= 0 || file->standing.load() == Standing::LetGo))
             return true;
     return false;
 }
@@ -570,9 +598,14 @@ RunFiles::Verdict RunFiles::decide(unsigned known, FileKind kind, unsigned use) 
     return {Verdict::Open, nullptr};
 }
 
-RunFile* RunFiles::find(const FileIdentity& identity) {
-    const auto found = index_.find(identity);
-    return found != index_.end() ? found->second : nullptr;
+RunFile* RunFiles::find(const FileStatus& status) {
+    const auto found = index_.find(status.identity);
+    if (found == index_.end()) return nullptr;
+    RunFile* file = found->second;
+    if (file->standing.load() != Standing::LetGo || shows(status, file->letGo)) return file;
+    file->standing.store(Standing::Disowned);
+    index_.erase(found);
+    return nullptr;
 }
 
 RunFile& RunFiles::enter(const FileIdentity& identity, FileKind kind, std::string path, unsigned use) {
@@ -590,7 +623,7 @@ RunFile& RunFiles::knownOrEntered(RunFile* known, const FileStatus& status, cons
 }
 
 RunFiles::Verdict RunFiles::decideStatus(const FileStatus& status, unsigned use, RunFile*& known) {
-    known = find(status.identity);
+    known = find(status);
     return decide(known != nullptr ? known->uses.load() : 0, kindOf(status), use);
 }
 
@@ -615,20 +648,23 @@ int RunFiles::openLettingGo(const char* name, int flags, mode_t mode) {
     return fd;
 }
 
-int RunFiles::holdOf(const RunFile& file, int fd) {
+int RunFiles::holdOf(const FileIdentity& identity, const std::string& path, int fd) {
     int hold;
-    while ((hold = openHold(fd, file.identity, file.path)) < 0 && outOfDescriptors(errno) && letGoOfOldestHold()) {
+    while ((hold = openHold(fd, identity, path)) < 0 && outOfDescriptors(errno) && letGoOfOldestHold()) {
     }
     return hold;
 }
 
 bool RunFiles::letGoOfOldestHold() {
-    if (closedOutputs_.empty()) return false;
-    RunFile& file = *closedOutputs_.front();
-    leaveClosedOutputs(file);
-    forget(file);
-    ::close(file.hold.exchange(-1));
-    return true;
+    while (!closedOutputs_.empty()) {
+        RunFile& file = *closedOutputs_.front();
+        // One whose status data cannot be read keeps its hold, off the list.
+        leaveClosedOutputs(file);
+        if (!knowByStatusData(file, file.hold.load())) continue;
+        ::close(file.hold.exchange(-1));
+        return true;
+    }
+    return false;
 }
 
 bool RunFiles::leaveClosedOutputs(RunFile& file) {
@@ -638,9 +674,12 @@ bool RunFiles::leaveClosedOutputs(RunFile& file) {
     return true;
 }
 
-void RunFiles::forget(RunFile& file) {
-    const auto found = index_.find(file.identity);
-    if (found != index_.end() && found->second == &file) index_.erase(found);
+bool RunFiles::knowByStatusData(RunFile& file, int fd) {
+    FileStatus status;
+    if (!statusOf(fd, status)) return false;
+    file.letGo = StatusData{status.status.st_size, status.status.st_mtim, status.status.st_ctim};
+    file.standing.store(Standing::LetGo);
+    return true;
 }
 
 void RunFiles::clear() {

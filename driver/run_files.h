@@ -20,15 +20,24 @@
 // run closed the file (the query once read, the input, an output that the
 // cache let go of) a hold, a descriptor opened with O_PATH that can neither
 // read nor write. A held file keeps its inode, renamed or deleted, so device
-// and inode tell it from every other file on any file system. Holds take
-// descriptors: the holds of closed output files take at most a quarter of
-// the open-file limit the run began with, and past that, or where an output's open runs out of
-// descriptors, those of the outputs closed longest ago are let go first. A
-// file let go is forgotten: neither refused, shared nor cut back, though a
-// name of it written before is still appended to.
+// and inode tell it from every other file on any file system.
+//
+// Letting go. Holds take descriptors: the holds of closed output files take
+// at most a quarter of the open-file limit the run began with, and past
+// that, or where an output's open runs out of descriptors, those of the
+// outputs closed longest ago are let go first; an output whose hold cannot
+// be made is let go when it is closed. A file let go stays known until the
+// run ends, by its status data when it was let go (device, inode, size, and
+// the times of its last change of text and of status, to the nanosecond),
+// as a version-control index knows a file: a file that shows all of them is
+// that file, with its uses, and held again when it is opened again; one that
+// shows other data is another file, or one that another program changed
+// since, which the run no longer owns: neither refused nor cut back. A file
+// whose status data cannot be read is not let go.
 //
 // A status that cannot be read decides nothing: that use fails with the
-// system's error.
+// system's error. A standard stream whose status cannot be read fails the
+// run before it begins (standardStreamUnread).
 //
 // The rule (decide). Only regular files, pipes (FIFOs too) and stream
 // sockets can clash: two writers of one regular file write over each
@@ -75,12 +84,15 @@
 // the run not finish and whether text was written past it; the output guard
 // (driver/output_guard.h) cuts back every such file, also one that the cache
 // has closed since: through its hold, opened again by /proc/self/fd, or
-// where /proc is missing by its name while that reaches the held file.
+// where /proc is missing by its name while that reaches the held file; one
+// let go by its name, only where that shows the file's status data, before
+// the open and after it.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
+#include <time.h>
 
 #include <atomic>
 #include <compare>
@@ -128,9 +140,25 @@ enum FileUse : unsigned {
     QueryUse = 1u << 6,   // the query file
 };
 
+// What a file showed when the run let go of it: its size and the times of
+// its last change of text and of status.
+struct StatusData {
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+};
+
+// How the run knows a file.
+enum class Standing : std::uint8_t {
+    Held,      // by a descriptor: exactly, by device and inode
+    LetGo,     // by its status data from when it was let go
+    Disowned,  // let go, and since shown other data: out of the index
+};
+
 // One file of the table. Entries are only added while a run goes on, and
-// stay in memory once forgotten; a signal handler walks them
-// (RunFiles::cutBack), so what it reads is atomic.
+// stay in memory once disowned; a signal handler walks them
+// (RunFiles::cutBack), so what it reads is atomic, or written only while
+// the handler does not read it.
 class RunFile {
 public:
     RunFile(const FileIdentity& identity, FileKind kind, std::string path)
@@ -149,8 +177,12 @@ public:
     // own, an output file's while it is open; -1 for none.
     std::atomic<int> fd{-1};
     // The O_PATH descriptor that holds the file once the run closed it; -1
-    // while `fd` holds it, or once it is let go (the entry is forgotten).
+    // while `fd` holds it, or once it is let go.
     std::atomic<int> hold{-1};
+    std::atomic<Standing> standing{Standing::Held};
+    // The status data the file is known by while it is let go; written
+    // before `standing` says so, and only while it does not.
+    StatusData letGo;
     // The output guard's, under its lock: the length that stays should the
     // run not finish, and whether text went past it.
     std::atomic<off_t> kept{0};
@@ -186,9 +218,17 @@ public:
     // the standard streams entered, standard error made one with standard
     // output when both are on one file and standard output can be written.
     // A stream open only for reading, or whose status cannot be read, is not
-    // entered; standard output open only for reading counts as failed from
-    // the start. No thread of an earlier run may be left.
+    // entered; standard output that is either counts as failed from the
+    // start. No thread of an earlier run may be left.
     void begin() DRAVI_EXCLUDES(mutex_);
+    // The standard stream open for writing whose status could not be read
+    // when the run began, with the error number; {-1, 0} for none. The run
+    // must not go on: no file it opens could be told from that stream's.
+    struct UnreadStream {
+        int fd = -1;
+        int error = 0;
+    };
+    UnreadStream standardStreamUnread() const DRAVI_EXCLUDES(mutex_);
 
     // The query file, open on `fd` by `path`, which the caller closes once it
     // is read: never to be written by the run. 0, or the error number when
@@ -258,8 +298,9 @@ private:
     };
     static Verdict decide(unsigned known, FileKind kind, unsigned use);
 
-    // The entry of `identity`, or null.
-    RunFile* find(const FileIdentity& identity) DRAVI_REQUIRES(mutex_);
+    // The entry of the file of `status`, or null. A file let go that shows
+    // other status data than it did then is disowned here.
+    RunFile* find(const FileStatus& status) DRAVI_REQUIRES(mutex_);
     // A new entry, walked by cutBack from now on.
     RunFile& enter(const FileIdentity& identity, FileKind kind, std::string path, unsigned use)
         DRAVI_REQUIRES(mutex_);
@@ -274,23 +315,26 @@ private:
     Verdict decideName(const std::string& name, unsigned use, RunFile*& known) DRAVI_REQUIRES(mutex_);
     // The file of `status`, open on `fd` by `path`, entered for `use` and
     // held from now on by a hold of its own unless something holds it
-    // already; 0, or the error number (the entry is then forgotten).
+    // already; 0, or the error number (nothing is entered then).
     int enterHeld(int fd, const FileStatus& status, const std::string& path, unsigned use) DRAVI_REQUIRES(mutex_);
     // Opens `name`, letting go of the holds of closed outputs while the
     // process is out of descriptors.
     int openLettingGo(const char* name, int flags, mode_t mode = 0) DRAVI_REQUIRES(mutex_);
-    // A hold of `file`, open on `fd`, letting go of the holds of closed
-    // outputs while the process is out of descriptors; -1 with errno set
-    // when none can be had.
-    int holdOf(const RunFile& file, int fd) DRAVI_REQUIRES(mutex_);
+    // A hold of the file of `identity`, open on `fd` by `path`, letting go
+    // of the holds of closed outputs while the process is out of
+    // descriptors; -1 with errno set when none can be had.
+    int holdOf(const FileIdentity& identity, const std::string& path, int fd) DRAVI_REQUIRES(mutex_);
     // Lets go of the hold of the output closed longest ago; false when no
-    // closed output is held.
+    // closed output's hold can be let go.
     bool letGoOfOldestHold() DRAVI_REQUIRES(mutex_);
     // Takes `file` off the list of closed outputs whose holds may be let go
     // of; whether it was on it.
     bool leaveClosedOutputs(RunFile& file) DRAVI_REQUIRES(mutex_);
-    // Takes `file` out of the index: a file the run no longer holds.
-    void forget(RunFile& file) DRAVI_REQUIRES(mutex_);
+    // Keeps the status data of `file`, read from `fd` (its hold, or its
+    // descriptor where no hold could be made), by which the file is known
+    // once let go: the caller lets go of `fd` next. False when that status
+    // cannot be read: the file must stay held.
+    static bool knowByStatusData(RunFile& file, int fd);
     // Whether the marks are left out (see writeMark). Any thread may ask.
     bool marksLeftOut() const;
     // One more output name, `name`, writes through `file`'s descriptor.
@@ -309,6 +353,7 @@ private:
     RunFile* standardOutput_ = nullptr;  // null when it cannot be written or its status not read
     RunFile* standardError_ = nullptr;
     int standardOutputError_ DRAVI_GUARDED_BY(mutex_) = 0;  // why standard output cannot take games
+    UnreadStream unreadStream_ DRAVI_GUARDED_BY(mutex_);
 
     std::mutex consoleLock_;
     std::atomic<bool> outputFailed_{false};  // a write to standard output failed

@@ -1,6 +1,7 @@
 // System calls denied to a process, as a container runtime's seccomp filter
 // denies those it does not know: each call named fails with one error number,
-// every other call goes through. A child installs the denial between its fork
+// every other call goes through; or only those calls whose first argument is
+// one descriptor, as a shim that fails fstat of standard output. A child installs the denial between its fork
 // and its exec, so the program it then runs meets it from its first
 // instruction; whether this system lets a process install one is asked
 // first, so that a test can skip saying why.
@@ -38,8 +39,10 @@ struct DeniedCalls {
     std::array<long, maxCalls> calls{};
     std::size_t count = 0;
     int error = EPERM;
+    int descriptor = -1;  // when not -1, only calls on this descriptor are denied
 
-    DeniedCalls(std::initializer_list<long> numbers, int error) : error(error) {
+    DeniedCalls(std::initializer_list<long> numbers, int error, int descriptor = -1)
+        : error(error), descriptor(descriptor) {
         for (const long number : numbers)
             if (count < maxCalls) calls[count++] = number;
     }
@@ -59,7 +62,7 @@ inline int denyCalls(const DeniedCalls& denied) {
     // A call of another architecture's table is killed: its numbers mean
     // other calls. On x86-64, the calls of the x32 table (numbers with bit
     // 30 set) are denied with the same error.
-    std::array<sock_filter, 8 + DeniedCalls::maxCalls> program{};
+    std::array<sock_filter, 10 + DeniedCalls::maxCalls> program{};
     std::size_t size = 0;
     program[size++] = statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch));
     program[size++] = jumpIfEqual(nativeAuditArch, 1, 0);
@@ -75,6 +78,13 @@ inline int denyCalls(const DeniedCalls& denied) {
         program[size++] = jumpIfEqual(static_cast<unsigned>(denied.calls[i]),
                                       static_cast<unsigned char>(denied.count - i), 0);
     program[size++] = statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    if (denied.descriptor >= 0) {
+        // The low word of the first argument (little-endian): the call goes
+        // through unless it names the descriptor.
+        program[size++] = statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args));
+        program[size++] = jumpIfEqual(static_cast<unsigned>(denied.descriptor), 1, 0);
+        program[size++] = statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    }
     program[size++] =
         statement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(denied.error) & SECCOMP_RET_DATA));
     const sock_fprog filter{static_cast<unsigned short>(size), program.data()};

@@ -5,8 +5,8 @@
 // error on one stream socket, or open only for reading; and the query file
 // as an output file or a file of writefile; a file renamed away while the
 // run holds it; a status the run cannot read (statx denied, as an old
-// container runtime's seccomp filter denies it); and a low limit of open
-// files.
+// container runtime's seccomp filter denies it), or that of a standard
+// stream; and a low limit of open files.
 //
 // The test chooses the child's standard descriptors
 // (tests/driver/chosen_descriptors.h), and for some runs a limit of open
@@ -581,6 +581,45 @@ TEST_F(RunFileRuns, AStatusIsReadWhereStatxIsDenied) {
             const std::map<std::string, std::string> files = filesAfter("denied", statxDenied, status);
             EXPECT_EQ(status, c.status) << label << "\n" << files.at(c.appended ? "f.pgn" : "out.txt");
             EXPECT_EQ(files, expected) << label;
+        }
+    }
+}
+
+// A standard stream open for writing whose status cannot be read (fstat of
+// its descriptor denied, as a shim fails it) ends the run before a game is
+// read, the system's error on the other stream, status 1: the run could not
+// tell that stream's file from an output file. f.pgn, appended to by the
+// stream and named by -o, keeps what it held.
+TEST_F(RunFileRuns, AStandardStreamWhoseStatusCannotBeReadEndsTheRun) {
+    if (const std::string why = testing::denialUnavailable(); !why.empty())
+        GTEST_SKIP() << "no system call can be denied here: " << why;
+    struct Case {
+        const char* label;
+        int unread;  // the descriptor appended to f.pgn, whose status cannot be read
+        std::string report;
+    };
+    const Case cases[] = {
+        {"-o f.pgn >>f.pgn", STDOUT_FILENO, "Failed to open output file 'stdout': Operation not permitted\n"},
+        {"-o f.pgn 2>>f.pgn", STDERR_FILENO, "Failed to open standard error: Operation not permitted\n"},
+    };
+    for (const Case& c : cases) {
+        for (const Args& threads : threadSettings) {
+            const std::string label = std::string(c.label) + " " + threads[0];
+            fs::remove_all(dir / "run");
+            dir.write("run/in.pgn", readFile(dataDir + "mini.pgn"));
+            dir.write("run/f.pgn", "OLD\n");
+            Descriptors fds;
+            const int appended = fds.open(dir / "run/f.pgn", O_WRONLY | O_APPEND);
+            const int console = fds.create(dir / "console.txt");
+            const Confinement unread{
+                std::nullopt, testing::DeniedCalls({SYS_fstat, SYS_newfstatat, SYS_statx}, EPERM, c.unread)};
+            const int status = runConfined(threads + Args{"-i", "in.pgn", "-o", "f.pgn", "--zol", "check"}, dir / "run",
+                                           c.unread == STDOUT_FILENO ? streams(fds, appended, console)
+                                                                     : streams(fds, console, appended),
+                                           unread);
+            EXPECT_EQ(status, 1) << label;
+            EXPECT_EQ(readFile(dir / "run/f.pgn"), "OLD\n") << label;
+            EXPECT_EQ(withoutTimes(readFile(dir / "console.txt")), banner + c.report) << label;
         }
     }
 }

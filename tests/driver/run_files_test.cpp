@@ -387,16 +387,19 @@ TEST(StandardDescriptors, OneOpenOnlyForReadingIsNeverWritten) {
 
 // Where a file's status cannot be read (a seccomp filter that denies the
 // calls), nothing is decided on a status that was not read: each use fails
-// with the system's error before a file is emptied or written, and standard
-// output takes console text but no games.
+// with the system's error before a file is emptied or written. Standard
+// output whose status cannot be read is the stream that ends the run, and
+// takes neither console text, which goes to standard error, nor games.
 TEST(StatusDenied, EveryUseFailsWithTheSystemsError) {
     if (const std::string why = testing::denialUnavailable(); !why.empty()) GTEST_SKIP() << why;
     TempDir dir;
     const std::string input = dir.write("in.pgn", "games"), output = dir / "out.pgn";
-    const std::string console = dir / "console";
+    const std::string console = dir / "console", errors = dir / "errors";
     EXPECT_TRUE(inChild([&] {
         const int printed = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (printed < 0 || ::dup2(printed, STDOUT_FILENO) < 0) return false;
+        const int reported = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (printed < 0 || reported < 0 || ::dup2(printed, STDOUT_FILENO) < 0 || ::dup2(reported, STDERR_FILENO) < 0)
+            return false;
         RunFiles files;
         int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
         if (in < 0 || files.enterInput(in, input) != nullptr) return false;
@@ -415,7 +418,9 @@ TEST(StatusDenied, EveryUseFailsWithTheSystemsError) {
         };
         files.begin();
         files.writeConsole("console\n");
-        return failed(files.openOutput(input, false, false, refusal) == nullptr) &&
+        const RunFiles::UnreadStream unread = files.standardStreamUnread();
+        return unread.fd == STDOUT_FILENO && unread.error == EPERM &&
+               failed(files.openOutput(input, false, false, refusal) == nullptr) &&
                failed(files.openOutput(output, false, false, refusal) == nullptr) &&
                failed(files.openOutput("stdout", false, false, refusal) == nullptr) &&
                failed(files.openStream(input, false, refusal) < 0) &&
@@ -424,12 +429,17 @@ TEST(StatusDenied, EveryUseFailsWithTheSystemsError) {
     }));
     EXPECT_EQ(readFile(input), "games");
     EXPECT_FALSE(std::filesystem::exists(output));
-    EXPECT_EQ(readFile(console), "console\n");
+    EXPECT_EQ(readFile(console), "");
+    EXPECT_EQ(readFile(errors), "console\n");
 }
 
-// Where an output's open runs out of descriptors, the hold of the output
-// closed longest ago is let go first: that file is forgotten, never cut back,
-// and its name is still appended to; the others stay held.
+// Where an output's open runs out of descriptors, the holds of the outputs
+// closed longest ago are let go first, and a file let go keeps its uses.
+// The open of a second name of the oldest closed output, under noclobber,
+// lets go of that very file's hold: whether the file was written before is
+// decided before the open, so it is neither refused as existing nor emptied,
+// but appended to, the same entry held again. The next open lets go of the
+// next oldest. Every file is cut back, the one let go by its name.
 TEST(DescriptorsRunOut, TheOldestHoldIsLetGoFirst) {
     TempDir dir;
     const auto path = [&](int i) { return dir / ("out" + std::to_string(i) + ".pgn"); };
@@ -444,22 +454,26 @@ TEST(DescriptorsRunOut, TheOldestHoldIsLetGoFirst) {
             file->dirty.store(true);
             closed.push_back(file);
         }
+        const std::string linked = dir / "linked0.pgn";
+        std::filesystem::create_hard_link(path(0), linked);
         rlimit limit{};
         ::getrlimit(RLIMIT_NOFILE, &limit);
         limit.rlim_cur = openDescriptors() + 8;
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
         std::vector<int> filler;
         for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
-        RunFile* next = files.openOutput(path(3), false, false, refusal);
-        const bool oldestLetGo = next != nullptr && closed[0]->hold.load() < 0 && closed[1]->hold.load() >= 0 &&
+        RunFile* again = files.openOutput(linked, false, true, refusal);
+        const bool itselfLetGo = again == closed[0] && again->fd.load() >= 0 &&
+                                 again->standing.load() == Standing::Held && closed[1]->hold.load() >= 0 &&
                                  closed[2]->hold.load() >= 0;
+        RunFile* next = files.openOutput(path(3), false, false, refusal);
+        const bool nextLetGo = next != nullptr && closed[1]->hold.load() < 0 &&
+                               closed[1]->standing.load() == Standing::LetGo && closed[2]->hold.load() >= 0;
         for (const int fd : filler) ::close(fd);
+        const bool appended = readFile(path(0)) == "game\n";
         files.cutBack();
-        if (!oldestLetGo || readFile(path(0)) != "game\n" || readFile(path(1)) != "" || readFile(path(2)) != "")
-            return false;
-        files.releaseOutput(*next);
-        RunFile* again = files.openOutput(path(0), false, false, refusal);
-        return again != nullptr && again != closed[0] && again->kept.load() == 5 && readFile(path(0)) == "game\n";
+        return itselfLetGo && nextLetGo && appended && readFile(path(0)) == "" && readFile(path(1)) == "" &&
+               readFile(path(2)) == "";
     }));
 }
 
@@ -486,6 +500,130 @@ TEST(DescriptorsRunOut, ClosedOutputsTakeAQuarterOfTheLimitAtMost) {
             if ((closed[i]->hold.load() >= 0) != (i >= 4)) return false;
         return true;
     }));
+}
+
+// A closed output let go of past the holds' budget is known by its status
+// data from then on. While the file shows them all, it is that file with its
+// uses: refused to writefile and readfile, appended to under a second name
+// (under noclobber too) or its own, held again, and cut back by its name.
+// Renamed away, deleted and made anew at its name (on its freed inode, as
+// overlayfs hands it out at once), or changed by another program, even to
+// the same size, it is another file: neither refused nor cut back, and
+// the name the run wrote is appended to as a new entry.
+TEST(LetGo, AFileLetGoIsKnownByItsStatusData) {
+    TempDir dir;
+    const std::string name = dir / "g.pgn", linked = dir / "linked.pgn", moved = dir / "moved.pgn";
+    // What another program does to the file once it is let go, after the
+    // clock has moved past its last change, so that its times tell.
+    struct Row {
+        const char* label;
+        std::function<void()> change;
+        std::function<std::string(RunFiles&, RunFile&)> use;  // what the use makes of it
+        std::string expected;
+        std::string left;  // in `name`, or `moved` once renamed
+    };
+    const auto writeAt = [](const std::string& path, const char* text, int flags) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | flags, 0644);
+        const bool written = fd >= 0 && ::write(fd, text, std::strlen(text)) == static_cast<ssize_t>(std::strlen(text));
+        ::close(fd);
+        return written;
+    };
+    const auto streamVerdict = [](RunFiles& files, const std::string& path) {
+        const char* refusal = nullptr;
+        const int fd = files.openStream(path, true, refusal);
+        if (fd >= 0) ::close(fd);
+        return std::string(fd >= 0 ? "opened" : refusal != nullptr ? refusal : std::strerror(errno));
+    };
+    const auto readVerdict = [](RunFiles& files, const std::string& path) {
+        const char* refusal = nullptr;
+        const int fd = files.openForReading(path, refusal);
+        if (fd >= 0) ::close(fd);
+        return std::string(fd >= 0 ? "opened" : refusal != nullptr ? refusal : std::strerror(errno));
+    };
+    // The entry an output open gives: the file's own, held again; another; none.
+    const auto outputVerdict = [](RunFiles& files, RunFile& file, const std::string& path, bool noclobber) {
+        const char* refusal = nullptr;
+        RunFile* opened = files.openOutput(path, false, noclobber, refusal);
+        if (opened == nullptr) return std::string(refusal != nullptr ? refusal : std::strerror(errno));
+        if (opened != &file) return std::string("another entry");
+        return std::string(file.fd.load() >= 0 && file.standing.load() == Standing::Held ? "its own, held" : "its own");
+    };
+    const auto cut = [](RunFiles& files, RunFile&) {
+        files.cutBack();
+        return std::string("cut");
+    };
+    const auto remake = [&] {
+        ::unlink(name.c_str());
+        writeAt(name, "GAME\n", O_EXCL);
+    };
+    const std::string asOutput = "same file as an output file";
+    const Row rows[] = {
+        {"unchanged, writefile", [] {}, [&](RunFiles& f, RunFile&) { return streamVerdict(f, name); }, asOutput,
+         "game\n"},
+        {"unchanged, readfile", [] {}, [&](RunFiles& f, RunFile&) { return readVerdict(f, name); }, asOutput,
+         "game\n"},
+        {"unchanged, a second name under noclobber", [] {},
+         [&](RunFiles& f, RunFile& file) { return outputVerdict(f, file, linked, true); }, "its own, held", "game\n"},
+        {"unchanged, its own name", [] {},
+         [&](RunFiles& f, RunFile& file) { return outputVerdict(f, file, name, false); }, "its own, held", "game\n"},
+        {"unchanged, cut back", [] {}, cut, "cut", ""},
+        {"renamed away, writefile", [&] { std::filesystem::rename(name, moved); },
+         [&](RunFiles& f, RunFile&) { return streamVerdict(f, moved); }, "opened", "game\n"},
+        {"renamed away, cut back", [&] { std::filesystem::rename(name, moved); }, cut, "cut", "game\n"},
+        {"made anew at its name, writefile", remake,
+         [&](RunFiles& f, RunFile&) { return streamVerdict(f, name); }, "opened", "GAME\n"},
+        {"made anew at its name, cut back", remake, cut, "cut", "GAME\n"},
+        {"made anew at its name, opened as output", remake,
+         [&](RunFiles& f, RunFile& file) { return outputVerdict(f, file, name, false); }, "another entry", "GAME\n"},
+        {"written over to the same size, writefile", [&] { writeAt(name, "GAME\n", 0); },
+         [&](RunFiles& f, RunFile&) { return streamVerdict(f, name); }, "opened", "GAME\n"},
+        {"written over to the same size, cut back", [&] { writeAt(name, "GAME\n", 0); }, cut, "cut", "GAME\n"},
+        {"appended to, readfile", [&] { writeAt(name, "more\n", O_APPEND); },
+         [&](RunFiles& f, RunFile&) { return readVerdict(f, name); }, "opened", "game\nmore\n"},
+        {"its mode changed, cut back", [&] { ::chmod(name.c_str(), 0600); }, cut, "cut", "game\n"},
+    };
+    for (const Row& row : rows) {
+        for (const std::string& path : {name, linked, moved}) ::unlink(path.c_str());
+        const std::string observed = dir / "observed";
+        const int status = childExit([&] {
+            // 64 open files: the holds of 16 closed outputs, the oldest let
+            // go as the 17th closes.
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = 64;
+            if (openDescriptors() > 32 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+            RunFiles files;
+            files.begin();
+            dir.write("g.pgn", "");
+            std::filesystem::create_hard_link(name, linked);
+            const char* refusal = nullptr;
+            RunFile* file = files.openOutput(name, false, false, refusal);
+            if (file == nullptr || ::write(file->fd.load(), "game\n", 5) != 5 || !files.releaseOutput(*file))
+                return false;
+            file->dirty.store(true);
+            for (int i = 0; i < 16; ++i) {
+                RunFile* other = files.openOutput(dir / ("o" + std::to_string(i) + ".pgn"), false, false, refusal);
+                if (other == nullptr || !files.releaseOutput(*other)) return false;
+            }
+            if (file->hold.load() >= 0 || file->standing.load() != Standing::LetGo) return false;
+            // Until a new file shows a later change than the file's last.
+            for (int tries = 0; tries < 2000; ++tries) {
+                struct stat probe {};
+                if (!writeAt(dir / "probe", "", O_TRUNC) || ::stat((dir / "probe").c_str(), &probe) != 0) return false;
+                if (probe.st_ctim.tv_sec > file->letGo.changed.tv_sec ||
+                    (probe.st_ctim.tv_sec == file->letGo.changed.tv_sec &&
+                     probe.st_ctim.tv_nsec > file->letGo.changed.tv_nsec))
+                    break;
+                ::usleep(1000);
+            }
+            row.change();
+            dir.write("observed", row.use(files, *file));
+            return true;
+        });
+        ASSERT_EQ(status, 0) << row.label;
+        EXPECT_EQ(readFile(observed), row.expected) << row.label;
+        EXPECT_EQ(readFile(std::filesystem::exists(moved) ? moved : name), row.left) << row.label;
+    }
 }
 
 // Where /proc is missing, a closed output is held through the name it was
