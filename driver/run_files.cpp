@@ -537,18 +537,26 @@ void RunFiles::cutBack(RunFile& file) {
     }
     // Closed since: opened again through its hold, or by its name where
     // /proc is missing. The hold keeps the file's inode, so the file the
-    // run wrote is the only one with its identity. One let go is reached by
-    // its name, where that shows its status data.
+    // run wrote is the only one with its identity.
     const int hold = file.hold.load();
     if (hold >= 0) {
         fd = ::open(DescriptorPath(hold).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) fd = reopenByName(file.path, file.identity, nullptr);
-    } else if (file.standing.load() == Standing::LetGo) {
-        fd = reopenByName(file.path, file.identity, &file.letGo);
+        if (fd < 0) return;
+        static_cast<void>(::ftruncate(fd, kept));
+        ::close(fd);
+        return;
     }
+    // One let go is reached by its name, where that shows its status data.
+    // The cut changes what it shows: the descriptor of the cut holds it from
+    // now on, unless a use meanwhile found it changed and disowned it.
+    if (file.standing.load() != Standing::LetGo) return;
+    fd = reopenByName(file.path, file.identity, &file.letGo);
     if (fd < 0) return;
     static_cast<void>(::ftruncate(fd, kept));
-    ::close(fd);
+    file.hold.store(fd);
+    Standing letGo = Standing::LetGo;
+    if (!file.standing.compare_exchange_strong(letGo, Standing::Held)) ::close(file.hold.exchange(-1));
 }
 
 void RunFiles::cutBack() {
@@ -602,8 +610,11 @@ RunFile* RunFiles::find(const FileStatus& status) {
     const auto found = index_.find(status.identity);
     if (found == index_.end()) return nullptr;
     RunFile* file = found->second;
-    if (file->standing.load() != Standing::LetGo || shows(status, file->letGo)) return file;
-    file->standing.store(Standing::Disowned);
+    // A cut (from a signal handler too) may hold it again meanwhile.
+    Standing letGo = Standing::LetGo;
+    if (file->standing.load() != Standing::LetGo || shows(status, file->letGo) ||
+        !file->standing.compare_exchange_strong(letGo, Standing::Disowned))
+        return file;
     index_.erase(found);
     return nullptr;
 }

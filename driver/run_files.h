@@ -86,7 +86,7 @@
 // has closed since: through its hold, opened again by /proc/self/fd, or
 // where /proc is missing by its name while that reaches the held file; one
 // let go by its name, only where that shows the file's status data, before
-// the open and after it.
+// the open and after it, and held from then on by the descriptor of the cut.
 #pragma once
 
 #include <sys/stat.h>
@@ -176,8 +176,9 @@ public:
     // The descriptor the run writes the file through: a standard stream's
     // own, an output file's while it is open; -1 for none.
     std::atomic<int> fd{-1};
-    // The O_PATH descriptor that holds the file once the run closed it; -1
-    // while `fd` holds it, or once it is let go.
+    // The O_PATH descriptor that holds the file once the run closed it (or
+    // the descriptor of its cut, or of its last write where no hold could be
+    // made); -1 while `fd` holds it, or once it is let go.
     std::atomic<int> hold{-1};
     std::atomic<Standing> standing{Standing::Held};
     // The status data the file is known by while it is let go; written

@@ -505,7 +505,8 @@ TEST(DescriptorsRunOut, ClosedOutputsTakeAQuarterOfTheLimitAtMost) {
 // A closed output let go of past the holds' budget is known by its status
 // data from then on. While the file shows them all, it is that file with its
 // uses: refused to writefile and readfile, appended to under a second name
-// (under noclobber too) or its own, held again, and cut back by its name.
+// (under noclobber too) or its own, held again, and cut back by its name,
+// which holds it again (the cut changed what it shows).
 // Renamed away, deleted and made anew at its name (on its freed inode, as
 // overlayfs hands it out at once), or changed by another program, even to
 // the same size, it is another file: neither refused nor cut back, and
@@ -567,6 +568,9 @@ TEST(LetGo, AFileLetGoIsKnownByItsStatusData) {
         {"unchanged, its own name", [] {},
          [&](RunFiles& f, RunFile& file) { return outputVerdict(f, file, name, false); }, "its own, held", "game\n"},
         {"unchanged, cut back", [] {}, cut, "cut", ""},
+        {"unchanged, cut back, then writefile", [] {},
+         [&](RunFiles& f, RunFile& file) { return cut(f, file) + ", " + streamVerdict(f, name); }, "cut, " + asOutput,
+         ""},
         {"renamed away, writefile", [&] { std::filesystem::rename(name, moved); },
          [&](RunFiles& f, RunFile&) { return streamVerdict(f, moved); }, "opened", "game\n"},
         {"renamed away, cut back", [&] { std::filesystem::rename(name, moved); }, cut, "cut", "game\n"},
