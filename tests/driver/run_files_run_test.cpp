@@ -6,7 +6,8 @@
 // as an output file or a file of writefile; a file renamed away while the
 // run holds it; a status the run cannot read (statx denied, as an old
 // container runtime's seccomp filter denies it), or that of a standard
-// stream; and a low limit of open files.
+// stream; and a low limit of open files, under which files past the budget
+// of their holds are let go.
 //
 // The test chooses the child's standard descriptors
 // (tests/driver/chosen_descriptors.h), and for some runs a limit of open
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +39,8 @@
 #include "tests/driver/chosen_descriptors.h"
 #include "tests/driver/denied_calls.h"
 #include "tests/driver/files.h"
+#include "tests/support/processes.h"
+#include "tests/support/wait_until.h"
 
 namespace orvanta::zol {
 namespace {
@@ -724,6 +728,214 @@ TEST_F(RunFileRuns, PerGameFilesUnderALowOpenFileLimit) {
                 EXPECT_EQ(files.size(), expected.size()) << label;
                 EXPECT_TRUE(missing.empty()) << label << ": " << missing.size() << " files missing, "
                                              << ::testing::PrintToString(missing).substr(0, 200);
+            }
+        }
+    }
+}
+
+// The games of a run of per-game files: `count` games, numbered as
+// numberedGames numbers them but the last ones, whose Event tags are `last`.
+std::string gamesEndingWith(int count, const std::vector<std::string>& last) {
+    std::string games = numberedGames(count - static_cast<int>(last.size()), count);
+    for (const std::string& event : last)
+        games += "[Event \"" + event + "\"]\n[Site \"F\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 *\n\n";
+    return games;
+}
+
+// The child's part of a run that the test may stop: SIGTERM handled as in
+// a run started from a terminal, whatever the test runner blocks or
+// ignores, then the confinement.
+bool takeStoppableSetting(const void* argument) {
+    sigset_t terminate;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    return std::signal(SIGTERM, SIG_DFL) != SIG_ERR && ::sigprocmask(SIG_UNBLOCK, &terminate, nullptr) == 0 &&
+           takeConfinedSetting(argument);
+}
+
+// How the started `child` ended: its exit status, 128 plus the signal it
+// died of, -1 when it was still running at the deadline (killed then), -2
+// when it did not start.
+int endingOf(pid_t child) {
+    if (child < 0) return -2;
+    int status = 0;
+    if (!test::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, testing::deadline)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// Whether descriptor `fd` of `process` was opened for writing only: the
+// flags line of its /proc fdinfo file, in octal.
+bool writesOnly(pid_t process, pid_t fd) {
+    const std::string info = readFile("/proc/" + std::to_string(process) + "/fdinfo/" + std::to_string(fd));
+    static const std::regex flags("(^|\n)flags:\\s*([0-7]+)");
+    std::smatch found;
+    return std::regex_search(info, found, flags) && (std::stoi(found[2], nullptr, 8) & O_ACCMODE) == O_WRONLY;
+}
+
+// Waits until the started `child` has the file `path` open for writing
+// only, or has ended; whether it has it open. (Until its exec the child
+// shares the test's own descriptors, open for reading too.)
+bool opensForWriting(pid_t child, const fs::path& path) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) return false;
+    const std::string fds = "/proc/" + std::to_string(child) + "/fd/";
+    bool open = false;
+    test::waitUntil(
+        [&] {
+            for (const pid_t fd : test::numbersIn(fds)) {
+                struct stat status {};
+                if (::stat((fds + std::to_string(fd)).c_str(), &status) == 0 && status.st_dev == file.st_dev &&
+                    status.st_ino == file.st_ino && writesOnly(child, fd))
+                    return open = true;
+            }
+            return test::hasEnded(child);
+        },
+        testing::deadline);
+    return open;
+}
+
+// Fills the pipe open on `fd` (without waiting) until it takes no more.
+void fill(int fd) {
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, "x", 1) > 0) {
+    }
+}
+
+// The lines of a report of a failure in what a run printed.
+std::vector<std::string> failureLines(const std::string& printed) {
+    static const std::regex failure("[^\n]*[Ff]ailed[^\n]*\n");
+    std::vector<std::string> lines;
+    for (std::sregex_iterator it(printed.begin(), printed.end(), failure), end; it != end; ++it)
+        lines.push_back(it->str());
+    return lines;
+}
+
+// 399 per-game files past the budget of the holds of closed outputs, two
+// open at a time, under a limit of 32 open files and of 1024, soft and
+// hard: most files are let go as the run goes on, and each stays known
+// until the run ends, by its status data. Each run leaves the files (names
+// and text), the status and the report of the same run without the limit,
+// whose holds all fit:
+// - refused at its last file, the input's name, after the first game's
+//   name (let go long before) is visited again: every file it wrote, those
+//   let go too, ends empty, as a failed run leaves files whose games were to
+//   be written at its end;
+// - stopped by SIGTERM at its last file, after the same visit: every file
+//   ends empty too, the run dead of the signal. The last file is a FIFO
+//   that takes no more text, which holds the run there until the stop
+//   comes, whatever the speed of the machine;
+// - the last game's name a hard link of the first game's file, made before
+//   the run (--nosort): shared, both games in the file under both names;
+// - the first game's name visited again by the last game, with
+//   --noclobber: appended to, neither emptied nor refused as existing;
+// - writefile or readfile of the first game's file in zolend, once every
+//   file is written: refused as an output file, which keeps its game.
+// On the table that forgot a file it let go, every case but the visit
+// failed with both thread settings under both limits: the refused and the
+// stopped runs left their games in the files let go (388 of 397 files
+// under the limit of 32, 140 under 1024); the hard link emptied the first
+// file, losing its game, with status 0; writefile emptied it and readfile
+// read it, with status 0. The visit with --noclobber was right there too,
+// a name opened before being known by its name: it keeps that rule.
+TEST_F(RunFileRuns, FilesLetGoStayKnownUntilTheRunEnds) {
+    struct Case {
+        const char* label;
+        Args options;
+        std::string query;
+        std::vector<std::string> last;  // the Event tags, so the names, of the last games
+        bool linked;                    // link.pgn a hard link of G000.pgn, made before the run
+        bool stopped;                   // stop.pgn a full FIFO, SIGTERM sent once the run opened it
+        int status;
+        std::string report;
+        std::size_t first;  // the games G000.pgn holds after the run; none: every file ends empty
+    };
+    const std::string outputFile = "same file as an output file";
+    const Case cases[] = {
+        {"refused at its last file", {}, "initial", {"G000", "in"}, false, false, 1,
+         "Failed to open output file 'in.pgn': same file as the PGN input\n", 0},
+        {"stopped at its last file", {}, "initial", {"G000", "stop"}, false, true, 128 + SIGTERM, "", 0},
+        {"a hard link as a later name", {"--nosort"}, "initial", {"link"}, true, false, 0, "", 2},
+        {"a name visited again, --noclobber", {"--nosort", "--noclobber"}, "initial", {"G000"}, false, false, 0,
+         "", 2},
+        {"writefile in zolend", {"--nosort"}, "zolend { writefile(\"G000.pgn\" \"W\") } initial", {}, false,
+         false, 1, filterRefusal("writefile", "G000.pgn", outputFile), 1},
+        {"readfile in zolend", {"--nosort"}, "zolend { message(readfile \"G000.pgn\") } initial", {}, false,
+         false, 1, filterRefusal("readfile", "G000.pgn", outputFile), 1},
+    };
+    constexpr int games = 399;
+    const Args cache = {"--maxopenoutputfiles", "2"};
+    // The run without a limit raises its soft limit to the hard one.
+    rlimit ours{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &ours), 0);
+    if (ours.rlim_max != RLIM_INFINITY && ours.rlim_max / 4 <= games)
+        GTEST_SKIP() << "the hard limit of open files is " << ours.rlim_max << ": a run without a limit lets go too";
+    // Runs `c` in `name` below the test's directory under `confinement`:
+    // its status, what it printed, and its per-game files.
+    const auto runCase = [&](const Case& c, const Args& threads, const std::string& name,
+                             const Confinement& confinement, std::string& printed,
+                             std::map<std::string, std::string>& files) {
+        fs::remove_all(dir / name);
+        dir.write(name + "/in.pgn", gamesEndingWith(games, c.last));
+        if (c.linked) {
+            dir.write(name + "/G000.pgn", "");
+            fs::create_hard_link(dir / (name + "/G000.pgn"), dir / (name + "/link.pgn"));
+        }
+        Descriptors fds;
+        const fs::path fifo = dir / (name + "/stop.pgn");
+        if (c.stopped) {
+            EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            fill(fds.open(fifo, O_RDWR | O_NONBLOCK));
+        }
+        const int out = fds.create(dir / (name + ".txt"));
+        const ConfinedSetting setting{streams(fds, out, out), confinement};
+        const Args args = threads + cache + c.options + Args{"-i", "in.pgn", "-o", "%t{Event}.pgn", "--zol", c.query};
+        const pid_t child = testing::startQuietProgram(args, dir / name, takeStoppableSetting, &setting);
+        if (c.stopped && opensForWriting(child, fifo)) ::kill(child, SIGTERM);
+        const int status = endingOf(child);
+        fs::remove(fifo);
+        printed = readFile(dir / (name + ".txt"));
+        files = outputFilesIn(dir / name);
+        return status;
+    };
+    for (const Case& c : cases) {
+        for (const Args& threads : threadSettings) {
+            const std::string label = std::string(c.label) + " " + threads[0];
+            std::string expectedPrinted;
+            std::map<std::string, std::string> expected;
+            ASSERT_EQ(runCase(c, threads, "unlimited", {}, expectedPrinted, expected), c.status)
+                << label << ", no limit\n" << expectedPrinted;
+            ASSERT_TRUE(contains(expectedPrinted, c.report)) << label << ", no limit\n" << expectedPrinted;
+            ASSERT_GT(expected.size(), std::size_t{games / 2}) << label << ", no limit";
+            ASSERT_EQ(eventsOf(expected["G000.pgn"]).size(), c.first) << label << ", no limit";
+            if (c.first == 0) {
+                const auto written = std::count_if(expected.begin(), expected.end(),
+                                                   [](const auto& file) { return !file.second.empty(); });
+                ASSERT_EQ(written, 0) << label << ", no limit: files not emptied";
+            }
+            for (const rlim_t limit : {32, 1024}) {
+                const std::string limited = label + ", limit " + std::to_string(limit);
+                std::string printed;
+                std::map<std::string, std::string> files;
+                const int status =
+                    runCase(c, threads, "limited", Confinement{rlimit{limit, limit}, std::nullopt}, printed, files);
+                // The reports of the files come first.
+                EXPECT_EQ(status, c.status)
+                    << limited << "\n..." << printed.substr(printed.size() - std::min<std::size_t>(printed.size(), 1500));
+                EXPECT_EQ(failureLines(printed), failureLines(expectedPrinted)) << limited;
+                // The files that differ, by name.
+                std::vector<std::string> differ;
+                for (const auto& [file, text] : expected)
+                    if (!files.contains(file) || files.at(file) != text) differ.push_back(file);
+                for (const auto& [file, text] : files)
+                    if (!expected.contains(file)) differ.push_back(file);
+                EXPECT_TRUE(differ.empty()) << limited << ": " << differ.size() << " of " << expected.size()
+                                            << " files differ, " << ::testing::PrintToString(differ).substr(0, 200);
             }
         }
     }
