@@ -22,27 +22,44 @@
 //
 // Known means held: every file the table entered stays known, by device and
 // inode, until the run ends, whatever happens to its names, and the table
-// holds it by a descriptor all that time. Another program may rename a file,
-// take its name away or put another file or a FIFO at the name while the run
-// goes on. A renamed or deleted file keeps its uses (an input is refused as
-// an output under any name that reaches it) and a cut still reaches it,
-// through the table's hold, and never the file now at its name. After every
-// operation the files the table's descriptors hold must be exactly the files
-// the model knows. The fuzzer lets go of a file that no name reaches and no
-// other descriptor holds, so on a file system that hands a freed inode to
-// the next new file at once (ext4, overlayfs over it) a hold missing would
-// let a new file take a known file's inode: no file made during a run may
-// have the inode of a file the table holds.
+// holds it by a descriptor all that time, unless it let go of it (below).
+// Another program may rename a file or another file over its name, take its
+// name away, put another file or a FIFO at the name, write the file or
+// change its mode while the run goes on. A held file, renamed or deleted,
+// keeps its uses (an input is refused as an output under any name that
+// reaches it) and a cut still reaches it, through the table's hold, and
+// never the file now at its name. After every operation the files the
+// table's descriptors hold must be exactly the files the model knows as
+// held, and none of those it knows by their status data. The fuzzer lets go
+// of a file that no name reaches and no other descriptor holds, so on a
+// file system that hands a freed inode to the next new file at once (ext4,
+// overlayfs over it) a hold missing would let a new file take a known
+// file's inode: no file made during a run may have the inode of a file the
+// table knows.
 //
 // An operation may run out of descriptors: the soft limit is lowered to just
 // past the descriptors open, and every free one below it is filled with
 // /dev/null, all but at most one. An output's open, or the hold of an output
-// closed, then lets go of the hold of the output closed longest ago, which
-// is forgotten: neither refused, shared nor cut back. An output that cannot
-// be held at all is forgotten at once. The file filters' opens let go of
-// nothing, and fail. The holds of closed outputs take at most a quarter of
-// the limit the run began with: an output closed past that lets go of the
-// oldest first.
+// closed, then lets go of the hold of the output closed longest ago; an
+// output that cannot be held at all is let go at once. The file filters'
+// opens let go of nothing, and fail. The holds of closed outputs take at most
+// a quarter of the limit the run began with: an output closed past that lets
+// go of the oldest first.
+//
+// A file let go stays known by its status data: while no operation changed
+// it, it keeps its uses (refused, shared and appended to as before; opened
+// again by any name, it is the same entry, held again), and a cut reaches it
+// by the name it was first opened by, where that name still reaches it. Once
+// another program changed it (renamed it, renamed a file over one of its
+// names or took one away, wrote it, changed its mode), once no name reaches
+// it and the fuzzer lets go of its inode, or once the cut changed it, it is
+// another file to the run: neither refused nor cut back, and a new entry
+// where it is opened again, though a name opened before is still appended
+// to. Status data tells a change apart only by its times where the size
+// stays, and a file system may stamp times by the kernel's coarse clock:
+// after an operation that let go of a file the fuzzer waits until the clock
+// has ticked (a probe file touched again shows a later time of change), so
+// that whatever changes after shows later times than the file let go.
 //
 // No open may wait: the fuzzer holds a reader and a writer on every FIFO,
 // except on those put at names while a discard runs, when a cut that opens
@@ -153,6 +170,8 @@ struct World {
     // Held for the whole session, so that no open of the FIFO waits.
     int fifoReader = -1;
     int fifoWriter = -1;
+    // A file beside the world's directory, touched to see the clock tick.
+    int probe = -1;
 
     std::string path(const char* name) const { return name[0] == '/' ? std::string(name) : dir + "/" + name; }
 
@@ -167,6 +186,32 @@ struct World {
         fifoReader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         fifoWriter = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fifoReader < 0 || fifoWriter < 0) fault("the FIFO cannot be held open");
+        probe = ::open((dir + ".probe").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (probe < 0) fault("the probe file cannot be made");
+    }
+
+    // The time of change that a touch of the probe file stamps.
+    timespec touchProbe() const {
+        struct stat status;
+        if (::futimens(probe, nullptr) != 0 || ::fstat(probe, &status) != 0) fault("the probe file cannot be touched");
+        return status.st_ctim;
+    }
+
+    // Waits until the clock that stamps the times of files has ticked past
+    // every time it stamped so far: until the probe, touched again, shows a
+    // later time of change than it did. Stamped times never go back, so a
+    // file changed from then on shows later times than any file showed
+    // before, also where they come from the kernel's coarse clock. A clock
+    // that does not tick within a second is a fault of the machine.
+    void waitForTick() const {
+        const timespec before = touchProbe();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (true) {
+            const timespec now = touchProbe();
+            if (now.tv_sec > before.tv_sec || (now.tv_sec == before.tv_sec && now.tv_nsec > before.tv_nsec)) return;
+            check(std::chrono::steady_clock::now() < deadline, "the clock of file times does not tick");
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }
 
     void write(const char* name, const char* text) const {
@@ -195,6 +240,7 @@ struct World {
     void remove() const {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
+        ::unlink((dir + ".probe").c_str());
     }
 } world;
 
@@ -292,8 +338,9 @@ void checkReason(const char* reason, unsigned forbidden) {
     fault("a refusal with an unknown reason");
 }
 
-// A file's entry in the model of the table: known, and held, until the run
-// ends or the table lets go of it.
+// A file's entry in the model of the table: known until the run ends, held
+// unless the table let go of it, and then known by its status data until an
+// operation changes the file.
 struct Known {
     FileKind kind = FileKind::Other;
     unsigned uses = 0;
@@ -301,6 +348,8 @@ struct Known {
     int users = 0;            // output names held
     bool dirty = false;       // written past `kept`
     off_t kept = 0;
+    bool letGo = false;     // known by its status data, not held
+    std::string firstName;  // the output name that entered it, by which a cut reaches it once let go
 };
 
 // A FIFO put at a name of the world. The fuzzer holds a reader and a writer
@@ -390,7 +439,7 @@ enum Operation : unsigned {
     NewRun,
     CloseInput,
     EnterQuery,
-    Rename,
+    Change,
     OutOfDescriptors,
     operationCount,
 };
@@ -475,8 +524,8 @@ public:
             case EnterQuery:
                 enterQuery();
                 break;
-            case Rename:
-                rename();
+            case Change:
+                change();
                 break;
             case OutOfDescriptors:
                 outOfDescriptors();
@@ -486,6 +535,9 @@ public:
                 newRun();
                 break;
             }
+            // Whatever changes from now on shows later times than a file
+            // let go of showed.
+            if (std::exchange(letGoNow_, false)) world.waitForTick();
             verify();
         }
     }
@@ -507,10 +559,15 @@ private:
         const Seen seen = lookDescriptor(fd);
         check(seen.kind == FileKind::Regular, "tracked file is not regular");
         check(contents_.count(seen.identity) == 0, "a new file has the identity of a known one");
-        check(known_.count(seen.identity) == 0, "a new file has the inode of a file the table holds");
-        if (forgotten_.erase(seen.identity) != 0)
-            note("(%s has the inode of a deleted file)", path.substr(world.dir.size() + 1).c_str());
+        check(known_.count(seen.identity) == 0, "a new file has the inode of a file the table knows");
+        if (forgotten_.erase(seen.identity) != 0) note("(%s has the inode of a deleted file)", shortName(path));
         contents_[seen.identity] = Content{fd, expected};
+    }
+
+    // A name of the world as the operations give it.
+    static const char* shortName(const std::string& path) {
+        return path.compare(0, world.dir.size() + 1, world.dir + "/") == 0 ? path.c_str() + world.dir.size() + 1
+                                                                           : path.c_str();
     }
 
     // The descriptors of the fuzzer's own, opened during the input.
@@ -540,7 +597,8 @@ private:
     // Lets go of the files that no name reaches and no other descriptor of
     // the process holds: nothing is checked of them any more, and the file
     // system may hand their inodes to the next new files at once, as the
-    // run may meet them.
+    // run may meet them. A file the table let go of is gone with its inode:
+    // a file made on it is another.
     void forgetDeleted() {
         std::set<FileIdentity> held;
         std::set<int> own;
@@ -557,6 +615,7 @@ private:
                 ++content;
                 continue;
             }
+            disown(content->first, "deleted");
             ::close(content->second.fd);
             forgotten_.insert(content->first);
             content = contents_.erase(content);
@@ -617,7 +676,7 @@ private:
         held_.clear();
         outputNames_.clear();
         closedOutputs_.clear();
-        forgottenDirty_ = 0;
+        disownedDirty_ = 0;
         state_ = GuardState::Clean;
         outputFailed_ = false;
         runRefused_ = false;
@@ -659,7 +718,8 @@ private:
     }
 
     // The input or the query file keeps the hold it has for the whole run:
-    // a closed output's hold is never let go of from then on.
+    // a closed output's hold is never let go of from then on, and an output
+    // let go of is held again.
     void keepHeld(const Seen& seen) {
         const auto closed = std::find(closedOutputs_.begin(), closedOutputs_.end(), seen.identity);
         if (closed != closedOutputs_.end()) closedOutputs_.erase(closed);
@@ -686,7 +746,9 @@ private:
         check(files_.enterQueryFile(fd, name) == 0, "a query file cannot be entered");
         ::close(fd);
         keepHeld(seen);
-        entryOf(seen).uses |= Query;
+        Known& entry = entryOf(seen);
+        entry.uses |= Query;
+        entry.letGo = false;
     }
 
     // A new run of the table, whose closed outputs' holds take a quarter of
@@ -717,19 +779,29 @@ private:
         return known != nullptr ? *known : enter(seen);
     }
 
-    // The table let go of the file of `identity`: it is forgotten. Text past
-    // its kept length stays, and keeps the guard's state written.
-    void forget(const FileIdentity& identity) {
-        const auto entry = known_.find(identity);
-        const RunFile& file = *entry->second.file;
-        check(file.fd.load() < 0 && file.hold.load() < 0, "a file let go of is still held");
-        if (entry->second.dirty) ++forgottenDirty_;
-        known_.erase(entry);
+    // The table let go of the hold of the file of `identity`: the file is
+    // known by its status data from now on.
+    void letGo(const FileIdentity& identity) {
+        Known& entry = known_.at(identity);
+        note("(%s let go of)", shortName(entry.firstName));
+        entry.letGo = true;
+        letGoNow_ = true;
     }
 
     void letGoOfOldest() {
-        forget(closedOutputs_.front());
+        letGo(closedOutputs_.front());
         closedOutputs_.pop_front();
+    }
+
+    // The file of `identity` no longer shows the status data it was let go
+    // of with, `how`: another file to the run, out of the model. Text past
+    // its kept length stays, and keeps the guard's state written.
+    void disown(const FileIdentity& identity, const char* how) {
+        const auto entry = known_.find(identity);
+        if (entry == known_.end() || !entry->second.letGo) return;
+        note("(%s, let go of, %s: another file to the run now)", shortName(entry->second.firstName), how);
+        if (entry->second.dirty) ++disownedDirty_;
+        known_.erase(entry);
     }
 
     // A call of the table, out of descriptors when the operation is.
@@ -768,11 +840,10 @@ private:
             opens && (outputNames_.count(name) != 0 || (known != nullptr && (known->uses & Output) != 0));
         // Out of descriptors, the open lets go of the output closed longest
         // ago first, perhaps the very file the name reaches, which the open
-        // then meets as a file new to the table, though appended to as the
-        // output file it was; with none to let go of it fails.
+        // then meets as it was let go of: the same entry, appended to and
+        // held again. With none to let go of it fails.
         const bool lacking = opens && spare_ == 0;
         const bool letsGo = lacking && !closedOutputs_.empty();
-        if (letsGo && known != nullptr && closedOutputs_.front() == seen.identity) known = nullptr;
         const bool exclusive = noclobber && !append && opens && !reopened;
         bool fails = false;
         if (opens)
@@ -800,7 +871,7 @@ private:
         check(file->identity == seen.identity, "an output file is another file than its name reaches");
         check(file->kind == seen.kind, "an output file of the wrong kind");
         // Held by its descriptor from now on: a closed output opened again
-        // lets go of its hold.
+        // lets go of its hold, and one let go of is held again.
         check(file->fd.load() >= 0, "an opened output file has no descriptor");
         const auto closed = std::find(closedOutputs_.begin(), closedOutputs_.end(), seen.identity);
         if (closed != closedOutputs_.end()) {
@@ -812,10 +883,14 @@ private:
             entry.file = file;
         else
             check(file == entry.file, "two opens of one output file gave two entries");
-        if (known == nullptr && seen.kind == FileKind::Regular) {
-            Content& content = contents_.at(seen.identity);
-            if (!append && !reopened) content.text.clear();
-            entry.kept = static_cast<off_t>(content.text.size());
+        entry.letGo = false;
+        if (known == nullptr) {
+            entry.firstName = name;
+            if (seen.kind == FileKind::Regular) {
+                Content& content = contents_.at(seen.identity);
+                if (!append && !reopened) content.text.clear();
+                entry.kept = static_cast<off_t>(content.text.size());
+            }
         }
         entry.uses |= Output;
         ++entry.users;
@@ -844,11 +919,11 @@ private:
         // Past the holds allowed, those of the outputs closed longest ago
         // are let go of, each freeing a descriptor. Its own hold takes one:
         // out of them, the output closed longest ago is let go of first;
-        // with none, this one is forgotten at once.
+        // with none, this one is let go of at once.
         bool freed = false;
         for (; !closedOutputs_.empty() && closedOutputs_.size() >= holdsAllowed_; freed = true) letGoOfOldest();
         const bool lacking = spare_ == 0 && !freed;
-        if (lacking && closedOutputs_.empty()) return forget(name.identity);
+        if (lacking && closedOutputs_.empty()) return letGo(name.identity);
         if (lacking) letGoOfOldest();
         check(name.file->hold.load() >= 0, "a closed output file is not held");
         closedOutputs_.push_back(name.identity);
@@ -912,7 +987,7 @@ private:
     bool anyDirty() const {
         for (const auto& [identity, entry] : known_)
             if (entry.dirty) return true;
-        return forgottenDirty_ > 0;
+        return disownedDirty_ > 0;
     }
 
     void settleState() {
@@ -994,13 +1069,24 @@ private:
         settleState();
     }
 
-    // Every file the table knows is cut back, whatever its names reach now:
-    // the table holds it, and so does the fuzzer's descriptor.
+    // Every file the table holds is cut back, whatever its names reach now:
+    // the table holds it, and so does the fuzzer's descriptor. One let go of
+    // is cut back by the name it was first opened by, where that still
+    // reaches it (and so shows its status data: nothing changed it), and
+    // shows other data from then on: text past its kept length was cut.
     void discardModel() {
         if (state_ != GuardState::Clean && state_ != GuardState::Written) return;
-        for (auto& [identity, entry] : known_)
-            if (entry.dirty && entry.kind == FileKind::Regular)
-                contents_.at(identity).text.resize(static_cast<std::size_t>(entry.kept));
+        std::vector<FileIdentity> cut;
+        for (auto& [identity, entry] : known_) {
+            if (!entry.dirty || entry.kind != FileKind::Regular) continue;
+            if (entry.letGo) {
+                const Seen seen = look(entry.firstName);
+                if (!seen.exists || seen.identity != identity) continue;
+                cut.push_back(identity);
+            }
+            contents_.at(identity).text.resize(static_cast<std::size_t>(entry.kept));
+        }
+        for (const FileIdentity& identity : cut) disown(identity, "cut back");
         state_ = GuardState::Discarded;
     }
 
@@ -1089,7 +1175,8 @@ private:
         note("%s %s", takeAway ? "take away" : fifo ? "put a FIFO at" : "put anew", name);
         const std::string path = world.path(name);
         if (fifo && fifos_.size() >= maxPutFifos) return;
-        ::unlink(path.c_str());
+        const Seen old = look(path);
+        if (::unlink(path.c_str()) == 0 && old.exists) disown(old.identity, "lost a name");
         forgetDeleted();
         if (takeAway) return;
         if (fifo) {
@@ -1105,14 +1192,69 @@ private:
         track(path, fresh);
     }
 
-    // A file is renamed, over whatever is at the other name, as another
-    // program might do while the run goes on.
-    void rename() {
+    // Another program changes a file while the run goes on: renames it,
+    // over whatever is at the other name; writes it, at its end or over its
+    // text in place, which keeps its size; or changes its mode.
+    void change() {
         const unsigned choice = next();
-        const char* from = replaceable[(choice & 7) % std::size(replaceable)];
-        const char* to = replaceable[(choice >> 3 & 7) % std::size(replaceable)];
+        const char* name = replaceable[(choice & 7) % std::size(replaceable)];
+        switch (choice >> 6) {
+        case 0:
+            return rename(name, replaceable[(choice >> 3 & 7) % std::size(replaceable)]);
+        case 1:
+        case 2:
+            return writeByAnother(name, choice >> 6 == 2);
+        default:
+            return changeMode(name);
+        }
+    }
+
+    void rename(const char* from, const char* to) {
         note("rename %s to %s", from, to);
-        if (::rename(world.path(from).c_str(), world.path(to).c_str()) == 0) forgetDeleted();
+        const Seen source = look(world.path(from));
+        const Seen target = look(world.path(to));
+        if (::rename(world.path(from).c_str(), world.path(to).c_str()) != 0) return;
+        // Two names of one file: the rename does nothing.
+        if (!target.exists || target.identity != source.identity) {
+            disown(source.identity, "renamed");
+            if (target.exists) disown(target.identity, "lost a name");
+        }
+        forgetDeleted();
+    }
+
+    // A regular file written by another program. Not one that the run
+    // writes through a descriptor of its own, where the text would land at
+    // the run's offsets; nor a FIFO, whose times a write need not change
+    // (overlayfs shows those of the file below it).
+    void writeByAnother(const char* name, bool inPlace) {
+        note("another program writes %s%s", name, inPlace ? " in place" : "");
+        const std::string path = world.path(name);
+        const Seen seen = look(path);
+        if (!seen.exists || seen.kind != FileKind::Regular) return;
+        const Known* known = find(seen);
+        if (known != nullptr && (known->users > 0 || (known->uses & (standardUses | Stream)) != 0)) return;
+        Content& content = contents_.at(seen.identity);
+        std::string written = text("another", 12);
+        if (inPlace) written.resize(std::min(written.size(), content.text.size()));
+        if (written.empty()) return;
+        const int fd = ::open(path.c_str(), O_WRONLY | (inPlace ? 0 : O_APPEND) | O_CLOEXEC);
+        check(fd >= 0 && ::write(fd, written.data(), written.size()) == static_cast<ssize_t>(written.size()),
+              "another program cannot write a file");
+        ::close(fd);
+        if (inPlace)
+            content.text.replace(0, written.size(), written);
+        else
+            content.text += written;
+        disown(seen.identity, "written");
+    }
+
+    void changeMode(const char* name) {
+        note("change the mode of %s", name);
+        const std::string path = world.path(name);
+        struct stat status;
+        if (::stat(path.c_str(), &status) != 0) return;
+        check(::chmod(path.c_str(), (status.st_mode & 07777) ^ S_IRGRP) == 0, "a mode cannot be changed");
+        disown(fromStatus(status).identity, "given another mode");
     }
 
     // One operation with the process out of descriptors, or with one to
@@ -1201,11 +1343,21 @@ private:
         }
 
         // Known means held: the table's descriptors hold the files it knows,
-        // and only those.
+        // but those it let go of, and only those. A file let go of that no
+        // operation changed is known by its status data still.
         const std::set<FileIdentity> held = heldByTable();
-        for (const auto& [identity, entry] : known_)
-            check(held.count(identity) != 0, "a file the table knows is not held");
-        check(held.size() == known_.size(), "the table holds a file it does not know");
+        std::size_t heldCount = 0;
+        for (const auto& [identity, entry] : known_) {
+            if (!entry.letGo) {
+                check(held.count(identity) != 0, "a file the table knows is not held");
+                ++heldCount;
+                continue;
+            }
+            const RunFile& file = *entry.file;
+            check(held.count(identity) == 0 && file.fd.load() < 0 && file.hold.load() < 0,
+                  "a file let go of is still held");
+        }
+        check(held.size() == heldCount, "the table holds a file it does not know");
 
         for (const HeldName& name : held_) {
             const int fd = name.file->fd.load();
@@ -1238,7 +1390,8 @@ private:
     std::set<std::string> outputNames_;      // the names opened as output files in the run
     std::list<FileIdentity> closedOutputs_;  // held by a hold, closed longest ago first
     std::size_t holdsAllowed_ = 0;           // how many closed outputs the table holds at most
-    int forgottenDirty_ = 0;                 // entries let go of while written past their kept length
+    int disownedDirty_ = 0;                  // files out of the model written past their kept length
+    bool letGoNow_ = false;                  // the operation let go of a file
     int spare_ = -1;                         // out of descriptors: how many may still be opened; -1 if not
     std::vector<PutFifo> fifos_;
     std::size_t pipeBytes_ = 0;  // written to FIFOs since the last look
