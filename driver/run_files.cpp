@@ -548,15 +548,15 @@ void RunFiles::cutBack(RunFile& file) {
         return;
     }
     // One let go is reached by its name, where that shows its status data.
-    // The cut changes what it shows: the descriptor of the cut holds it from
-    // now on, unless a use meanwhile found it changed and disowned it.
+    // The cut changes what it shows, so it is known by device and inode from
+    // before the cut on, unless a use meanwhile found it changed and
+    // disowned it.
     if (file.standing.load() != Standing::LetGo) return;
     fd = reopenByName(file.path, file.identity, &file.letGo);
     if (fd < 0) return;
-    static_cast<void>(::ftruncate(fd, kept));
-    file.hold.store(fd);
     Standing letGo = Standing::LetGo;
-    if (!file.standing.compare_exchange_strong(letGo, Standing::Held)) ::close(file.hold.exchange(-1));
+    if (file.standing.compare_exchange_strong(letGo, Standing::CutBack)) static_cast<void>(::ftruncate(fd, kept));
+    ::close(fd);
 }
 
 void RunFiles::cutBack() {
@@ -610,7 +610,7 @@ RunFile* RunFiles::find(const FileStatus& status) {
     const auto found = index_.find(status.identity);
     if (found == index_.end()) return nullptr;
     RunFile* file = found->second;
-    // A cut (from a signal handler too) may hold it again meanwhile.
+    // A cut (from a signal handler too) may change it meanwhile.
     Standing letGo = Standing::LetGo;
     if (file->standing.load() != Standing::LetGo || shows(status, file->letGo) ||
         !file->standing.compare_exchange_strong(letGo, Standing::Disowned))

@@ -86,7 +86,8 @@
 // has closed since: through its hold, opened again by /proc/self/fd, or
 // where /proc is missing by its name while that reaches the held file; one
 // let go by its name, only where that shows the file's status data, before
-// the open and after it, and held from then on by the descriptor of the cut.
+// the open and after it; the cut changes what the file shows, so the run
+// knows it by device and inode alone from then on (it is ending).
 #pragma once
 
 #include <sys/stat.h>
@@ -152,6 +153,7 @@ struct StatusData {
 enum class Standing : std::uint8_t {
     Held,      // by a descriptor: exactly, by device and inode
     LetGo,     // by its status data from when it was let go
+    CutBack,   // let go, then cut back by the run as it ends: by device and inode
     Disowned,  // let go, and since shown other data: out of the index
 };
 
@@ -177,8 +179,8 @@ public:
     // own, an output file's while it is open; -1 for none.
     std::atomic<int> fd{-1};
     // The O_PATH descriptor that holds the file once the run closed it (or
-    // the descriptor of its cut, or of its last write where no hold could be
-    // made); -1 while `fd` holds it, or once it is let go.
+    // the descriptor of its last write where no hold could be made); -1
+    // while `fd` holds it, or once it is let go.
     std::atomic<int> hold{-1};
     std::atomic<Standing> standing{Standing::Held};
     // The status data the file is known by while it is let go; written

@@ -870,11 +870,9 @@ TEST_F(RunFileRuns, FilesLetGoStayKnownUntilTheRunEnds) {
     };
     constexpr int games = 399;
     const Args cache = {"--maxopenoutputfiles", "2"};
-    // The run without a limit raises its soft limit to the hard one.
-    rlimit ours{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &ours), 0);
-    if (ours.rlim_max != RLIM_INFINITY && ours.rlim_max / 4 <= games)
-        GTEST_SKIP() << "the hard limit of open files is " << ours.rlim_max << ": a run without a limit lets go too";
+    // The run without a limit raises its soft limit to the hard one; where
+    // a quarter of that is below 399 it lets files go too, and what it must
+    // leave is checked all the same.
     // Runs `c` in `name` below the test's directory under `confinement`:
     // its status, what it printed, and its per-game files.
     const auto runCase = [&](const Case& c, const Args& threads, const std::string& name,

@@ -506,7 +506,7 @@ TEST(DescriptorsRunOut, ClosedOutputsTakeAQuarterOfTheLimitAtMost) {
 // data from then on. While the file shows them all, it is that file with its
 // uses: refused to writefile and readfile, appended to under a second name
 // (under noclobber too) or its own, held again, and cut back by its name,
-// which holds it again (the cut changed what it shows).
+// after which it keeps its uses though the cut changed what it shows.
 // Renamed away, deleted and made anew at its name (on its freed inode, as
 // overlayfs hands it out at once), or changed by another program, even to
 // the same size, it is another file: neither refused nor cut back, and

@@ -49,10 +49,12 @@
 // A file let go stays known by its status data: while no operation changed
 // it, it keeps its uses (refused, shared and appended to as before; opened
 // again by any name, it is the same entry, held again), and a cut reaches it
-// by the name it was first opened by, where that name still reaches it. Once
-// another program changed it (renamed it, renamed a file over one of its
-// names or took one away, wrote it, changed its mode), once no name reaches
-// it and the fuzzer lets go of its inode, or once the cut changed it, it is
+// by the name it was first opened by, where that name still reaches it; the
+// cut changes what it shows, so from then on, the run ending, the table
+// knows it by its inode alone, whatever changes it, and takes a new file on
+// that inode for it. Before that, once another program changed it (renamed it, renamed a
+// file over one of its names or took one away, wrote it, changed its mode),
+// or once no name reaches it and the fuzzer lets go of its inode, it is
 // another file to the run: neither refused nor cut back, and a new entry
 // where it is opened again, though a name opened before is still appended
 // to. Status data tells a change apart only by its times where the size
@@ -349,6 +351,7 @@ struct Known {
     bool dirty = false;       // written past `kept`
     off_t kept = 0;
     bool letGo = false;     // known by its status data, not held
+    bool cutBack = false;   // let go, then cut back: known by its inode until the run ends
     std::string firstName;  // the output name that entered it, by which a cut reaches it once let go
 };
 
@@ -559,7 +562,11 @@ private:
         const Seen seen = lookDescriptor(fd);
         check(seen.kind == FileKind::Regular, "tracked file is not regular");
         check(contents_.count(seen.identity) == 0, "a new file has the identity of a known one");
-        check(known_.count(seen.identity) == 0, "a new file has the inode of a file the table knows");
+        // A file cut back once let go is known by its inode alone: the table
+        // takes a new file there for it.
+        const auto known = known_.find(seen.identity);
+        check(known == known_.end() || known->second.cutBack, "a new file has the inode of a file the table knows");
+        if (known != known_.end()) note("(%s has the inode of a file cut back once let go of)", shortName(path));
         if (forgotten_.erase(seen.identity) != 0) note("(%s has the inode of a deleted file)", shortName(path));
         contents_[seen.identity] = Content{fd, expected};
     }
@@ -748,7 +755,7 @@ private:
         keepHeld(seen);
         Known& entry = entryOf(seen);
         entry.uses |= Query;
-        entry.letGo = false;
+        entry.letGo = entry.cutBack = false;
     }
 
     // A new run of the table, whose closed outputs' holds take a quarter of
@@ -795,10 +802,11 @@ private:
 
     // The file of `identity` no longer shows the status data it was let go
     // of with, `how`: another file to the run, out of the model. Text past
-    // its kept length stays, and keeps the guard's state written.
+    // its kept length stays, and keeps the guard's state written. One cut
+    // back is known by its inode whatever changes it.
     void disown(const FileIdentity& identity, const char* how) {
         const auto entry = known_.find(identity);
-        if (entry == known_.end() || !entry->second.letGo) return;
+        if (entry == known_.end() || !entry->second.letGo || entry->second.cutBack) return;
         note("(%s, let go of, %s: another file to the run now)", shortName(entry->second.firstName), how);
         if (entry->second.dirty) ++disownedDirty_;
         known_.erase(entry);
@@ -883,7 +891,7 @@ private:
             entry.file = file;
         else
             check(file == entry.file, "two opens of one output file gave two entries");
-        entry.letGo = false;
+        entry.letGo = entry.cutBack = false;
         if (known == nullptr) {
             entry.firstName = name;
             if (seen.kind == FileKind::Regular) {
@@ -1072,21 +1080,21 @@ private:
     // Every file the table holds is cut back, whatever its names reach now:
     // the table holds it, and so does the fuzzer's descriptor. One let go of
     // is cut back by the name it was first opened by, where that still
-    // reaches it (and so shows its status data: nothing changed it), and
-    // shows other data from then on: text past its kept length was cut.
+    // reaches it (and so shows its status data: nothing changed it); the cut
+    // changes what it shows, so the table holds it again from then on, with
+    // its uses.
     void discardModel() {
         if (state_ != GuardState::Clean && state_ != GuardState::Written) return;
-        std::vector<FileIdentity> cut;
         for (auto& [identity, entry] : known_) {
             if (!entry.dirty || entry.kind != FileKind::Regular) continue;
             if (entry.letGo) {
                 const Seen seen = look(entry.firstName);
                 if (!seen.exists || seen.identity != identity) continue;
-                cut.push_back(identity);
+                note("(%s, let go of, cut back: known by its inode from now on)", shortName(entry.firstName));
+                entry.cutBack = true;
             }
             contents_.at(identity).text.resize(static_cast<std::size_t>(entry.kept));
         }
-        for (const FileIdentity& identity : cut) disown(identity, "cut back");
         state_ = GuardState::Discarded;
     }
 
