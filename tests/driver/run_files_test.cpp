@@ -477,16 +477,23 @@ TEST(DescriptorsRunOut, TheOldestHoldIsLetGoFirst) {
     }));
 }
 
+// Lowers the soft limit of open files to 64, under which a table begun then
+// holds 16 closed outputs at most; false where it cannot, or where too many
+// descriptors are open already.
+bool softLimitOf64() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 64;
+    return openDescriptors() <= 32 && ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 // The holds of closed outputs take at most a quarter of the open-file limit
 // the run began with, so that descriptors stay free for the rest of the run:
 // past that, the outputs closed longest ago are let go of.
 TEST(DescriptorsRunOut, ClosedOutputsTakeAQuarterOfTheLimitAtMost) {
     TempDir dir;
     EXPECT_TRUE(inChild([&] {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-        limit.rlim_cur = 64;
-        if (openDescriptors() > 32 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+        if (!softLimitOf64()) return false;
         RunFiles files;
         files.begin();
         const char* refusal = nullptr;
@@ -590,12 +597,8 @@ TEST(LetGo, AFileLetGoIsKnownByItsStatusData) {
         for (const std::string& path : {name, linked, moved}) ::unlink(path.c_str());
         const std::string observed = dir / "observed";
         const int status = childExit([&] {
-            // 64 open files: the holds of 16 closed outputs, the oldest let
-            // go as the 17th closes.
-            rlimit limit{};
-            ::getrlimit(RLIMIT_NOFILE, &limit);
-            limit.rlim_cur = 64;
-            if (openDescriptors() > 32 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+            // The oldest of 17 closed outputs let go as the 17th closes.
+            if (!softLimitOf64()) return false;
             RunFiles files;
             files.begin();
             dir.write("g.pgn", "");
