@@ -80,6 +80,15 @@ std::string tail(const std::string& text, std::size_t length) {
     return text.substr(text.size() - std::min(text.size(), length));
 }
 
+// What follows the last game of `text`, a file where console text may follow
+// the games; all of it when it has no game.
+std::string afterTheLastGame(const std::string& text) {
+    const std::vector<std::string> games = testing::printedGameTexts(text);
+    if (games.empty()) return text;
+    const std::size_t end = text.rfind(games.back()) + games.back().size();
+    return text.substr(end);
+}
+
 // Where `text`, the file, departs from `game`, shown around that place.
 std::string departure(const std::string& text, const std::string& game) {
     const std::size_t start = text.find(game.substr(0, game.find('\n') + 1));
@@ -308,7 +317,11 @@ TEST_F(SharedFiles, TheFiltersKeepOffTheStandardStreamsFiles) {
 // goes to standard error: on standard output it would follow the last whole
 // game, where the run's output ends. Other workers' messages, which go where
 // the console text goes, do not take its place. With both streams on one
-// open file the report goes there, whole, after the games.
+// open file the report goes there after the games, whole when it fits. Games
+// written as found come in any order, so the room the last whole game leaves
+// varies: when the report does not fit, the file is full and ends with as
+// much of the report as fits after the last whole game, none of it when that
+// game ends at the limit.
 TEST_F(SharedFiles, AFailingStandardOutputIsReportedOnStandardError) {
     const std::string input = dataDir + "tcec400.pgn";
     const std::string messages = "check or {initial message(\"MESSAGE-LINE\") false}";
@@ -346,11 +359,19 @@ TEST_F(SharedFiles, AFailingStandardOutputIsReportedOnStandardError) {
             << label;
         std::string printed = std::regex_replace(readFile(dir / "f.pgn"), messageLine, "");
         const std::size_t at = printed.find(report);
-        if (c.oneFile) {
-            ASSERT_NE(at, std::string::npos) << label << ": no report\n" << tail(printed, 300);
+        if (c.oneFile && at != std::string::npos) {
             EXPECT_TRUE(hasLine(printed, report)) << label << ": the report is not a line of its own";
             EXPECT_FALSE(contains(printed.substr(at), "[Event ")) << label << ": games after the report";
             printed.resize(at);
+        } else if (c.oneFile) {
+            ASSERT_EQ(fs::file_size(dir / "f.pgn"), setting.sizeLimit)
+                << label << ": no report, and the file is not full\n"
+                << tail(printed, 300);
+            const std::string cut = afterTheLastGame(printed);
+            EXPECT_TRUE(cut.size() < report.size() && report.starts_with(cut))
+                << label << ": the file does not end with the start of the report\n"
+                << tail(printed, 300);
+            printed.resize(printed.size() - cut.size());
         } else {
             const std::string err = readFile(dir / "f.err");
             EXPECT_TRUE(hasLine(err, report)) << label << ": no whole report on standard error\n" << err;
