@@ -404,14 +404,13 @@ bool RunFiles::releaseOutput(RunFile& file) {
     if (fd < 0) return true;
     // Held before the descriptor goes, so that a cut from a signal handler
     // always finds the one or the other: by a hold it has already (a device
-    // that is the input too), or by a new one. A file that cannot be held is
-    // let go at once, known by the status data its descriptor shows; one
-    // whose status data cannot be read either keeps that descriptor as its
-    // hold.
+    // that is the input too), or by a new one while the closed outputs held
+    // are fewer than allowed. Past that, or where it cannot be held, the file
+    // is let go at once, known by the status data its descriptor shows: no
+    // hold is made only to be let go of. One whose status data cannot be
+    // read either keeps that descriptor as its hold.
     if (file.hold.load() < 0) {
-        while (closedOutputs_.size() >= holdsAllowed_ && letGoOfOldestHold()) {
-        }
-        const int hold = holdOf(file.identity, file.path, fd);
+        const int hold = closedOutputs_.size() < holdsAllowed_ ? holdOf(file.identity, file.path, fd) : -1;
         if (hold >= 0) {
             file.hold.store(hold);
             file.closed_ = closedOutputs_.insert(closedOutputs_.end(), &file);

@@ -23,14 +23,14 @@
 // and inode tell it from every other file on any file system.
 //
 // Letting go. Holds take descriptors: the holds of closed output files take
-// at most a quarter of the open-file limit the run began with, and past
-// that, or where an output's open runs out of descriptors, those of the
-// outputs closed longest ago are let go first; an output whose hold cannot
-// be made is let go when it is closed. A file let go stays known until the
-// run ends, by its status data when it was let go (device, inode, size, and
-// the times of its last change of text and of status, to the nanosecond),
-// as a version-control index knows a file: a file that shows all of them is
-// that file, with its uses, and held again when it is opened again; one that
+// at most a quarter of the open-file limit the run began with. Past that an
+// output is let go as it closes, as is one whose hold cannot be made; where
+// an open runs out of descriptors, the holds of the outputs closed longest
+// ago are let go first. A file let go stays known until the run ends, by its
+// status data when it was let go (device, inode, size, and the times of its
+// last change of text and of status, to the nanosecond), as a
+// version-control index knows a file: a file that shows all of them is that
+// file, with its uses, and held again when it is opened again; one that
 // shows other data is another file, or one that another program changed
 // since, which the run no longer owns: neither refused nor cut back. A file
 // whose status data cannot be read is not let go.
@@ -99,12 +99,13 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
-#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "driver/thread_annotations.h"
@@ -118,6 +119,13 @@ struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+struct FileIdentityHash {
+    std::size_t operator()(const FileIdentity& file) const {
+        return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(file.inode) * 0x9e3779b97f4a7c15u ^
+                                          static_cast<std::uint64_t>(file.device));
+    }
 };
 
 // A file's status, as the table reads it.
@@ -345,9 +353,11 @@ private:
     void clear() DRAVI_EXCLUDES(mutex_);
 
     mutable Mutex mutex_;
-    std::map<FileIdentity, RunFile*> index_ DRAVI_GUARDED_BY(mutex_);  // the entries known
-    std::atomic<RunFile*> newest_{nullptr};                             // every entry, newest first
-    std::set<std::string> openedOutputNames_ DRAVI_GUARDED_BY(mutex_);  // the names opened as output files
+    // The entries known; every entry, newest first; the names opened as
+    // output files.
+    std::unordered_map<FileIdentity, RunFile*, FileIdentityHash> index_ DRAVI_GUARDED_BY(mutex_);
+    std::atomic<RunFile*> newest_{nullptr};
+    std::unordered_set<std::string> openedOutputNames_ DRAVI_GUARDED_BY(mutex_);
     std::list<RunFile*> closedOutputs_ DRAVI_GUARDED_BY(mutex_);        // held by a hold, closed longest ago first
     // How many closed outputs may be held: a quarter of the open-file limit
     // when the run began.

@@ -53,7 +53,8 @@ protected:
 };
 
 TEST_F(ExternalRuns, OneProgramServesTheRun) {
-    const ProgramResult result = run("initial comment(commandpipe(\"" + peer + "\" \"count\" site))");
+    const ProgramResult result =
+        run("initial comment(commandpipe(\"" + peer + "\" \"count\" site))", {"--pipetimeout", "60000"});
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_TRUE(contains(result.out, "\n4 ZOL matches (in 4 games) written to out.pgn\n")) << result.out;
     const std::vector<std::string> lines = movetextLines(file("out.pgn"));

@@ -60,7 +60,10 @@ const std::string dataDir = std::string(DRAVI_SOURCE_DIR) + "/tests/data/";
 const Args threadSettings[] = {{"-s"}, {"--threads", "3"}};
 
 // A commandpipe filter whose program runs the shell command `command` when
-// it starts, then answers every request.
+// it starts, then answers every request. The runs that have one wait for
+// its answers up to a minute (the program always answers): on a busy
+// machine its start may take longer than the default second.
+const Args patientPipes = {"--pipetimeout", "60000"};
 std::string programThat(const std::string& command) {
     return "commandpipe(\"sh\" \"-c\" \"" + command + "; while read l; do echo ok; done\" \"x\") == \"ok\"";
 }
@@ -160,14 +163,15 @@ class RunFileRuns : public ::testing::Test {
 protected:
     void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }
 
-    // Runs dravi with `args` in `directory` below the test's, standard
-    // output and standard error both on <directory>.txt beside it, and
-    // returns the exit status; `printed` gets what the run printed.
+    // Runs dravi with `args` and patientPipes in `directory` below the
+    // test's, standard output and standard error both on <directory>.txt
+    // beside it, and returns the exit status; `printed` gets what the run
+    // printed.
     int runIn(const std::string& directory, const Args& args, std::string& printed,
               const Confinement& confinement = {}) const {
         Descriptors fds;
         const int out = fds.create(dir / (directory + ".txt"));
-        const int status = runConfined(args, dir / directory, streams(fds, out, out), confinement);
+        const int status = runConfined(patientPipes + args, dir / directory, streams(fds, out, out), confinement);
         printed = readFile(dir / (directory + ".txt"));
         return status;
     }

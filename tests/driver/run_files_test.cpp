@@ -489,7 +489,8 @@ bool softLimitOf64() {
 
 // The holds of closed outputs take at most a quarter of the open-file limit
 // the run began with, so that descriptors stay free for the rest of the run:
-// past that, the outputs closed longest ago are let go of.
+// past that, each output is let go of as it closes, and those held stay
+// held.
 TEST(DescriptorsRunOut, ClosedOutputsTakeAQuarterOfTheLimitAtMost) {
     TempDir dir;
     EXPECT_TRUE(inChild([&] {
@@ -504,7 +505,9 @@ TEST(DescriptorsRunOut, ClosedOutputsTakeAQuarterOfTheLimitAtMost) {
             closed.push_back(file);
         }
         for (int i = 0; i < 20; ++i)
-            if ((closed[i]->hold.load() >= 0) != (i >= 4)) return false;
+            if ((closed[i]->hold.load() >= 0) != (i < 16) ||
+                (closed[i]->standing.load() == Standing::LetGo) != (i >= 16))
+                return false;
         return true;
     }));
 }
@@ -597,21 +600,21 @@ TEST(LetGo, AFileLetGoIsKnownByItsStatusData) {
         for (const std::string& path : {name, linked, moved}) ::unlink(path.c_str());
         const std::string observed = dir / "observed";
         const int status = childExit([&] {
-            // The oldest of 17 closed outputs let go as the 17th closes.
+            // The 17th closed output, let go as it closes.
             if (!softLimitOf64()) return false;
             RunFiles files;
             files.begin();
-            dir.write("g.pgn", "");
-            std::filesystem::create_hard_link(name, linked);
             const char* refusal = nullptr;
-            RunFile* file = files.openOutput(name, false, false, refusal);
-            if (file == nullptr || ::write(file->fd.load(), "game\n", 5) != 5 || !files.releaseOutput(*file))
-                return false;
-            file->dirty.store(true);
             for (int i = 0; i < 16; ++i) {
                 RunFile* other = files.openOutput(dir / ("o" + std::to_string(i) + ".pgn"), false, false, refusal);
                 if (other == nullptr || !files.releaseOutput(*other)) return false;
             }
+            dir.write("g.pgn", "");
+            std::filesystem::create_hard_link(name, linked);
+            RunFile* file = files.openOutput(name, false, false, refusal);
+            if (file == nullptr || ::write(file->fd.load(), "game\n", 5) != 5 || !files.releaseOutput(*file))
+                return false;
+            file->dirty.store(true);
             if (file->hold.load() >= 0 || file->standing.load() != Standing::LetGo) return false;
             // Until a new file shows a later change than the file's last.
             for (int tries = 0; tries < 2000; ++tries) {

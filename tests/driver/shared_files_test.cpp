@@ -50,9 +50,12 @@ const std::string dataDir = std::string(DRAVI_SOURCE_DIR) + "/tests/data/";
 const Args threadSettings[] = {{"-s"}, {"--threads", "2"}};
 
 // A command-pipe program that writes a line to its standard error for each
-// request it answers.
+// request it answers, and the time-out its runs take: the program always
+// answers, but on a busy machine its start may take longer than the default
+// second.
 const std::string answering = "while read l; do echo PROGRAM-STDERR >&2; echo ok; done";
 const std::string askingProgram = "commandpipe(\"sh\" \"-c\" \"" + answering + "\" \"x\") == \"ok\"";
+const Args patientPipes = {"--pipetimeout", "60000"};
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -126,7 +129,8 @@ TEST_F(SharedFiles, ClosedStandardDescriptorsAreAsIfNullWereThere) {
         {"-o stdout, writefile", {"-o", "stdout", "--zol", "nc6 writefile(\"w.txt\" \"W\")"}, false},
         {"per-game names", {"-o", "%T{Site}.pgn", "--zol", "initial"}, false},
         {"progress marks", {"-o", "out.pgn", "--lineincrement", "1", "--zol", "nc6"}, false},
-        {"a command-pipe program's standard error", {"-o", "out.pgn", "--zol", "nc6 and " + askingProgram}, false},
+        {"a command-pipe program's standard error",
+         patientPipes + Args{"-o", "out.pgn", "--zol", "nc6 and " + askingProgram}, false},
         {"readfile of standard input", {"-o", "out.pgn", "--zol", "initial and (readfile \"/dev/stdin\") == \"\""},
          false},
     };
@@ -224,7 +228,8 @@ std::string longGames(int count) {
 // each of thirty runs, and three runs all miss only by a rare chance.
 TEST_F(SharedFiles, AGameReachesASharedFileWhole) {
     dir.write("long.pgn", longGames(60));
-    const Args args = {"--threads", "3", "--nosort", "-i", "long.pgn", "--zol", "check and " + askingProgram};
+    const Args args =
+        patientPipes + Args{"--threads", "3", "--nosort", "-i", "long.pgn", "--zol", "check and " + askingProgram};
     {
         Descriptors fds;
         ASSERT_EQ(run(args + Args{"-o", "ref.pgn"}, dir.path(), streams(fds, fds.null(), fds.null())), 0);

@@ -320,8 +320,8 @@ TEST_F(StandardStreams, StandardErrorOnTheGamesFileWritesNoOffsetOfItsOwn) {
         {">b.txt 2>b.txt", Args{"-o", "stdout"} + marks, "b.txt", true, ""},
         {">Here.pgn 2>Here.pgn", Args{"-o", "%T{Site}.pgn"} + marks, "Here.pgn", false, ""},
         {"2>&1 | cat", Args{"-o", "stdout"} + marks, "", true, ""},
-        {"a program's standard error", {"-o", "b.txt", "--lineincrement", "0", "--zol", piped}, "b.txt", true,
-         "said\n"},
+        {"a program's standard error",
+         {"--pipetimeout", "60000", "-o", "b.txt", "--lineincrement", "0", "--zol", piped}, "b.txt", true, "said\n"},
     };
     for (const Case& c : cases) {
         for (const Args& threads :

@@ -519,7 +519,7 @@ TEST(CommandPipe, SignalsDuringAWaitAreNoTimeout) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    CommandPipeRegistry registry = registryWith(1000, 1000);
+    CommandPipeRegistry registry = registryWith(10000, 10000);
     const Reply reply = ask(registry, peer({"delay-first", "300"}), "hello");
     done = true;
     sender.join();

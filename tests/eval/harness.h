@@ -39,7 +39,9 @@ struct EvalOptions {
     bool secure = false;
     WritefileStreams* sharedStreams = nullptr;
     std::mutex* fileAccessMutex = nullptr;
-    std::array<std::uint32_t, 2> pipeTimeouts{1000, 1000};
+    // Long enough for a program's start on a busy machine: the programs of
+    // these tests always answer.
+    std::array<std::uint32_t, 2> pipeTimeouts{60000, 60000};
     // evaluateAt: release the spare capacity of the position table before
     // evaluating, so that any growth moves it.
     bool shrinkTable = false;

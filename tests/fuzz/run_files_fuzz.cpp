@@ -43,8 +43,8 @@
 // closed, then lets go of the hold of the output closed longest ago; an
 // output that cannot be held at all is let go at once. The file filters'
 // opens let go of nothing, and fail. The holds of closed outputs take at most
-// a quarter of the limit the run began with: an output closed past that lets
-// go of the oldest first.
+// a quarter of the limit the run began with: an output closed past that is
+// let go of at once.
 //
 // A file let go stays known by its status data: while no operation changed
 // it, it keeps its uses (refused, shared and appended to as before; opened
@@ -924,13 +924,12 @@ private:
         // hold, and is no closed output to let go of.
         if ((entry.uses & (Input | Query)) != 0)
             return check(name.file->hold.load() >= 0, "a closed output file is not held");
-        // Past the holds allowed, those of the outputs closed longest ago
-        // are let go of, each freeing a descriptor. Its own hold takes one:
-        // out of them, the output closed longest ago is let go of first;
-        // with none, this one is let go of at once.
-        bool freed = false;
-        for (; !closedOutputs_.empty() && closedOutputs_.size() >= holdsAllowed_; freed = true) letGoOfOldest();
-        const bool lacking = spare_ == 0 && !freed;
+        // Past the holds allowed, the output is let go of as it closes. Else
+        // its hold takes a descriptor: out of them, the output closed
+        // longest ago is let go of first; with none, this one is let go of
+        // at once.
+        if (closedOutputs_.size() >= holdsAllowed_) return letGo(name.identity);
+        const bool lacking = spare_ == 0;
         if (lacking && closedOutputs_.empty()) return letGo(name.identity);
         if (lacking) letGoOfOldest();
         check(name.file->hold.load() >= 0, "a closed output file is not held");
