@@ -38,7 +38,7 @@ TEST(OpenFileLimit, PerGameFilesAreAllWritten) {
     std::string games;
     for (int game = 0; game < 300; ++game)
         games += "[Event \"G" + std::to_string(game) + "\"]\n[Result \"*\"]\n\n1. e4 e5 *\n\n";
-    for (const Args threads : {Args{"-s"}, Args{"--threads", "3"}}) {
+    for (const Args& threads : {Args{"-s"}, Args{"--threads", "3"}}) {
         TempDir dir;
         dir.write("in.pgn", games);
         const Args args = threads + Args{"-i", "in.pgn", "-o", "out/%t{Event}.pgn", "--createdirectories", "--zol", "initial"};
