@@ -15,4 +15,9 @@ inline Args operator+(Args first, const Args& second) {
     return first;
 }
 
+// The command-pipe time-out of runs whose programs always answer: a minute,
+// since on a busy machine a program's start may take longer than the default
+// second.
+inline const Args patientPipes = {"--pipetimeout", "60000"};
+
 }  // namespace orvanta::zol::testing

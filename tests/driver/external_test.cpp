@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/driver/args.h"
 #include "tests/driver/files.h"
 #include "tests/driver/run_program.h"
 
@@ -54,7 +55,7 @@ protected:
 
 TEST_F(ExternalRuns, OneProgramServesTheRun) {
     const ProgramResult result =
-        run("initial comment(commandpipe(\"" + peer + "\" \"count\" site))", {"--pipetimeout", "60000"});
+        run("initial comment(commandpipe(\"" + peer + "\" \"count\" site))", testing::patientPipes);
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_TRUE(contains(result.out, "\n4 ZOL matches (in 4 games) written to out.pgn\n")) << result.out;
     const std::vector<std::string> lines = movetextLines(file("out.pgn"));

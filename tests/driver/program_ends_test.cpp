@@ -27,6 +27,7 @@ namespace orvanta::zol {
 namespace {
 
 using testing::Args;
+using testing::patientPipes;
 using testing::Child;
 using testing::contains;
 using testing::Ending;
@@ -76,7 +77,7 @@ protected:
     // Starts a run of `threads` with `query` over `input` in the test's
     // directory, games to out.pgn.
     Child start(const Args& threads, const std::string& input, const std::string& query) const {
-        return Child(threads + Args{"--pipetimeout", "60000", "-i", input, "-o", "out.pgn", "--zol", query},
+        return Child(threads + patientPipes + Args{"-i", input, "-o", "out.pgn", "--zol", query},
                      dir.path().string(), launch);
     }
 

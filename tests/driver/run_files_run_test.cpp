@@ -47,6 +47,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Args;
+using testing::patientPipes;
 using testing::contains;
 using testing::Descriptors;
 using testing::operator+;
@@ -60,10 +61,7 @@ const std::string dataDir = std::string(DRAVI_SOURCE_DIR) + "/tests/data/";
 const Args threadSettings[] = {{"-s"}, {"--threads", "3"}};
 
 // A commandpipe filter whose program runs the shell command `command` when
-// it starts, then answers every request. The runs that have one wait for
-// its answers up to a minute (the program always answers): on a busy
-// machine its start may take longer than the default second.
-const Args patientPipes = {"--pipetimeout", "60000"};
+// it starts, then answers every request.
 std::string programThat(const std::string& command) {
     return "commandpipe(\"sh\" \"-c\" \"" + command + "; while read l; do echo ok; done\" \"x\") == \"ok\"";
 }

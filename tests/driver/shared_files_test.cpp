@@ -32,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Args;
+using testing::patientPipes;
 using testing::closed;
 using testing::contains;
 using testing::Descriptors;
@@ -50,12 +51,9 @@ const std::string dataDir = std::string(DRAVI_SOURCE_DIR) + "/tests/data/";
 const Args threadSettings[] = {{"-s"}, {"--threads", "2"}};
 
 // A command-pipe program that writes a line to its standard error for each
-// request it answers, and the time-out its runs take: the program always
-// answers, but on a busy machine its start may take longer than the default
-// second.
+// request it answers.
 const std::string answering = "while read l; do echo PROGRAM-STDERR >&2; echo ok; done";
 const std::string askingProgram = "commandpipe(\"sh\" \"-c\" \"" + answering + "\" \"x\") == \"ok\"";
-const Args patientPipes = {"--pipetimeout", "60000"};
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

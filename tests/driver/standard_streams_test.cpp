@@ -32,6 +32,7 @@ namespace orvanta::zol {
 namespace {
 
 using testing::Args;
+using testing::patientPipes;
 using testing::contains;
 using testing::operator+;
 using testing::readFile;
@@ -321,7 +322,7 @@ TEST_F(StandardStreams, StandardErrorOnTheGamesFileWritesNoOffsetOfItsOwn) {
         {">Here.pgn 2>Here.pgn", Args{"-o", "%T{Site}.pgn"} + marks, "Here.pgn", false, ""},
         {"2>&1 | cat", Args{"-o", "stdout"} + marks, "", true, ""},
         {"a program's standard error",
-         {"--pipetimeout", "60000", "-o", "b.txt", "--lineincrement", "0", "--zol", piped}, "b.txt", true, "said\n"},
+         patientPipes + Args{"-o", "b.txt", "--lineincrement", "0", "--zol", piped}, "b.txt", true, "said\n"},
     };
     for (const Case& c : cases) {
         for (const Args& threads :

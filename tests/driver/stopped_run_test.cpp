@@ -43,6 +43,7 @@ using testing::contains;
 using testing::readFile;
 using testing::TempDir;
 using testing::Args;
+using testing::patientPipes;
 using testing::operator+;
 using testing::Child;
 using testing::Ending;
@@ -384,7 +385,7 @@ TEST_F(StoppedRun, AStopOutranksTheErrorsItCauses) {
         launch.ignored = test.ignored;
         EndlessInput input(fifo, games);
         ASSERT_TRUE(input.opened()) << label;
-        Child child(test.threads + Args{"--pipetimeout", "60000", "-i", fifo, "-o", "out.pgn", "--zol", pipeQuery},
+        Child child(test.threads + patientPipes + Args{"-i", fifo, "-o", "out.pgn", "--zol", pipeQuery},
                     dir.path().string(), launch);
         ASSERT_TRUE(child.started());
         ASSERT_TRUE(waitUntil([&] {
