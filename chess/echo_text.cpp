@@ -10,8 +10,8 @@ constexpr bool isContinuationByte(char c) { return (static_cast<unsigned char>(c
 
 }  // namespace
 
-std::string echoText(std::string_view text) {
-    if (text.size() <= echoLimit) return std::string(text);
+std::size_t echoLength(std::string_view text) {
+    if (text.size() <= echoLimit) return text.size();
     // Find the character that holds the first byte past the limit; when it
     // began before the limit, cut before it. A UTF-8 character has at most
     // three continuation bytes: text that is not UTF-8 is cut at the limit.
@@ -21,9 +21,15 @@ std::string echoText(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[start]);
     const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     if (start < end && start + length > end) end = start;
-    std::string shown(text.substr(0, end));
-    shown += "...";
-    return shown;
+    return end;
+}
+
+std::string echoText(std::string_view text) {
+    const std::size_t shown = echoLength(text);
+    if (shown == text.size()) return std::string(text);
+    std::string echoed(text.substr(0, shown));
+    echoed += "...";
+    return echoed;
 }
 
 }  // namespace orvanta

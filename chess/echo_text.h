@@ -17,4 +17,9 @@ inline constexpr std::size_t echoLimit = 200;
 // cut in two, followed by "...".
 std::string echoText(std::string_view text);
 
+// How many bytes of `text` echoText shows before its "...": all of them
+// when it holds at most `echoLimit`. Allocates nothing, so a signal handler
+// may quote a text by it.
+std::size_t echoLength(std::string_view text);
+
 }  // namespace orvanta

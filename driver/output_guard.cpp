@@ -82,7 +82,7 @@ void OutputGuard::keepWritten(RunFile& file, std::size_t bytes) {
 }
 
 void OutputGuard::takeBack(RunFile& file) {
-    RunFiles::cutBack(file);
+    files_.cutBack(file);
     clean(file);
 }
 

@@ -1,6 +1,7 @@
 // The files of a run. The one place where files are compared by identity.
 // What cutBack reaches is async-signal-safe: atomics, stat, fstat, open,
-// ftruncate, lseek and close.
+// ftruncate, truncate (a system call, as ftruncate is), lseek, close, poll,
+// writev and strerrordesc_np (a lookup in a table of constant texts).
 
 #include "driver/run_files.h"
 
@@ -9,12 +10,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
+
+#include "chess/echo_text.h"
 
 namespace orvanta::zol {
 
@@ -133,23 +138,16 @@ bool shows(const FileStatus& status, const StatusData& data) {
            status.status.st_ctim == data.changed;
 }
 
-// Whether `status` is that of the file of `identity`, and shows `data`
-// where that is given: the status data of a file let go. Async-signal-safe.
-bool reaches(const FileStatus& status, const FileIdentity& identity, const StatusData* data) {
-    return status.identity == identity && (data == nullptr || shows(status, *data));
-}
-
-// `path` opened with `flags` where it reaches the file of `identity` (and
-// `data`) once open; -1 with errno set otherwise (ENOENT: another file is
-// there). Async-signal-safe.
-int openWhereStill(const std::string& path, const FileIdentity& identity, const StatusData* data, int flags) {
+// `path` opened with `flags` where it reaches the file of `identity` once
+// open; -1 with errno set otherwise (ENOENT: another file is there).
+int openWhereStill(const std::string& path, const FileIdentity& identity, int flags) {
     if (path.empty()) {
         errno = ENOENT;
         return -1;
     }
     const int fd = ::open(path.c_str(), flags);
     FileStatus status;
-    if (fd < 0 || (statusOf(fd, status) && reaches(status, identity, data))) return fd;
+    if (fd < 0 || (statusOf(fd, status) && status.identity == identity)) return fd;
     ::close(fd);
     errno = ENOENT;
     return -1;
@@ -162,18 +160,22 @@ int openWhereStill(const std::string& path, const FileIdentity& identity, const 
 int openHold(int fd, const FileIdentity& identity, const std::string& path) {
     const int hold = openRetrying(DescriptorPath(fd).c_str(), O_PATH | O_CLOEXEC);
     if (hold >= 0 || outOfDescriptors(errno)) return hold;
-    return aboveStandard(openWhereStill(path, identity, nullptr, O_PATH | O_CLOEXEC));
+    return aboveStandard(openWhereStill(path, identity, O_PATH | O_CLOEXEC));
 }
 
-// A descriptor for writing on the file `path` reaches, while that is the
-// file of `identity` (and shows `data` where that is given): looked at
-// before the open too, which must not wait (a FIFO put at the name) nor
-// touch another file. -1 for none. Async-signal-safe.
-int reopenByName(const std::string& path, const FileIdentity& identity, const StatusData* data) {
-    FileStatus status;
-    if (path.empty() || !statusOf(path.c_str(), status) || !reaches(status, identity, data)) return -1;
-    return openWhereStill(path, identity, data, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+// What a name reaches, to the cut of a file the run knows: that file, the
+// same file changed since it was let go (by another program: no longer the
+// run's), or another file.
+enum class Reached { File, Changed, Another };
+
+Reached reached(const FileStatus& status, const FileIdentity& identity, const StatusData* data) {
+    if (status.identity != identity) return Reached::Another;
+    return data == nullptr || shows(status, *data) ? Reached::File : Reached::Changed;
 }
+
+// The error of a cut that found `what` at the name: 0 for a file changed
+// since, which is not the run's to cut.
+int cutErrorOf(Reached what) { return what == Reached::Another ? RunFile::anotherFileAtName : 0; }
 
 // Writes all of `text` to `fd`: one call unless the system takes part of
 // it. 0, or the error number.
@@ -251,6 +253,9 @@ void RunFiles::begin() {
     standardOutputError_ = 0;
     unreadStream_ = {};
     holdsAllowed_ = holdsOfClosedOutputsAllowed();
+    // Any descriptor takes a place in the table; one on the root directory
+    // can always be had.
+    reserve_.store(openRetrying("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         // A stream open only for reading takes nothing: standard output's
         // text goes to standard error, and standard error is never made one
@@ -404,18 +409,20 @@ bool RunFiles::releaseOutput(RunFile& file) {
     if (fd < 0) return true;
     // Held before the descriptor goes, so that a cut from a signal handler
     // always finds the one or the other: by a hold it has already (a device
-    // that is the input too), or by a new one while the closed outputs held
-    // are fewer than allowed. Past that, or where it cannot be held, the file
-    // is let go at once, known by the status data its descriptor shows: no
-    // hold is made only to be let go of. One whose status data cannot be
-    // read either keeps that descriptor as its hold.
-    if (file.hold.load() < 0) {
+    // that is the input too), by a stream of writefile (a device too), or by
+    // a new hold while the closed outputs held are fewer than allowed. Past
+    // that, or where it cannot be held, the file is let go at once, known by
+    // the status data its descriptor shows: no hold is made only to be let
+    // go of. One whose status data cannot be read either keeps that
+    // descriptor as its hold.
+    if (file.hold.load() < 0 && (file.uses.load() & StreamUse) == 0) {
         const int hold = closedOutputs_.size() < holdsAllowed_ ? holdOf(file.identity, file.path, fd) : -1;
         if (hold >= 0) {
             file.hold.store(hold);
             file.closed_ = closedOutputs_.insert(closedOutputs_.end(), &file);
             file.closedOutput_ = true;
         } else if (!knowByStatusData(file, fd)) {
+            file.holdWrites.store(true);
             file.hold.store(fd);
             file.fd.store(-1);
             return true;
@@ -524,43 +531,127 @@ bool RunFiles::standardOutputOnInput() const { return onInput(standardOutput_); 
 
 void RunFiles::cutBack(RunFile& file) {
     if (file.kind != FileKind::Regular) return;
-    const off_t kept = file.kept.load();
-    int fd = file.fd.load();
-    if (fd >= 0) {
-        // The run fails all the same should this fail. The offset goes back
-        // too: text written after the cut (console text on a standard
-        // stream's file) leaves no hole.
-        static_cast<void>(::ftruncate(fd, kept));
-        static_cast<void>(::lseek(fd, kept, SEEK_SET));
+    const int fd = file.fd.load();
+    if (fd < 0) {
+        file.cutFailure.store(cutClosed(file));
         return;
     }
-    // Closed since: opened again through its hold, or by its name where
-    // /proc is missing. The hold keeps the file's inode, so the file the
-    // run wrote is the only one with its identity.
+    // The run fails all the same should this fail. The offset goes back
+    // too: text written after the cut (console text on a standard stream's
+    // file) leaves no hole.
+    const off_t kept = file.kept.load();
+    file.cutFailure.store(::ftruncate(fd, kept) == 0 ? 0 : errno);
+    static_cast<void>(::lseek(fd, kept, SEEK_SET));
+}
+
+int RunFiles::cutClosed(RunFile& file) {
+    const off_t kept = file.kept.load();
+    // Held by the descriptor of its last write, or by a hold, which keeps
+    // the file's inode, so the file the run wrote is the only one with its
+    // identity: cut through that descriptor, through /proc/self/fd of the
+    // hold, which takes no descriptor, or where /proc is missing by its name
+    // while that reaches the held file.
     const int hold = file.hold.load();
+    int error = 0;
+    int fd = -1;
     if (hold >= 0) {
-        fd = ::open(DescriptorPath(hold).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) fd = reopenByName(file.path, file.identity, nullptr);
-        if (fd < 0) return;
-        static_cast<void>(::ftruncate(fd, kept));
+        if (file.holdWrites.load()) return ::ftruncate(hold, kept) == 0 ? 0 : errno;
+        if (::truncate(DescriptorPath(hold).c_str(), kept) == 0) return 0;
+        if (errno != ENOENT) return errno;
+        fd = reopenByName(file.path, file.identity, nullptr, error);
+        if (fd < 0) return error;
+        error = ::ftruncate(fd, kept) == 0 ? 0 : errno;
         ::close(fd);
-        return;
+        return error;
     }
     // One let go is reached by its name, where that shows its status data.
     // The cut changes what it shows, so it is known by device and inode from
     // before the cut on, unless a use meanwhile found it changed and
     // disowned it.
-    if (file.standing.load() != Standing::LetGo) return;
-    fd = reopenByName(file.path, file.identity, &file.letGo);
-    if (fd < 0) return;
+    if (file.standing.load() != Standing::LetGo) return 0;
+    fd = reopenByName(file.path, file.identity, &file.letGo, error);
+    if (fd < 0) return error;
     Standing letGo = Standing::LetGo;
-    if (file.standing.compare_exchange_strong(letGo, Standing::CutBack)) static_cast<void>(::ftruncate(fd, kept));
+    if (file.standing.compare_exchange_strong(letGo, Standing::CutBack) && ::ftruncate(fd, kept) != 0) error = errno;
     ::close(fd);
+    return error;
+}
+
+int RunFiles::reopenByName(const std::string& path, const FileIdentity& identity, const StatusData* data,
+                           int& error) {
+    FileStatus status;
+    if (path.empty() || !statusOf(path.c_str(), status)) {
+        error = path.empty() ? ENOENT : errno;
+        return -1;
+    }
+    if (const Reached what = reached(status, identity, data); what != Reached::File) {
+        error = cutErrorOf(what);
+        return -1;
+    }
+    // Not waiting on a FIFO put at the name meanwhile.
+    constexpr int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0 && outOfDescriptors(errno)) {
+        if (const int reserve = reserve_.exchange(-1); reserve >= 0) {
+            ::close(reserve);
+            fd = ::open(path.c_str(), flags);
+        }
+    }
+    if (fd < 0 || !statusOf(fd, status)) {
+        error = errno;
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    if (const Reached what = reached(status, identity, data); what != Reached::File) {
+        error = cutErrorOf(what);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 void RunFiles::cutBack() {
+    const int error = errno;
     for (RunFile* file = newest_.load(); file != nullptr; file = file->next_)
         if (file->dirty.load()) cutBack(*file);
+    reportUncut();
+    errno = error;
+}
+
+void RunFiles::reportUncut() const {
+    // Not on standard error's file where that is the input, nor where it
+    // has taken no text for a second: a pipe that nobody reads must not
+    // hold the end of a stopped run up.
+    if (standardError_ == nullptr || onInput(standardError_)) return;
+    for (const RunFile* file = newest_.load(); file != nullptr; file = file->next_) {
+        const int failure = file->dirty.load() ? file->cutFailure.load() : 0;
+        if (failure == 0) continue;
+        // A standard stream's file has no name of its own: standard output's
+        // is the output name "stdout".
+        const bool errorOnly = file->path.empty() && (file->uses.load() & StandardOutputUse) == 0;
+        const std::string_view name = file->path.empty() ? std::string_view("stdout") : file->path;
+        const std::size_t shown = echoLength(name);
+        const char* reason = failure == RunFile::anotherFileAtName ? "another file is at its name"
+                                                                   : ::strerrordesc_np(failure);
+        if (reason == nullptr) reason = "Unknown error";
+        const auto piece = [](std::string_view text) { return iovec{const_cast<char*>(text.data()), text.size()}; };
+        iovec pieces[] = {
+            piece(errorOnly ? "Failed to cut back standard error: " : "Failed to cut back output file '"),
+            piece(errorOnly ? "" : name.substr(0, shown)),
+            piece(errorOnly || shown == name.size() ? "" : "..."),
+            piece(errorOnly ? "" : "': "),
+            piece(reason),
+            piece("\n"),
+        };
+        pollfd ready{STDERR_FILENO, POLLOUT, 0};
+        int polled;
+        do polled = ::poll(&ready, 1, 1000);
+        while (polled < 0 && errno == EINTR);
+        if (polled <= 0) return;
+        ssize_t written;
+        do written = ::writev(STDERR_FILENO, pieces, static_cast<int>(std::size(pieces)));
+        while (written < 0 && errno == EINTR);
+    }
 }
 
 bool RunFiles::anythingToCutBack() const {
@@ -701,6 +792,7 @@ void RunFiles::clear() {
         if (const int hold = file->hold.load(); hold >= 0) ::close(hold);
         delete std::exchange(file, file->next_);
     }
+    if (const int reserve = reserve_.exchange(-1); reserve >= 0) ::close(reserve);
     index_.clear();
     openedOutputNames_.clear();
     closedOutputs_.clear();

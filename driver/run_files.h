@@ -83,11 +83,21 @@
 // Cutting back. Each output file's entry keeps the length that stays should
 // the run not finish and whether text was written past it; the output guard
 // (driver/output_guard.h) cuts back every such file, also one that the cache
-// has closed since: through its hold, opened again by /proc/self/fd, or
-// where /proc is missing by its name while that reaches the held file; one
-// let go by its name, only where that shows the file's status data, before
-// the open and after it; the cut changes what the file shows, so the run
-// knows it by device and inode alone from then on (it is ending).
+// has closed since, taking the cheapest way that reaches it, so that a table
+// of descriptors full of open outputs leaves no file uncut: an open output
+// through its own descriptor; a closed one through the write descriptor it
+// kept as its hold, else truncate of /proc/self/fd of its O_PATH hold, which
+// needs no descriptor, else (/proc missing) by its name while that reaches
+// the held file; one let go by its name, only where that shows the file's
+// status data, before the open and after it. Opens by name may find no
+// descriptor free: the table keeps one in reserve from the start of the run
+// (on the root directory), which the cut lets go of for them. The cut changes
+// what a file let go shows, so the run knows it by device and inode alone
+// from then on (it is ending). A file the run still owns that the cut could
+// not cut back (no descriptor, its name no longer reaching it, its status
+// unreadable, the cut refused) is named on standard error, a line each, with
+// the system's error; one another program changed is not the run's, and is
+// neither cut nor named.
 #pragma once
 
 #include <sys/stat.h>
@@ -190,6 +200,8 @@ public:
     // the descriptor of its last write where no hold could be made); -1
     // while `fd` holds it, or once it is let go.
     std::atomic<int> hold{-1};
+    // Whether `hold` is that write descriptor, through which a cut goes.
+    std::atomic<bool> holdWrites{false};
     std::atomic<Standing> standing{Standing::Held};
     // The status data the file is known by while it is let go; written
     // before `standing` says so, and only while it does not.
@@ -198,6 +210,11 @@ public:
     // run not finish, and whether text went past it.
     std::atomic<off_t> kept{0};
     std::atomic<bool> dirty{false};
+    // Why the last cut of the run's end could not cut the file back: the
+    // system's error number, or anotherFileAtName; 0 when it was cut, or is
+    // no longer the run's.
+    static constexpr int anotherFileAtName = -1;
+    std::atomic<int> cutFailure{0};
 
     // Whether console text goes to the file too (a standard stream's).
     bool takesConsoleText() const {
@@ -293,11 +310,13 @@ public:
     RunFile* standardOutput() const { return standardOutput_; }
 
     // Cuts every file with text past its kept length back to that length
-    // and moves its offset there. Async-signal-safe; the caller keeps
-    // writers out (the output guard).
+    // and moves its offset there, then names on standard error, a line
+    // each, the files the run still owns that it could not cut back.
+    // Async-signal-safe; the caller keeps writers out (the output guard).
     void cutBack();
-    // The same for one file, dirty or not.
-    static void cutBack(RunFile& file);
+    // Cuts one file back, dirty or not, and keeps in its cutFailure why
+    // that failed: 0 when it was cut, or is no longer the run's.
+    void cutBack(RunFile& file);
     // Whether any file would be cut back (async-signal-safe).
     bool anythingToCutBack() const;
 
@@ -348,6 +367,18 @@ private:
     static bool knowByStatusData(RunFile& file, int fd);
     // Whether the marks are left out (see writeMark). Any thread may ask.
     bool marksLeftOut() const;
+    // The cut of a file that the run no longer writes through a descriptor
+    // of its own: 0, or why not (as RunFile::cutFailure).
+    int cutClosed(RunFile& file);
+    // A descriptor for writing on the file `path` reaches while that is the
+    // file of `identity` (and shows `data` where that is given), looked at
+    // before the open and after it; the open lets go of the reserve when no
+    // descriptor is free. -1 with `error` set otherwise: the system's
+    // error, anotherFileAtName, or 0 where the file shows other status
+    // data, changed by another program. Async-signal-safe.
+    int reopenByName(const std::string& path, const FileIdentity& identity, const StatusData* data, int& error);
+    // Names the files the last cut could not cut back (async-signal-safe).
+    void reportUncut() const;
     // One more output name, `name`, writes through `file`'s descriptor.
     RunFile* shareOutput(RunFile& file, const std::string& name) DRAVI_REQUIRES(mutex_);
     void clear() DRAVI_EXCLUDES(mutex_);
@@ -370,6 +401,9 @@ private:
 
     std::mutex consoleLock_;
     std::atomic<bool> outputFailed_{false};  // a write to standard output failed
+    // A descriptor kept from the start of a run for the cut, which lets go
+    // of it where an open by name finds no descriptor free; -1 once let go.
+    std::atomic<int> reserve_{-1};
 };
 
 }  // namespace orvanta::zol
