@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -477,6 +478,101 @@ TEST(DescriptorsRunOut, TheOldestHoldIsLetGoFirst) {
     }));
 }
 
+// Opens /dev/null until no descriptor is free; what it opened, for the
+// caller to close.
+std::vector<int> fillDescriptors() {
+    std::vector<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
+    return filler;
+}
+
+// The cut at the end of a failed or stopped run needs no free descriptor:
+// with every descriptor taken, as a run whose open outputs fill the table
+// leaves it, an open output is cut through its own descriptor, one closed
+// and held through its hold (the descriptor of its last write, kept where
+// its status could not be read as it closed), and one let go by its name,
+// through the descriptor the table keeps in reserve. Where the cut cannot
+// reach a file the run still owns, here its status denied as a container's
+// seccomp filter denies it, the file is named on standard error with the
+// system's error; one let go that another program changed since is not the
+// run's, and goes unnamed. On the table whose cut opened a descriptor for
+// each closed file, each closed output kept its game, and nothing was said.
+TEST(CutBack, NeedsNoFreeDescriptorAndNamesWhatItCannotReach) {
+    if (const std::string why = testing::denialUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    const std::string name = dir / "g.pgn", errors = dir / "errors";
+    enum class Closed { Open, Held, HeldByItsDescriptor, LetGo };
+    struct Row {
+        const char* label;
+        Closed how;
+        bool changed;     // written by another program once let go
+        bool statDenied;  // every status call denied at the cut
+        std::string left;
+        std::string named;
+    };
+    const std::string deniedLine = "Failed to cut back output file '" + name + "': Operation not permitted\n";
+    const Row rows[] = {
+        {"open", Closed::Open, false, false, "", ""},
+        {"held", Closed::Held, false, false, "", ""},
+        {"held by its descriptor", Closed::HeldByItsDescriptor, false, false, "", ""},
+        {"let go", Closed::LetGo, false, false, "", ""},
+        {"let go, its status denied", Closed::LetGo, false, true, "game\n", deniedLine},
+        {"let go, then changed", Closed::LetGo, true, false, "game\nmore\n", ""},
+    };
+    const testing::DeniedCalls status({
+#ifdef SYS_stat
+                                          SYS_stat, SYS_lstat,
+#endif
+                                          SYS_fstat, SYS_newfstatat, SYS_statx},
+                                      EPERM);
+    for (const Row& row : rows) {
+        ::unlink(name.c_str());
+        const int exit = childExit([&] {
+            const int reported = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (reported < 0 || ::dup2(reported, STDERR_FILENO) < 0) return false;
+            RunFiles files;
+            files.begin();
+            const char* refusal = nullptr;
+            RunFile* file = files.openOutput(name, false, false, refusal);
+            if (file == nullptr || ::write(file->fd.load(), "game\n", 5) != 5) return false;
+            file->dirty.store(true);
+            const int fd = file->fd.load();
+            if (row.how == Closed::HeldByItsDescriptor &&
+                testing::denyCalls(testing::DeniedCalls(
+                    {SYS_fstat, SYS_newfstatat, SYS_statx}, EPERM, fd)) != 0)
+                return false;
+            // Let go, or held by its descriptor, where no hold can be had.
+            std::vector<int> filler = row.how == Closed::Held ? std::vector<int>{} : fillDescriptors();
+            if (row.how != Closed::Open && !files.releaseOutput(*file)) return false;
+            const bool closedAsAsked =
+                row.how == Closed::Open ? file->fd.load() == fd
+                : row.how == Closed::LetGo ? file->standing.load() == Standing::LetGo && file->hold.load() < 0
+                                           : file->hold.load() >= 0 && file->holdWrites.load() ==
+                                                                           (row.how == Closed::HeldByItsDescriptor);
+            if (!closedAsAsked) return false;
+            if (row.changed) {
+                for (const int filled : filler) ::close(filled);
+                filler.clear();
+                // Past the clock's tick, so that its times tell.
+                ::usleep(20000);
+                const int other = ::open(name.c_str(), O_WRONLY | O_APPEND);
+                if (other < 0 || ::write(other, "more\n", 5) != 5) return false;
+                ::close(other);
+            }
+            const std::vector<int> more = fillDescriptors();
+            filler.insert(filler.end(), more.begin(), more.end());
+            if (row.statDenied && testing::denyCalls(status) != 0) return false;
+            files.cutBack();
+            // Free again for the sanitizers' checks as the table goes.
+            for (const int filled : filler) ::close(filled);
+            return true;
+        });
+        ASSERT_EQ(exit, 0) << row.label;
+        EXPECT_EQ(readFile(name), row.left) << row.label;
+        EXPECT_EQ(readFile(errors), row.named) << row.label;
+    }
+}
+
 // Lowers the soft limit of open files to 64, under which a table begun then
 // holds 16 closed outputs at most; false where it cannot, or where too many
 // descriptors are open already.
@@ -532,6 +628,10 @@ TEST(LetGo, AFileLetGoIsKnownByItsStatusData) {
         std::function<std::string(RunFiles&, RunFile&)> use;  // what the use makes of it
         std::string expected;
         std::string left;  // in `name`, or `moved` once renamed
+        // What a cut may name on standard error: a file let go that its
+        // name no longer reaches is named; one that it reaches changed is
+        // not (a file made anew may take the freed inode or another).
+        std::vector<std::string> named = {""};
     };
     const auto writeAt = [](const std::string& path, const char* text, int flags) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | flags, 0644);
@@ -583,10 +683,12 @@ TEST(LetGo, AFileLetGoIsKnownByItsStatusData) {
          ""},
         {"renamed away, writefile", [&] { std::filesystem::rename(name, moved); },
          [&](RunFiles& f, RunFile&) { return streamVerdict(f, moved); }, "opened", "game\n"},
-        {"renamed away, cut back", [&] { std::filesystem::rename(name, moved); }, cut, "cut", "game\n"},
+        {"renamed away, cut back", [&] { std::filesystem::rename(name, moved); }, cut, "cut", "game\n",
+         {"Failed to cut back output file '" + name + "': No such file or directory\n"}},
         {"made anew at its name, writefile", remake,
          [&](RunFiles& f, RunFile&) { return streamVerdict(f, name); }, "opened", "GAME\n"},
-        {"made anew at its name, cut back", remake, cut, "cut", "GAME\n"},
+        {"made anew at its name, cut back", remake, cut, "cut", "GAME\n",
+         {"", "Failed to cut back output file '" + name + "': another file is at its name\n"}},
         {"made anew at its name, opened as output", remake,
          [&](RunFiles& f, RunFile& file) { return outputVerdict(f, file, name, false); }, "another entry", "GAME\n"},
         {"written over to the same size, writefile", [&] { writeAt(name, "GAME\n", 0); },
@@ -598,8 +700,10 @@ TEST(LetGo, AFileLetGoIsKnownByItsStatusData) {
     };
     for (const Row& row : rows) {
         for (const std::string& path : {name, linked, moved}) ::unlink(path.c_str());
-        const std::string observed = dir / "observed";
+        const std::string observed = dir / "observed", errors = dir / "errors";
         const int status = childExit([&] {
+            const int reported = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (reported < 0 || ::dup2(reported, STDERR_FILENO) < 0) return false;
             // The 17th closed output, let go as it closes.
             if (!softLimitOf64()) return false;
             RunFiles files;
@@ -633,6 +737,8 @@ TEST(LetGo, AFileLetGoIsKnownByItsStatusData) {
         ASSERT_EQ(status, 0) << row.label;
         EXPECT_EQ(readFile(observed), row.expected) << row.label;
         EXPECT_EQ(readFile(std::filesystem::exists(moved) ? moved : name), row.left) << row.label;
+        const std::string named = readFile(errors);
+        EXPECT_NE(std::find(row.named.begin(), row.named.end(), named), row.named.end()) << row.label << ": " << named;
     }
 }
 
