@@ -249,18 +249,23 @@ bool endRun(const ZOLDriverOptions& options, ParsedQuery& query, EvalContext& co
     return true;
 }
 
+// A file the run opens could not be told from a standard stream's file
+// whose status cannot be read: one of its own written over, or emptied, by
+// the other's writes. False, with the report, when there is one; the
+// console's text goes to the other stream then.
+bool standardStreamsKnown() {
+    const RunFiles::UnreadStream unread = runFiles.standardStreamUnread();
+    if (unread.fd < 0) return true;
+    if (unread.fd == STDOUT_FILENO) runFiles.failStandardOutput();
+    printText(std::string(unread.fd == STDOUT_FILENO ? "Failed to open output file 'stdout': "
+                                                     : "Failed to open standard error: ") +
+              std::strerror(unread.error) + "\n");
+    return false;
+}
+
 }  // namespace
 
 bool runDriver(ZOLDriverOptions& options) {
-    // A file the run opens could not be told from a standard stream's
-    // file whose status cannot be read: one of its own written over, or
-    // emptied, by the other's writes.
-    if (const RunFiles::UnreadStream unread = runFiles.standardStreamUnread(); unread.fd >= 0) {
-        printText(std::string(unread.fd == STDOUT_FILENO ? "Failed to open output file 'stdout': "
-                                                         : "Failed to open standard error: ") +
-                  std::strerror(unread.error) + "\n");
-        return false;
-    }
     Parser parser;
     parser.dumpNfaDiagrams = options.dumpNfaDiagrams;
     parser.secure = options.secureMode;
@@ -278,6 +283,8 @@ bool runDriver(ZOLDriverOptions& options) {
         return parsed;
     }
 
+    // Only a run that reads games opens files.
+    if (!standardStreamsKnown()) return false;
     ParsedQuery query;
     if (!parseForRun(parser, options, query)) return false;
     DraviErrorRenderer renderer(&parser, &consoleMutex, options.consoleUnicode);

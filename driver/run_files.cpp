@@ -259,15 +259,17 @@ void RunFiles::begin() {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         // A stream open only for reading takes nothing: standard output's
         // text goes to standard error, and standard error is never made one
-        // with it. One whose status cannot be read is made one with nothing
-        // and ends the run (standardStreamUnread).
+        // with it. One whose status cannot be read is made one with nothing,
+        // takes no games and ends a run that would open files
+        // (standardStreamUnread); standard output still takes the console's
+        // text until then.
         FileStatus status;
         const bool canWrite = writable(fd);
         const bool unread = canWrite && !statusOf(fd, status);
         if (unread && unreadStream_.fd < 0) unreadStream_ = {fd, errno};
         if (!canWrite || unread) {
             if (fd == STDOUT_FILENO) {
-                outputFailed_.store(true);
+                if (!canWrite) outputFailed_.store(true);
                 standardOutputError_ = unread ? unreadStream_.error : EBADF;
             }
             continue;

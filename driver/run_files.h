@@ -22,8 +22,11 @@
 // read nor write. A held file keeps its inode, renamed or deleted, so device
 // and inode tell it from every other file on any file system.
 //
-// Letting go. Holds take descriptors: the holds of closed output files take
-// at most a quarter of the open-file limit the run began with. Past that an
+// Letting go. Holds take descriptors (and keep the space of a file deleted
+// meanwhile until the run ends), so the entry raises the soft limit of open
+// files to the hard one; the programs of command pipes get the limit the
+// process started with. The holds of closed output files take at most a
+// quarter of the open-file limit the run began with. Past that an
 // output is let go as it closes, as is one whose hold cannot be made; where
 // an open runs out of descriptors, the holds of the outputs closed longest
 // ago are let go first. A file let go stays known until the run ends, by its
@@ -36,8 +39,8 @@
 // whose status data cannot be read is not let go.
 //
 // A status that cannot be read decides nothing: that use fails with the
-// system's error. A standard stream whose status cannot be read fails the
-// run before it begins (standardStreamUnread).
+// system's error. A standard stream whose status cannot be read fails a run
+// before it opens a file or reads a game (standardStreamUnread).
 //
 // The rule (decide). Only regular files, pipes (FIFOs too) and stream
 // sockets can clash: two writers of one regular file write over each
@@ -246,8 +249,8 @@ public:
     // the standard streams entered, standard error made one with standard
     // output when both are on one file and standard output can be written.
     // A stream open only for reading, or whose status cannot be read, is not
-    // entered; standard output that is either counts as failed from the
-    // start. No thread of an earlier run may be left.
+    // entered; standard output open only for reading counts as failed from
+    // the start. No thread of an earlier run may be left.
     void begin() DRAVI_EXCLUDES(mutex_);
     // The standard stream open for writing whose status could not be read
     // when the run began, with the error number; {-1, 0} for none. The run
@@ -257,6 +260,9 @@ public:
         int error = 0;
     };
     UnreadStream standardStreamUnread() const DRAVI_EXCLUDES(mutex_);
+    // Console text goes to standard error from now on, as once a write to
+    // standard output failed.
+    void failStandardOutput() { outputFailed_.store(true); }
 
     // The query file, open on `fd` by `path`, which the caller closes once it
     // is read: never to be written by the run. 0, or the error number when

@@ -630,6 +630,37 @@ TEST_F(RunFileRuns, AStandardStreamWhoseStatusCannotBeReadEndsTheRun) {
     }
 }
 
+// Standard output whose status cannot be read takes the text of a run that
+// opens no file and reads no game: --version, and --parse, which succeeds.
+// Those runs once sent the version to standard error and failed the parse.
+TEST_F(RunFileRuns, AStandardOutputWhoseStatusCannotBeReadTakesWhatOpensNoFile) {
+    if (const std::string why = testing::denialUnavailable(); !why.empty())
+        GTEST_SKIP() << "no system call can be denied here: " << why;
+    struct Case {
+        Args args;
+        std::string printed;  // what standard output starts with
+    };
+    const Case cases[] = {
+        {{"--version"}, banner},
+        {{"--parse", "--zol", "check"}, banner},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.args[0];
+        fs::remove_all(dir / "run");
+        fs::create_directories(dir / "run");
+        Descriptors fds;
+        const int out = fds.create(dir / "out.txt");
+        const int err = fds.create(dir / "err.txt");
+        const Confinement unread{std::nullopt,
+                                 testing::DeniedCalls({SYS_fstat, SYS_newfstatat, SYS_statx}, EPERM, STDOUT_FILENO)};
+        EXPECT_EQ(runConfined(c.args, dir / "run", streams(fds, out, err), unread), 0) << label;
+        const std::string printed = readFile(dir / "out.txt");
+        EXPECT_EQ(printed.substr(0, c.printed.size()), c.printed) << label << "\n" << printed;
+        EXPECT_GT(printed.size(), c.printed.size()) << label;
+        EXPECT_EQ(readFile(dir / "err.txt"), "") << label;
+    }
+}
+
 // `count` short games: game n (from 0) with Event "G<n>", three digits, and
 // Site "F<n % sites>".
 std::string numberedGames(int count, int sites) {

@@ -389,8 +389,9 @@ TEST(StandardDescriptors, OneOpenOnlyForReadingIsNeverWritten) {
 // Where a file's status cannot be read (a seccomp filter that denies the
 // calls), nothing is decided on a status that was not read: each use fails
 // with the system's error before a file is emptied or written. Standard
-// output whose status cannot be read is the stream that ends the run, and
-// takes neither console text, which goes to standard error, nor games.
+// output whose status cannot be read is the stream that ends a run that
+// opens files, and takes no games; it takes console text until the run
+// fails it, and standard error from then on.
 TEST(StatusDenied, EveryUseFailsWithTheSystemsError) {
     if (const std::string why = testing::denialUnavailable(); !why.empty()) GTEST_SKIP() << why;
     TempDir dir;
@@ -419,6 +420,8 @@ TEST(StatusDenied, EveryUseFailsWithTheSystemsError) {
         };
         files.begin();
         files.writeConsole("console\n");
+        files.failStandardOutput();
+        files.writeConsole("failed\n");
         const RunFiles::UnreadStream unread = files.standardStreamUnread();
         return unread.fd == STDOUT_FILENO && unread.error == EPERM &&
                failed(files.openOutput(input, false, false, refusal) == nullptr) &&
@@ -430,8 +433,8 @@ TEST(StatusDenied, EveryUseFailsWithTheSystemsError) {
     }));
     EXPECT_EQ(readFile(input), "games");
     EXPECT_FALSE(std::filesystem::exists(output));
-    EXPECT_EQ(readFile(console), "");
-    EXPECT_EQ(readFile(errors), "console\n");
+    EXPECT_EQ(readFile(console), "console\n");
+    EXPECT_EQ(readFile(errors), "failed\n");
 }
 
 // Where an output's open runs out of descriptors, the holds of the outputs
