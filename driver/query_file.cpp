@@ -10,6 +10,7 @@
 #include "chess/echo_text.h"
 #include "driver/paths.h"
 #include "driver/run_state.h"
+#include "eval/owned_descriptor.h"
 
 namespace orvanta::zol {
 
@@ -17,19 +18,13 @@ namespace {
 
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// Reads the whole file behind `fd` and closes it; false with errno set when a
-// read fails.
+// Reads the whole file behind `fd`; false with errno set when a read fails.
 bool readAll(int fd, std::string& text) {
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return n == 0;
-        }
+        if (n <= 0) return n == 0;
         text.append(buffer, static_cast<std::size_t>(n));
     }
 }
@@ -52,10 +47,11 @@ std::string readQueryFile(const std::string& name, std::string& error) {
         else
             path = withExtension;
     }
+    // Closed as the query is returned, or as an allocation fails before.
+    const OwnedDescriptor opened(fd);
     // No output or writefile file of the run may empty the query it runs.
     if (fd >= 0) {
         if (const int known = runFiles.enterQueryFile(fd, path); known != 0) {
-            ::close(fd);
             fd = -1;
             errno = known;
         }

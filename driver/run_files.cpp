@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "chess/echo_text.h"
+#include "eval/owned_descriptor.h"
 
 namespace orvanta::zol {
 
@@ -324,10 +325,11 @@ int RunFiles::enterHeld(int fd, const FileStatus& status, const std::string& pat
                                            (known->uses.load() & (standardStreamUses | StreamUse)) != 0);
     const int hold = held ? -1 : holdOf(status.identity, path, fd);
     if (!held && hold < 0) return errno;
+    OwnedDescriptor newHold(hold);
     RunFile& file = knownOrEntered(known, status, path);
     file.uses.fetch_or(use);
     if (hold >= 0) {
-        file.hold.store(hold);
+        file.hold.store(newHold.release());
         file.standing.store(Standing::Held);
     }
     return 0;
@@ -382,6 +384,7 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
         closeKeepingErrno(fd);
         return nullptr;
     }
+    OwnedDescriptor opened(fd);
     RunFile* file = known;
     if (file == nullptr) {
         file = &enter(status.identity, kindOf(status), name, 0);
@@ -389,7 +392,7 @@ RunFile* RunFiles::openOutput(const std::string& name, bool append, bool noclobb
     }
     file->uses.fetch_or(OutputUse);
     // Held by the descriptor from now on: a hold it had is let go after.
-    file->fd.store(fd);
+    file->fd.store(opened.release());
     file->standing.store(Standing::Held);
     if (leaveClosedOutputs(*file)) ::close(file->hold.exchange(-1));
     file->users_ = 1;
@@ -462,8 +465,9 @@ int RunFiles::openStream(const std::string& name, bool append, const char*& refu
         closeKeepingErrno(fd);
         return -1;
     }
+    OwnedDescriptor opened(fd);
     knownOrEntered(known, status, name).uses.fetch_or(StreamUse);
-    return fd;
+    return opened.release();
 }
 
 int RunFiles::openForReading(const std::string& name, const char*& refusal) {

@@ -26,6 +26,7 @@
 #include "eval/command_pipes.h"
 #include "eval/evaluate.h"
 #include "eval/messages.h"
+#include "eval/owned_descriptor.h"
 #include "eval/system_error.h"
 #include "values/parsed_query.h"
 
@@ -67,6 +68,7 @@ bool readWholeFile(WritefileStreams& streams, const std::string& name, std::stri
         error = failure + (refusal != nullptr ? refusal : systemErrorText(errno));
         return false;
     }
+    const OwnedDescriptor opened(fd);
     constexpr std::size_t chunk = 65536;
     for (;;) {
         const std::size_t size = content.size();
@@ -78,7 +80,6 @@ bool readWholeFile(WritefileStreams& streams, const std::string& name, std::stri
         if (n < 0) error = failure + systemErrorText(errno);
         break;
     }
-    ::close(fd);
     return error.empty();
 }
 

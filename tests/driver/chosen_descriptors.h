@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <regex>
@@ -87,9 +86,6 @@ inline bool takeSetting(const void* argument) {
     return ::setrlimit(RLIMIT_FSIZE, &size) == 0;
 }
 
-// A run that waits for ever, for its own output as its input, is stopped here.
-inline constexpr auto deadline = std::chrono::seconds(20);
-
 // Starts dravi with `args` in `directory`; the child's process id. The
 // test's descriptors may go as soon as it has started.
 inline pid_t start(const Args& args, const std::filesystem::path& directory, const Setting& setting) {
@@ -97,7 +93,7 @@ inline pid_t start(const Args& args, const std::filesystem::path& directory, con
 }
 
 // The exit status of the started child; -1 when it died of a signal or was
-// killed at the deadline.
+// killed at the deadline (testing::deadline).
 inline int finish(pid_t child) { return exitWithin(child, deadline); }
 
 inline int run(const Args& args, const std::filesystem::path& directory, const Setting& setting) {

@@ -9,21 +9,28 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "driver/entry.h"
 #include "driver/game_batch.h"
+#include "driver/run_state.h"
 #include "driver/text_store.h"
 #include "pgn/parser.h"
 #include "tests/driver/args.h"
@@ -39,6 +46,7 @@ using testing::readFile;
 using testing::TempDir;
 using testing::Args;
 using testing::operator+;
+using testing::patientPipes;
 
 const std::string tcec400 = std::string(DRAVI_SOURCE_DIR) + "/tests/data/tcec400.pgn";
 const std::string mini = std::string(DRAVI_SOURCE_DIR) + "/tests/data/mini.pgn";
@@ -47,11 +55,84 @@ const std::string mini = std::string(DRAVI_SOURCE_DIR) + "/tests/data/mini.pgn";
 int blocksLeft = 0;
 void* mapFewBlocks(std::size_t size) { return blocksLeft-- > 0 ? TextStore::mapAnonymous(size) : nullptr; }
 
+// The descriptors open in this process.
+std::set<int> openDescriptors() {
+    std::set<int> open;
+    DIR* entries = ::opendir("/proc/self/fd");
+    if (entries == nullptr) return open;
+    while (const dirent* entry = ::readdir(entries))
+        if (entry->d_name[0] != '.') open.insert(std::atoi(entry->d_name));
+    open.erase(::dirfd(entries));
+    ::closedir(entries);
+    return open;
+}
+
+// The descriptors open now that were not in `before`, each with its file.
+std::string descriptorsOpenedSince(const std::set<int>& before) {
+    std::string opened;
+    for (const int fd : openDescriptors()) {
+        if (before.contains(fd)) continue;
+        char file[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = ::readlink(link.c_str(), file, sizeof file);
+        opened += std::to_string(fd) + " on " + std::string(file, n > 0 ? static_cast<std::size_t>(n) : 0) + "\n";
+    }
+    return opened;
+}
+
+// The allocations of a watched run made just after a descriptor was opened:
+// each one at which a descriptor is open on a file that it was not open on
+// at the one before, by device and inode, since a descriptor closed and
+// another opened in between may take its number. Kept in place, since the
+// watch must not allocate, and for a run on one thread.
+struct Openings {
+    static constexpr int watched = 128;  // descriptors 0 to 127
+    using Files = std::array<std::pair<dev_t, ino_t>, watched>;  // {0, 0} where closed
+    Files files{};
+    std::uint64_t at[4096] = {};
+    std::size_t count = 0;
+};
+Openings openings;
+
+Openings::Files watchedFiles() {
+    Openings::Files files{};
+    for (int fd = 0; fd < Openings::watched; ++fd) {
+        struct stat status;
+        if (::fstat(fd, &status) == 0) files[static_cast<std::size_t>(fd)] = {status.st_dev, status.st_ino};
+    }
+    return files;
+}
+
+void watchOpenings(std::uint64_t allocation) {
+    const Openings::Files now = watchedFiles();
+    for (std::size_t fd = 0; fd < now.size(); ++fd) {
+        if (now[fd] == Openings::Files::value_type{} || now[fd] == openings.files[fd]) continue;
+        if (openings.count < std::size(openings.at)) openings.at[openings.count++] = allocation;
+        break;
+    }
+    openings.files = now;
+}
+
+// Counts the allocations, and notes those made just after a descriptor was
+// opened.
+void countWatchingOpenings() {
+    openings.files = watchedFiles();
+    openings.count = 0;
+    test::allocationWatcher.store(watchOpenings);
+    test::countAllocations();
+}
+
 struct Exit {
     int status = -1;  // -1 when the child did not exit
     std::string how;  // how it ended, for the failure messages
     std::string out;
     std::uint64_t allocations = 0;  // counted in the child, when `prepare` asked for a count
+    // The descriptors open once the run's files were let go that were not
+    // open before the entry, each with its file: open with no owner.
+    std::string left;
+    // With countWatchingOpenings: the allocations made just after a
+    // descriptor was opened.
+    std::vector<std::uint64_t> openings;
 };
 
 // Runs the entry function in a child process, standard output going to
@@ -60,6 +141,8 @@ Exit runEntry(const TempDir& dir, Args args, const std::function<void()>& prepar
     args.insert(args.begin(), "dravi");
     const std::string printed = dir / "stdout.txt";
     const std::string counted = dir / "allocations.txt";
+    const std::string left = dir / "left.txt";
+    const std::string opened = dir / "openings.txt";
     // What the test printed stays out of the child's output.
     std::fflush(stdout);
     const pid_t child = ::fork();
@@ -69,11 +152,23 @@ Exit runEntry(const TempDir& dir, Args args, const std::function<void()>& prepar
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
+        // A table of the run's files begun holds a descriptor of its own,
+        // as it holds one once begun again after the run.
+        resetRunState();
+        const std::set<int> before = openDescriptors();
         prepare();
         const int status = draviMain(static_cast<int>(args.size()), argv.data());
         std::fflush(stdout);
         test::stopFailingAllocations();
         std::ofstream(counted) << test::allocationsCounted.load();
+        {
+            std::ofstream openingsFile(opened);
+            for (std::size_t i = 0; i < openings.count; ++i) openingsFile << openings.at[i] << "\n";
+        }
+        // The run's files let go, as the end of the program lets go of them.
+        resetRunState();
+        const std::string withoutOwner = descriptorsOpenedSince(before);
+        std::ofstream(left) << withoutOwner;
         ::_exit(status);
     }
     Exit result;
@@ -83,6 +178,9 @@ Exit runEntry(const TempDir& dir, Args args, const std::function<void()>& prepar
                                      : "status " + std::to_string(result.status);
     result.out = readFile(printed);
     std::ifstream(counted) >> result.allocations;
+    result.left = readFile(left);
+    std::ifstream openingsFile(opened);
+    for (std::uint64_t allocation = 0; openingsFile >> allocation;) result.openings.push_back(allocation);
     return result;
 }
 
@@ -153,6 +251,57 @@ TEST(OutOfMemory, EveryFailedAllocationEndsTheRunWithAReport) {
             EXPECT_TRUE(left.empty() || left == earlier) << label << left.substr(0, 200);
         }
         EXPECT_TRUE(succeeded) << threads[0];
+    }
+}
+
+// A run whose allocation fails, one at a time from the entry's first to past
+// the run's last, leaves no descriptor that nobody owns: once the run's
+// files are let go, only those open before the entry are open. The runs
+// open the input and hold it, deleted by a command-pipe program in
+// zolbegin; an output file; per-game output files, one open at a time, one
+// of them twice; the query file, and the files of writefile and readfile.
+// The allocations made just after a descriptor is opened, and a few after
+// each, where a descriptor may still wait for its owner, fail one by one,
+// the others at steps over the whole run.
+TEST(OutOfMemory, AFailedAllocationLeavesNoDescriptorWithoutOwner) {
+    TempDir dir;
+    std::string games;
+    for (const char* event : {"A", "B", "A"})
+        games += std::string("[Event \"") + event + "\"]\n[Result \"*\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Qxf7+ *\n\n";
+    dir.write("r.txt", "r");
+    dir.write("files.zol", "zolbegin { writefile(\"w.txt\" \"w\") message(readfile \"r.txt\") } check");
+    const std::string deleteInput =
+        "zolbegin { commandpipe(\"sh\" \"-c\" \"rm -f in.pgn; while read l; do echo ok; done\" \"x\") == \"ok\" } ";
+    struct Case {
+        const char* label;
+        Args args;
+    };
+    const Case cases[] = {
+        {"the input deleted in zolbegin", {"-o", "o.pgn", "--zol", deleteInput + "check sort ply"}},
+        {"per-game names", {"-o", "%t{Event}.pgn", "--maxopenoutputfiles", "1", "--zol", "check"}},
+        {"writefile and readfile", {"-o", "o.pgn", "files.zol"}},
+    };
+    // The allocations after an opening that fail, the first included.
+    constexpr std::uint64_t afterOpening = 6;
+    for (const Case& c : cases) {
+        const Args run = Args{"-s", "-i", "in.pgn"} + patientPipes + c.args;
+        dir.write("in.pgn", games);
+        const Exit complete = runEntry(dir, run, countWatchingOpenings);
+        ASSERT_EQ(complete.status, 0) << c.label << " " << complete.how << "\n" << complete.out;
+        EXPECT_EQ(complete.left, "") << c.label << ", no allocation failing";
+        ASSERT_FALSE(complete.openings.empty()) << c.label;
+        std::set<std::uint64_t> failing;
+        for (std::uint64_t allocation = 1; allocation <= complete.allocations; allocation += 1 + allocation / 4)
+            failing.insert(allocation);
+        for (const std::uint64_t opening : complete.openings)
+            for (std::uint64_t allocation = opening; allocation < opening + afterOpening; ++allocation)
+                failing.insert(allocation);
+        for (const std::uint64_t allocation : failing) {
+            dir.write("in.pgn", games);
+            const Exit result = runEntry(dir, run, [allocation] { test::failAllocation(allocation); });
+            EXPECT_EQ(result.left, "") << c.label << ", failing allocation " << allocation << " of "
+                                       << complete.allocations << ": " << result.how;
+        }
     }
 }
 

@@ -100,6 +100,12 @@ inline pid_t startQuietProgram(const std::vector<std::string>& args, const std::
     return child;
 }
 
+// Where a run that waits for ever (for its own output as its input) is
+// killed. A run that ends is never waited for longer than it takes, so the
+// deadline is minutes: a sanitized build on a machine loaded far past its
+// cores took over 20 seconds for runs that passed.
+inline constexpr auto deadline = std::chrono::minutes(5);
+
 // The exit status of the started `child`, waited for `limit` at most; -1
 // when it died of a signal or was killed at the limit (a run that waits for
 // ever, as for its own output as its input), -2 when it did not start.

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -98,7 +97,6 @@ struct Streams {
 };
 
 constexpr rlim_t fileSizeLimit = rlim_t{1} << 20;
-constexpr auto deadline = std::chrono::seconds(30);
 
 bool handStreams(const void* argument) {
     const Streams& streams = *static_cast<const Streams*>(argument);
@@ -120,7 +118,7 @@ protected:
     // it was killed at the deadline or died of a signal.
     int run(const Args& args, const Streams& streams) const {
         return testing::exitWithin(testing::startQuietProgram(args, dir.path().string(), handStreams, &streams),
-                                   deadline);
+                                   testing::deadline);
     }
 
     testing::TempDir dir;

@@ -28,6 +28,10 @@ inline std::atomic<std::uint64_t> firstFailingAllocation{0};
 inline std::atomic<std::uint64_t> lastFailingAllocation{0};
 inline std::atomic<std::size_t> smallestFailingAllocation{0};  // 0: none
 inline thread_local bool nextAllocationFails = false;
+// Called with the number of each allocation counted, on the thread that
+// makes it, before it fails or not: a test that watches what the program
+// does between its allocations. It must not allocate.
+inline std::atomic<void (*)(std::uint64_t)> allocationWatcher{nullptr};
 
 // Allocations fail from the `first`-th to the `last`-th, counted in every
 // thread from now on.
@@ -66,6 +70,7 @@ inline void stopFailingAllocations() {
     firstFailingAllocation.store(0);
     lastFailingAllocation.store(0);
     smallestFailingAllocation.store(0);
+    allocationWatcher.store(nullptr);
 }
 
 // Whether an allocation of `size` bytes fails; it is counted.
@@ -78,6 +83,7 @@ inline bool allocationFails(std::size_t size) {
     const std::size_t smallest = smallestFailingAllocation.load(std::memory_order_relaxed);
     if (smallest != 0 && size >= smallest) return true;
     const std::uint64_t count = allocationsCounted.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (const auto watch = allocationWatcher.load(std::memory_order_relaxed)) watch(count);
     const std::uint64_t first = firstFailingAllocation.load(std::memory_order_relaxed);
     return first != 0 && count >= first && count <= lastFailingAllocation.load(std::memory_order_relaxed);
 }
