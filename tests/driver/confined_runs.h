@@ -50,11 +50,16 @@ inline std::string numberedGames(int count, int sites) {
 }
 
 // The games of a run of per-game files: `count` games, numbered as
-// numberedGames numbers them but the last ones, whose Event tags are `last`.
-inline std::string gamesEndingWith(int count, const std::vector<std::string>& last) {
-    std::string games = numberedGames(count - static_cast<int>(last.size()), count);
+// numberedGames numbers them, at Site "F0", but the last ones, whose Event
+// tags are `last`, at Site "L", each with a comment of `commentSize` bytes
+// where that is not 0. A sorted run writes the games in the order of their
+// names: the last games' names come last where they are in lower case
+// (after "G...") or in the directory of the Site tag ("L/" after "F0/").
+inline std::string gamesEndingWith(int count, const std::vector<std::string>& last, std::size_t commentSize = 0) {
+    std::string games = numberedGames(count - static_cast<int>(last.size()), 1);
+    const std::string comment = commentSize == 0 ? "" : " {" + std::string(commentSize, 'x') + "}";
     for (const std::string& event : last)
-        games += "[Event \"" + event + "\"]\n[Site \"F\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 *\n\n";
+        games += "[Event \"" + event + "\"]\n[Site \"L\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3" + comment + " *\n\n";
     return games;
 }
 
