@@ -3,9 +3,10 @@
 // written, also by workers. The run holds the output files it closed, and
 // lets go of them where its opens run out of descriptors. A run that fails
 // or is stopped with the table of descriptors full of open outputs still
-// cuts back every file it let go. The sanitizers' own checks open pipes,
-// which a full table of descriptors fails: the sanitizer builds skip these
-// tests, and a build without sanitizers runs them (the unsanitized label).
+// cuts back every file it let go, and names each one it cannot reach. The
+// sanitizers' own checks open pipes, which a full table of descriptors
+// fails: the sanitizer builds skip these tests, and a build without
+// sanitizers runs them (the unsanitized label).
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -193,6 +196,104 @@ TEST(OpenFileLimit, AFailedRunCutsBackFilesLetGoWithNoDescriptorFree) {
                 EXPECT_TRUE(differ.empty()) << label << ": " << differ.size() << " of " << expected.size()
                                             << " files differ, " << ::testing::PrintToString(differ).substr(0, 200);
             }
+        }
+    }
+#endif
+}
+
+// 59 per-game files in the directory F0 past the limit of open files (32,
+// soft and hard), the last game's file a FIFO in the directory L that takes
+// no more text. While the run waits there the test renames F0 to F0.old,
+// makes a new F0, empty or with a file of its own at each name of F0.old,
+// and stops the run by SIGTERM. The cut reaches an open or held file through
+// its descriptor whatever its name, and one let go only by its name, which
+// now reaches no file or another file: each file that keeps its game is
+// named on standard error, once, with the reason, and only those are named;
+// the new F0 stays as the test made it. With the output cache unbounded the
+// open files fill the table and those closed are let go; with two files open
+// at a time a quarter of the limit are held, and the rest let go. On the
+// table that named no file, each run printed no line, 34 files keeping their
+// games with the cache unbounded, 50 with two files open.
+TEST(OpenFileLimit, AFileTheCutCannotReachIsNamed) {
+#ifdef DRAVI_UNDER_SANITIZER
+    GTEST_SKIP() << "the sanitizers' checks need descriptors that a full table does not have";
+#else
+    struct Case {
+        const char* label;
+        Args cache;
+        bool filesOfItsOwn;  // the new F0 with a file at each name of F0.old
+        std::string reason;
+    };
+    const Args twoOpen = {"--maxopenoutputfiles", "2"};
+    const std::string noFile = "No such file or directory";
+    const std::string another = "another file is at its name";
+    const Case cases[] = {
+        {"the output cache unbounded, an empty F0", {}, false, noFile},
+        {"the output cache unbounded, files of its own in F0", {}, true, another},
+        {"two files open, an empty F0", twoOpen, false, noFile},
+        {"two files open, files of its own in F0", twoOpen, true, another},
+    };
+    const std::string placed = "PLACED BY THE TEST\n";
+    TempDir dir;
+    const fs::path run = dir.path() / "run";
+    for (const Case& c : cases) {
+        for (const Args& threads : threadSettings) {
+            const std::string label = std::string(c.label) + " " + threads[0];
+            fs::remove_all(run);
+            dir.write("run/in.pgn", testing::gamesEndingWith(60, {"stop"}));
+            fs::create_directories(run / "F0");
+            fs::create_directories(run / "L");
+            Descriptors fds;
+            const fs::path fifo = run / "L/stop.pgn";
+            makeFullFifo(fds, fifo);
+            const Args args =
+                threads + c.cache + Args{"-i", "in.pgn", "-o", "%t{Site}/%t{Event}.pgn", "--zol", "initial"};
+            const pid_t child = startLimited(args, run, 32, dir / "run.txt");
+            if (testing::opensForWriting(child, fifo)) {
+                fs::rename(run / "F0", run / "F0.old");
+                fs::create_directory(run / "F0");
+                if (c.filesOfItsOwn)
+                    for (const fs::directory_entry& file : fs::directory_iterator(run / "F0.old"))
+                        dir.write("run/F0/" + file.path().filename().string(), placed);
+                ::kill(child, SIGTERM);
+            }
+            const int status = testing::endingOf(child);
+            fs::remove(fifo);
+            const std::string printed = readFile(dir / "run.txt");
+            EXPECT_EQ(status, 128 + SIGTERM) << label << "\n" << printed;
+            // The files named, each by its line.
+            const std::regex uncut("Failed to cut back output file 'F0/([^']*)': " + c.reason + "\n");
+            std::set<std::string> named;
+            for (const std::string& line : testing::failureLines(printed)) {
+                std::smatch name;
+                if (!std::regex_match(line, name, uncut))
+                    ADD_FAILURE() << label << ": " << line;
+                else if (!named.insert(name[1]).second)
+                    ADD_FAILURE() << label << ": named twice: " << line;
+            }
+            ASSERT_TRUE(fs::is_directory(run / "F0.old")) << label << ": not renamed\n" << printed;
+            const std::map<std::string, std::string> files = testing::outputFilesIn(run / "F0.old");
+            EXPECT_EQ(files.size(), 59u) << label;
+            // Files named that do not keep their game (cut all the same, or
+            // none of the run's), and files that keep their game unnamed.
+            std::vector<std::string> wrong;
+            std::size_t cut = 0;
+            for (const auto& [file, text] : files) {
+                const std::vector<std::string> game = {file.substr(0, file.size() - 4)};
+                if (text.empty()) ++cut;
+                if (named.contains(file) ? testing::eventsOf(text) != game : !text.empty()) wrong.push_back(file);
+            }
+            for (const std::string& file : named)
+                if (!files.contains(file)) wrong.push_back(file);
+            EXPECT_TRUE(wrong.empty()) << label << ": " << wrong.size() << " of " << files.size() << " files, "
+                                       << ::testing::PrintToString(wrong).substr(0, 200) << "\n" << printed;
+            EXPECT_GT(named.size(), 0u) << label << ": no file named";
+            EXPECT_GT(cut, 0u) << label << ": no file cut back";
+            // The files the test put in the new F0, as it put them.
+            std::map<std::string, std::string> placedFiles;
+            if (c.filesOfItsOwn)
+                for (const auto& [file, text] : files) placedFiles[file] = placed;
+            EXPECT_EQ(testing::filesIn(run / "F0"), placedFiles) << label;
         }
     }
 #endif
