@@ -11,8 +11,9 @@
 //
 // The test chooses the child's standard descriptors
 // (tests/driver/chosen_descriptors.h), and for some runs a limit of open
-// files and system calls denied (tests/driver/denied_calls.h); every run is
-// bounded by a file-size limit and killed should it still run at a deadline.
+// files and system calls denied (tests/driver/confined_runs.h,
+// tests/driver/denied_calls.h); every run is bounded by a file-size limit
+// and killed should it still run at a deadline.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,10 +37,9 @@
 
 #include "tests/driver/args.h"
 #include "tests/driver/chosen_descriptors.h"
+#include "tests/driver/confined_runs.h"
 #include "tests/driver/denied_calls.h"
 #include "tests/driver/files.h"
-#include "tests/support/processes.h"
-#include "tests/support/wait_until.h"
 
 namespace orvanta::zol {
 namespace {
@@ -48,12 +47,25 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Args;
 using testing::patientPipes;
+using testing::Confinement;
+using testing::ConfinedSetting;
 using testing::contains;
 using testing::Descriptors;
+using testing::endingOf;
+using testing::eventsOf;
+using testing::failureLines;
+using testing::filesIn;
+using testing::fill;
+using testing::gamesEndingWith;
+using testing::numberedGames;
+using testing::opensForWriting;
 using testing::operator+;
+using testing::outputFilesIn;
 using testing::readFile;
 using testing::run;
 using testing::streams;
+using testing::takeConfinedSetting;
+using testing::takeStoppableSetting;
 using testing::withoutTimes;
 
 const std::string banner = "Dravi version 1.0.6\n";
@@ -70,14 +82,6 @@ std::string programThat(const std::string& command) {
 std::string filterRefusal(const std::string& filter, const std::string& name, const std::string& reason) {
     return "failed to open file '" + name + "' for " + (filter == "readfile" ? "reading" : "writing") +
            " while evaluating '" + filter + "' filter: " + reason + "\n";
-}
-
-// Every file in `directory` by name, with what it holds.
-std::map<std::string, std::string> filesIn(const fs::path& directory) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-        files[entry.path().filename().string()] = readFile(entry.path());
-    return files;
 }
 
 // What the test's end of a stream socket receives until every other end is
@@ -127,26 +131,6 @@ Printed printedParts(const std::string& text) {
     printed.after = withoutTimes(text.substr(std::min(end, text.size())));
     std::sort(printed.games.begin(), printed.games.end());
     return printed;
-}
-
-// What a run starts under besides its standard descriptors: a limit of open
-// files, and system calls denied; the test's own when not given.
-struct Confinement {
-    std::optional<rlimit> openFiles;
-    std::optional<testing::DeniedCalls> denied;
-};
-
-struct ConfinedSetting {
-    testing::Setting setting;
-    Confinement confinement;
-};
-
-// The child's part: the denial last, so that nothing before it meets it.
-bool takeConfinedSetting(const void* argument) {
-    const auto& [setting, confinement] = *static_cast<const ConfinedSetting*>(argument);
-    return testing::takeSetting(&setting) &&
-           (!confinement.openFiles || ::setrlimit(RLIMIT_NOFILE, &*confinement.openFiles) == 0) &&
-           (!confinement.denied || testing::denyCalls(*confinement.denied) == 0);
 }
 
 // testing::run, under `confinement`; 127 when the child could not take it.
@@ -661,39 +645,6 @@ TEST_F(RunFileRuns, AStandardOutputWhoseStatusCannotBeReadTakesWhatOpensNoFile) 
     }
 }
 
-// `count` short games: game n (from 0) with Event "G<n>", three digits, and
-// Site "F<n % sites>".
-std::string numberedGames(int count, int sites) {
-    std::string games;
-    for (int game = 0; game < count; ++game) {
-        std::string number = std::to_string(game);
-        number.insert(0, 3 - std::min<std::size_t>(number.size(), 3), '0');
-        games += "[Event \"G" + number + "\"]\n[Site \"F" + std::to_string(game % sites) +
-                 "\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 *\n\n";
-    }
-    return games;
-}
-
-// The Event tags of the games in `text`, sorted.
-std::vector<std::string> eventsOf(const std::string& text) {
-    static const std::regex event("\\[Event \"([^\"]*)\"\\]");
-    std::vector<std::string> events;
-    for (std::sregex_iterator it(text.begin(), text.end(), event), end; it != end; ++it)
-        events.push_back((*it)[1]);
-    std::sort(events.begin(), events.end());
-    return events;
-}
-
-// The per-game output files (.pgn) in `directory` but the input, by name,
-// each with its games in the order of their text (a run with workers and
-// --nosort writes them in any order).
-std::map<std::string, std::string> outputFilesIn(const fs::path& directory) {
-    std::map<std::string, std::string> files;
-    for (auto& [name, text] : filesIn(directory))
-        if (name.ends_with(".pgn") && name != "in.pgn") files[name] = testing::gamesSorted(text);
-    return files;
-}
-
 // The output cache of these runs keeps 16 files open: the run leaves
 // descriptors free for the rest of its work (here also for the sanitizers,
 // whose check of an object's dynamic type opens a pipe).
@@ -764,89 +715,6 @@ TEST_F(RunFileRuns, PerGameFilesUnderALowOpenFileLimit) {
             }
         }
     }
-}
-
-// The games of a run of per-game files: `count` games, numbered as
-// numberedGames numbers them but the last ones, whose Event tags are `last`.
-std::string gamesEndingWith(int count, const std::vector<std::string>& last) {
-    std::string games = numberedGames(count - static_cast<int>(last.size()), count);
-    for (const std::string& event : last)
-        games += "[Event \"" + event + "\"]\n[Site \"F\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 *\n\n";
-    return games;
-}
-
-// The child's part of a run that the test may stop: SIGTERM handled as in
-// a run started from a terminal, whatever the test runner blocks or
-// ignores, then the confinement.
-bool takeStoppableSetting(const void* argument) {
-    sigset_t terminate;
-    sigemptyset(&terminate);
-    sigaddset(&terminate, SIGTERM);
-    return std::signal(SIGTERM, SIG_DFL) != SIG_ERR && ::sigprocmask(SIG_UNBLOCK, &terminate, nullptr) == 0 &&
-           takeConfinedSetting(argument);
-}
-
-// How the started `child` ended: its exit status, 128 plus the signal it
-// died of, -1 when it was still running at the deadline (killed then), -2
-// when it did not start.
-int endingOf(pid_t child) {
-    if (child < 0) return -2;
-    int status = 0;
-    if (!test::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, testing::deadline)) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-}
-
-// Whether descriptor `fd` of `process` was opened for writing only: the
-// flags line of its /proc fdinfo file, in octal.
-bool writesOnly(pid_t process, pid_t fd) {
-    const std::string info = readFile("/proc/" + std::to_string(process) + "/fdinfo/" + std::to_string(fd));
-    static const std::regex flags("(^|\n)flags:\\s*([0-7]+)");
-    std::smatch found;
-    return std::regex_search(info, found, flags) && (std::stoi(found[2], nullptr, 8) & O_ACCMODE) == O_WRONLY;
-}
-
-// Waits until the started `child` has the file `path` open for writing
-// only, or has ended; whether it has it open. (Until its exec the child
-// shares the test's own descriptors, open for reading too.)
-bool opensForWriting(pid_t child, const fs::path& path) {
-    struct stat file {};
-    if (::stat(path.c_str(), &file) != 0) return false;
-    const std::string fds = "/proc/" + std::to_string(child) + "/fd/";
-    bool open = false;
-    test::waitUntil(
-        [&] {
-            for (const pid_t fd : test::numbersIn(fds)) {
-                struct stat status {};
-                if (::stat((fds + std::to_string(fd)).c_str(), &status) == 0 && status.st_dev == file.st_dev &&
-                    status.st_ino == file.st_ino && writesOnly(child, fd))
-                    return open = true;
-            }
-            return test::hasEnded(child);
-        },
-        testing::deadline);
-    return open;
-}
-
-// Fills the pipe open on `fd` (without waiting) until it takes no more.
-void fill(int fd) {
-    const std::string block(4096, 'x');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    while (::write(fd, "x", 1) > 0) {
-    }
-}
-
-// The lines of a report of a failure in what a run printed.
-std::vector<std::string> failureLines(const std::string& printed) {
-    static const std::regex failure("[^\n]*[Ff]ailed[^\n]*\n");
-    std::vector<std::string> lines;
-    for (std::sregex_iterator it(printed.begin(), printed.end(), failure), end; it != end; ++it)
-        lines.push_back(it->str());
-    return lines;
 }
 
 // 399 per-game files past the budget of the holds of closed outputs, two
