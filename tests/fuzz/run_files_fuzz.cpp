@@ -350,9 +350,10 @@ struct Known {
     int users = 0;            // output names held
     bool dirty = false;       // written past `kept`
     off_t kept = 0;
-    bool letGo = false;     // known by its status data, not held
-    bool cutBack = false;   // let go, then cut back: known by its inode until the run ends
-    std::string firstName;  // the output name that entered it, by which a cut reaches it once let go
+    bool keepsHold = false;  // held by a hold of its own until the run ends: the input, the query file
+    bool letGo = false;      // known by its status data, not held
+    bool cutBack = false;    // let go, then cut back: known by its inode until the run ends
+    std::string firstName;   // the output name that entered it, by which a cut reaches it once let go
 };
 
 // A FIFO put at a name of the world. The fuzzer holds a reader and a writer
@@ -586,17 +587,33 @@ private:
         return own;
     }
 
-    // The files that descriptors opened during the input hold, the fuzzer's
-    // own left out: the table's (its outputs' and holds), the streams of
-    // writefile and standard output and error.
-    std::set<FileIdentity> heldByTable() const {
+    // The descriptors opened during the input, the fuzzer's own left out:
+    // the table's (its outputs', its holds and the one it keeps in reserve
+    // for the cut), the streams of writefile and standard output and error.
+    std::vector<int> tableDescriptors() const {
         const std::set<int> own = ownDescriptors();
+        std::vector<int> table;
+        for (const int fd : openDescriptors())
+            if (fd == STDOUT_FILENO || fd == STDERR_FILENO || (foreignDescriptors.count(fd) == 0 && own.count(fd) == 0))
+                table.push_back(fd);
+        return table;
+    }
+
+    // The files the table's descriptors hold, but the root directory, on
+    // which it keeps its descriptor in reserve: those are counted in
+    // `reserves`.
+    std::set<FileIdentity> heldByTable(int& reserves) const {
+        static const FileIdentity root = look("/").identity;
         std::set<FileIdentity> held;
-        for (const int fd : openDescriptors()) {
+        reserves = 0;
+        for (const int fd : tableDescriptors()) {
             struct stat status;
-            const bool ours = fd == STDOUT_FILENO || fd == STDERR_FILENO ||
-                              (foreignDescriptors.count(fd) == 0 && own.count(fd) == 0);
-            if (ours && ::fstat(fd, &status) == 0) held.insert(FileIdentity{status.st_dev, status.st_ino});
+            if (::fstat(fd, &status) != 0) continue;
+            const FileIdentity identity{status.st_dev, status.st_ino};
+            if (identity == root)
+                ++reserves;
+            else
+                held.insert(identity);
         }
         return held;
     }
@@ -719,17 +736,21 @@ private:
         check((refusal != nullptr) == (forbidden != 0), refusal != nullptr ? "an input refused that may be read"
                                                                            : "an input on a standard stream's file");
         if (refusal != nullptr) checkReason(refusal, forbidden);
-        keepHeld(seen);
-        entryOf(seen).uses |= Input;
+        keepHeld(seen).uses |= Input;
         runRefused_ = refusal != nullptr;
     }
 
-    // The input or the query file keeps the hold it has for the whole run:
-    // a closed output's hold is never let go of from then on, and an output
-    // let go of is held again.
-    void keepHeld(const Seen& seen) {
+    // The input or the query file keeps the hold it has for the whole run,
+    // or takes one of its own unless a standard stream or a stream of
+    // writefile holds it: a closed output's hold is never let go of from
+    // then on, and an output let go of is held again.
+    Known& keepHeld(const Seen& seen) {
         const auto closed = std::find(closedOutputs_.begin(), closedOutputs_.end(), seen.identity);
-        if (closed != closedOutputs_.end()) closedOutputs_.erase(closed);
+        const bool closedOutput = closed != closedOutputs_.end();
+        if (closedOutput) closedOutputs_.erase(closed);
+        Known& entry = entryOf(seen);
+        if (closedOutput || (entry.uses & (standardUses | Stream)) == 0) entry.keepsHold = true;
+        return entry;
     }
 
     // The run is done reading its input: the table holds the file all the
@@ -752,19 +773,20 @@ private:
         const Seen seen = lookDescriptor(fd);
         check(files_.enterQueryFile(fd, name) == 0, "a query file cannot be entered");
         ::close(fd);
-        keepHeld(seen);
-        Known& entry = entryOf(seen);
+        Known& entry = keepHeld(seen);
         entry.uses |= Query;
         entry.letGo = entry.cutBack = false;
     }
 
     // A new run of the table, whose closed outputs' holds take a quarter of
-    // the open-file limit at most.
+    // the open-file limit at most, and which keeps a descriptor in reserve
+    // for the cut.
     void beginTable() {
         files_.begin();
         rlimit limit{};
         ::getrlimit(RLIMIT_NOFILE, &limit);
         holdsAllowed_ = limit.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(limit.rlim_cur / 4);
+        reserveHeld_ = true;
     }
 
     // The entry of the file `seen` reaches, or null.
@@ -795,9 +817,12 @@ private:
         letGoNow_ = true;
     }
 
+    // The hold of the output closed longest ago is let go of. A file that a
+    // stream of writefile holds too (a device) stays held all the same.
     void letGoOfOldest() {
-        letGo(closedOutputs_.front());
+        const FileIdentity oldest = closedOutputs_.front();
         closedOutputs_.pop_front();
+        if ((known_.at(oldest).uses & Stream) == 0) letGo(oldest);
     }
 
     // The file of `identity` no longer shows the status data it was let go
@@ -920,10 +945,12 @@ private:
         check((name.file->fd.load() >= 0) == stays,
               stays ? "an output file closed while a name holds it" : "the last name of an output file left it open");
         if (stays) return;
-        // A file held as the input or the query file (a device) keeps that
-        // hold, and is no closed output to let go of.
-        if ((entry.uses & (Input | Query)) != 0)
-            return check(name.file->hold.load() >= 0, "a closed output file is not held");
+        // A file held as the input or the query file, or by a stream of
+        // writefile (a device, all of them), keeps what holds it, and is no
+        // closed output to let go of: one a stream holds is not held anew.
+        if (entry.keepsHold) return check(name.file->hold.load() >= 0, "a closed output file is not held");
+        if ((entry.uses & Stream) != 0)
+            return check(name.file->hold.load() < 0, "a closed output file that a stream holds is held anew");
         // Past the holds allowed, the output is let go of as it closes. Else
         // its hold takes a descriptor: out of them, the output closed
         // longest ago is let go of first; with none, this one is let go of
@@ -956,10 +983,13 @@ private:
         check(fd > STDERR_FILENO, fd < 0 ? "a writefile file failed to open" : "a writefile descriptor 0, 1 or 2");
         if (!seen.exists) seen = created(name);
         check(lookDescriptor(fd).identity == seen.identity, "a writefile file is another file than its name reaches");
-        // The filter holds its stream until the run ends.
+        // The filter holds its stream until the run ends: a file let go of
+        // (a device that was an output) is held again.
         streams_.push_back(fd);
         if (!append && seen.kind == FileKind::Regular) contents_.at(seen.identity).text.clear();
-        (known != nullptr ? *known : enter(seen)).uses |= Stream;
+        Known& entry = known != nullptr ? *known : enter(seen);
+        entry.uses |= Stream;
+        entry.letGo = false;
     }
 
     void openForReading() {
@@ -1315,6 +1345,17 @@ private:
             while ((n = ::read(fifo.reader, buffer, sizeof buffer)) > 0) piped_ += static_cast<std::size_t>(n);
     }
 
+    // The table's entry of `file` knows it as the model does.
+    void checkStanding(const RunFile& file, Standing expected) {
+        // Keep in sync with Standing.
+        static constexpr const char* standings[] = {"held", "let go", "cut back", "disowned"};
+        const Standing standing = file.standing.load();
+        if (standing == expected) return;
+        note("(%s: %s, not %s)", shortName(file.path), standings[static_cast<int>(standing)],
+             standings[static_cast<int>(expected)]);
+        fault("the table knows a file otherwise than the model");
+    }
+
     // What the world holds against the model.
     void verify() {
         forgetDeleted();
@@ -1352,7 +1393,11 @@ private:
         // Known means held: the table's descriptors hold the files it knows,
         // but those it let go of, and only those. A file let go of that no
         // operation changed is known by its status data still.
-        const std::set<FileIdentity> held = heldByTable();
+        int reserves = 0;
+        const std::set<FileIdentity> held = heldByTable(reserves);
+        const int reservesKept = reserveHeld_ ? 1 : 0;
+        check(reserves >= reservesKept, "the table keeps no descriptor in reserve");
+        check(reserves <= reservesKept, "the table keeps a descriptor in reserve it let go of, or two");
         std::size_t heldCount = 0;
         for (const auto& [identity, entry] : known_) {
             if (!entry.letGo) {
@@ -1365,6 +1410,13 @@ private:
                   "a file let go of is still held");
         }
         check(held.size() == heldCount, "the table holds a file it does not know");
+        // The table's entries say so too.
+        for (const auto& [identity, entry] : known_) {
+            if (entry.file == nullptr) continue;
+            checkStanding(*entry.file, !entry.letGo    ? Standing::Held
+                                       : entry.cutBack ? Standing::CutBack
+                                                       : Standing::LetGo);
+        }
 
         for (const HeldName& name : held_) {
             const int fd = name.file->fd.load();
@@ -1400,6 +1452,7 @@ private:
     int disownedDirty_ = 0;                  // files out of the model written past their kept length
     bool letGoNow_ = false;                  // the operation let go of a file
     int spare_ = -1;                         // out of descriptors: how many may still be opened; -1 if not
+    bool reserveHeld_ = false;               // the table keeps a descriptor in reserve for the cut
     std::vector<PutFifo> fifos_;
     std::size_t pipeBytes_ = 0;  // written to FIFOs since the last look
     std::size_t piped_ = 0;      // read from them since then
