@@ -46,22 +46,34 @@
 // a quarter of the limit the run began with: an output closed past that is
 // let go of at once.
 //
+// The cut of a discard cuts an open output through its descriptor, a closed
+// one through its hold, and one let go of by the name it was first opened
+// by. Each file the run still owns that it could not cut back (its name
+// reaches no file or another file) the cut names on standard error, a line
+// each, newest entry first: the model predicts the lines and appends them to
+// what standard error's file holds, and each entry's cutFailure must say the
+// same. A file let go of that another program changed is no longer the
+// run's, but the table learns so only when it looks at the file again:
+// until then the cut looks for it by its name all the same, and names it
+// where that reaches no file or another one.
+//
 // A file let go stays known by its status data: while no operation changed
 // it, it keeps its uses (refused, shared and appended to as before; opened
 // again by any name, it is the same entry, held again), and a cut reaches it
 // by the name it was first opened by, where that name still reaches it; the
 // cut changes what it shows, so from then on, the run ending, the table
 // knows it by its inode alone, whatever changes it, and takes a new file on
-// that inode for it. Before that, once another program changed it (renamed it, renamed a
-// file over one of its names or took one away, wrote it, changed its mode),
-// or once no name reaches it and the fuzzer lets go of its inode, it is
-// another file to the run: neither refused nor cut back, and a new entry
-// where it is opened again, though a name opened before is still appended
-// to. Status data tells a change apart only by its times where the size
-// stays, and a file system may stamp times by the kernel's coarse clock:
-// after an operation that let go of a file the fuzzer waits until the clock
-// has ticked (a probe file touched again shows a later time of change), so
-// that whatever changes after shows later times than the file let go.
+// that inode for it. Before that, once another program changed it (renamed
+// it, renamed a file over one of its names or took one away, wrote it,
+// changed its mode), or once no name reaches it and the fuzzer lets go of
+// its inode, it is another file to the run: neither refused nor cut back
+// (though perhaps named by the cut, as above), and a new entry where it is
+// opened again, though a name opened before is still appended to. Status
+// data tells a change apart only by its times where the size stays, and a
+// file system may stamp times by the kernel's coarse clock: after an
+// operation that let go of a file the fuzzer waits until the clock has
+// ticked (a probe file touched again shows a later time of change), so that
+// whatever changes after shows later times than the file let go.
 //
 // No open may wait: the fuzzer holds a reader and a writer on every FIFO,
 // except on those put at names while a discard runs, when a cut that opens
@@ -108,6 +120,7 @@
 #include <utility>
 #include <vector>
 
+#include "chess/echo_text.h"
 #include "driver/output_guard.h"
 #include "driver/run_files.h"
 
@@ -354,6 +367,19 @@ struct Known {
     bool letGo = false;      // known by its status data, not held
     bool cutBack = false;    // let go, then cut back: known by its inode until the run ends
     std::string firstName;   // the output name that entered it, by which a cut reaches it once let go
+    int order = 0;           // when the table entered it: the cut names files newest first
+};
+
+// A file let go of and written past its kept length, which another program
+// changed since: no longer the run's. The table learns that only when it
+// looks at the file again; until then its cut looks for the file by its
+// first name, and names it where that reaches no file or another one.
+struct Disowned {
+    FileIdentity identity;
+    std::string firstName;
+    RunFile* file;
+    int order;
+    bool seenChanged = false;  // the table looked at the file since, and disowned it
 };
 
 // A FIFO put at a name of the world. The fuzzer holds a reader and a writer
@@ -700,7 +726,7 @@ private:
         held_.clear();
         outputNames_.clear();
         closedOutputs_.clear();
-        disownedDirty_ = 0;
+        disowned_.clear();
         state_ = GuardState::Clean;
         outputFailed_ = false;
         runRefused_ = false;
@@ -731,6 +757,7 @@ private:
         const Known* known = find(seen);
         const unsigned forbidden = known != nullptr ? known->uses & forbidding(Input, seen.kind) : 0;
         const char* refusal = files_.enterInput(fd, world.path(name));
+        tableLooksAt(seen);
         input_ = fd;
         check(fd > STDERR_FILENO, "the input was left on a standard descriptor");
         check((refusal != nullptr) == (forbidden != 0), refusal != nullptr ? "an input refused that may be read"
@@ -772,6 +799,7 @@ private:
         note("query file %s", shortName);
         const Seen seen = lookDescriptor(fd);
         check(files_.enterQueryFile(fd, name) == 0, "a query file cannot be entered");
+        tableLooksAt(seen);
         ::close(fd);
         Known& entry = keepHeld(seen);
         entry.uses |= Query;
@@ -800,12 +828,21 @@ private:
     Known& enter(const Seen& seen) {
         Known& entry = known_[seen.identity];
         entry.kind = seen.kind;
+        entry.order = ++entered_;
         return entry;
     }
 
     Known& entryOf(const Seen& seen) {
         Known* known = find(seen);
         return known != nullptr ? *known : enter(seen);
+    }
+
+    // The table looks at the file `seen` reaches, by a name or a descriptor:
+    // a file let go of that another program changed since is disowned.
+    void tableLooksAt(const Seen& seen) {
+        if (!seen.exists) return;
+        for (Disowned& file : disowned_)
+            if (file.identity == seen.identity) file.seenChanged = true;
     }
 
     // The table let go of the hold of the file of `identity`: the file is
@@ -833,7 +870,8 @@ private:
         const auto entry = known_.find(identity);
         if (entry == known_.end() || !entry->second.letGo || entry->second.cutBack) return;
         note("(%s, let go of, %s: another file to the run now)", shortName(entry->second.firstName), how);
-        if (entry->second.dirty) ++disownedDirty_;
+        if (entry->second.dirty)
+            disowned_.push_back(Disowned{identity, entry->second.firstName, entry->second.file, entry->second.order});
         known_.erase(entry);
     }
 
@@ -890,6 +928,7 @@ private:
             error = errno;
             return opened;
         });
+        if (!standard) tableLooksAt(seen);
         if (letsGo) letGoOfOldest();
         if (forbidden != 0) {
             check(file == nullptr && refusal != nullptr, "an output file opened that its uses forbid");
@@ -900,7 +939,7 @@ private:
             return check(file == nullptr && error == EMFILE, "an output file opened with no descriptor free");
         if (fails) return check(file == nullptr, "an output file opened where the open must fail");
         check(file != nullptr, "an output file failed to open");
-        if (!seen.exists) seen = created(name);
+        if (!seen.exists) tableLooksAt(seen = created(name));
         check(file->identity == seen.identity, "an output file is another file than its name reaches");
         check(file->kind == seen.kind, "an output file of the wrong kind");
         // Held by its descriptor from now on: a closed output opened again
@@ -974,6 +1013,7 @@ private:
         const bool fails = forbidden == 0 && (spare_ == 0 || (seen.exists ? seen.directory : !creatable(name)));
         const char* refusal = nullptr;
         const int fd = table([&] { return files_.openStream(name, append, refusal); });
+        tableLooksAt(seen);
         if (forbidden != 0) {
             check(fd < 0 && refusal != nullptr, "a writefile file opened that its uses forbid");
             return checkReason(refusal, forbidden);
@@ -981,7 +1021,7 @@ private:
         check(refusal == nullptr, "a writefile file refused that no use forbids");
         if (fails) return check(fd < 0, "a writefile file opened where the open must fail");
         check(fd > STDERR_FILENO, fd < 0 ? "a writefile file failed to open" : "a writefile descriptor 0, 1 or 2");
-        if (!seen.exists) seen = created(name);
+        if (!seen.exists) tableLooksAt(seen = created(name));
         check(lookDescriptor(fd).identity == seen.identity, "a writefile file is another file than its name reaches");
         // The filter holds its stream until the run ends: a file let go of
         // (a device that was an output) is held again.
@@ -1001,6 +1041,7 @@ private:
         const unsigned forbidden = known != nullptr ? known->uses & forbidding(Read, seen.kind) : 0;
         const char* refusal = nullptr;
         const int fd = table([&] { return files_.openForReading(name, refusal); });
+        tableLooksAt(seen);
         if (forbidden != 0) {
             check(fd < 0 && refusal != nullptr, "a readfile file opened that its uses forbid");
             return checkReason(refusal, forbidden);
@@ -1024,7 +1065,7 @@ private:
     bool anyDirty() const {
         for (const auto& [identity, entry] : known_)
             if (entry.dirty) return true;
-        return disownedDirty_ > 0;
+        return !disowned_.empty();
     }
 
     void settleState() {
@@ -1108,23 +1149,55 @@ private:
 
     // Every file the table holds is cut back, whatever its names reach now:
     // the table holds it, and so does the fuzzer's descriptor. One let go of
-    // is cut back by the name it was first opened by, where that still
-    // reaches it (and so shows its status data: nothing changed it); the cut
-    // changes what it shows, so the table holds it again from then on, with
-    // its uses.
+    // is reached by the name it was first opened by (cutByName); the cut
+    // changes what it shows, so from then on the table knows it by its inode
+    // alone. Each file the run still owns that the cut could not cut back is
+    // named on standard error's file, a line each, newest entry first,
+    // unless that file is the input.
     void discardModel() {
         if (state_ != GuardState::Clean && state_ != GuardState::Written) return;
+        state_ = GuardState::Discarded;
+        std::map<int, std::string> uncut;  // by the order of the entries
+        const auto judge = [&](RunFile& file, const std::string& name, int order, int failure) {
+            if (file.cutFailure.load() != failure) {
+                note("(%s: the cut failed with %d, not %d)", shortName(name), file.cutFailure.load(), failure);
+                fault("a cut failed otherwise than the model says");
+            }
+            if (failure == 0) return;
+            const char* reason =
+                failure == RunFile::anotherFileAtName ? "another file is at its name" : std::strerror(failure);
+            note("(%s not cut back: %s)", shortName(name), reason);
+            uncut[order] = "Failed to cut back output file '" + orvanta::echoText(name) + "': " + reason + "\n";
+        };
         for (auto& [identity, entry] : known_) {
             if (!entry.dirty || entry.kind != FileKind::Regular) continue;
+            const int failure = entry.letGo ? cutByName(entry.firstName, identity) : 0;
+            judge(*entry.file, entry.firstName, entry.order, failure);
+            if (failure != 0) continue;
             if (entry.letGo) {
-                const Seen seen = look(entry.firstName);
-                if (!seen.exists || seen.identity != identity) continue;
                 note("(%s, let go of, cut back: known by its inode from now on)", shortName(entry.firstName));
                 entry.cutBack = true;
             }
             contents_.at(identity).text.resize(static_cast<std::size_t>(entry.kept));
         }
-        state_ = GuardState::Discarded;
+        for (const Disowned& file : disowned_) {
+            const int failure = file.seenChanged ? 0 : cutByName(file.firstName, file.identity);
+            judge(*file.file, file.firstName, file.order, failure);
+        }
+        if (onInput(standardError_)) return;
+        for (auto line = uncut.rbegin(); line != uncut.rend(); ++line) append(standardError_, line->second);
+    }
+
+    // The cut of a file let go of and written past its kept length, by the
+    // name it was first opened by, which is looked at before the open: 0
+    // where the name reaches the file, which is cut back unless another
+    // program changed it since (it is not the run's then); else why not, as
+    // RunFile::cutFailure: the system's error where the name reaches no
+    // file, anotherFileAtName where it reaches another one.
+    int cutByName(const std::string& name, const FileIdentity& identity) {
+        struct stat status;
+        if (::stat(name.c_str(), &status) != 0) return errno;
+        return FileIdentity{status.st_dev, status.st_ino} != identity ? RunFile::anotherFileAtName : 0;
     }
 
     void discard() {
@@ -1410,13 +1483,16 @@ private:
                   "a file let go of is still held");
         }
         check(held.size() == heldCount, "the table holds a file it does not know");
-        // The table's entries say so too.
+        // The table's entries say so too. One that another program changed
+        // since it was let go of is disowned once the table looks at it.
         for (const auto& [identity, entry] : known_) {
             if (entry.file == nullptr) continue;
             checkStanding(*entry.file, !entry.letGo    ? Standing::Held
                                        : entry.cutBack ? Standing::CutBack
                                                        : Standing::LetGo);
         }
+        for (const Disowned& file : disowned_)
+            checkStanding(*file.file, file.seenChanged ? Standing::Disowned : Standing::LetGo);
 
         for (const HeldName& name : held_) {
             const int fd = name.file->fd.load();
@@ -1449,7 +1525,8 @@ private:
     std::set<std::string> outputNames_;      // the names opened as output files in the run
     std::list<FileIdentity> closedOutputs_;  // held by a hold, closed longest ago first
     std::size_t holdsAllowed_ = 0;           // how many closed outputs the table holds at most
-    int disownedDirty_ = 0;                  // files out of the model written past their kept length
+    std::vector<Disowned> disowned_;         // files out of the model written past their kept length
+    int entered_ = 0;                        // entries the table made
     bool letGoNow_ = false;                  // the operation let go of a file
     int spare_ = -1;                         // out of descriptors: how many may still be opened; -1 if not
     bool reserveHeld_ = false;               // the table keeps a descriptor in reserve for the cut
