@@ -44,14 +44,19 @@
 // output that cannot be held at all is let go at once. The file filters'
 // opens let go of nothing, and fail. The holds of closed outputs take at most
 // a quarter of the limit the run began with: an output closed past that is
-// let go of at once.
+// let go of at once. A discard may run out of descriptors too, also the one
+// that ends a run before the next begins so: the table keeps a descriptor
+// in reserve for its cut (on the root directory) from the start of each
+// run, where one is free once the last run's descriptors are closed.
 //
-// The cut of a discard cuts an open output through its descriptor, a closed
-// one through its hold, and one let go of by the name it was first opened
-// by. Each file the run still owns that it could not cut back (its name
-// reaches no file or another file) the cut names on standard error, a line
-// each, newest entry first: the model predicts the lines and appends them to
-// what standard error's file holds, and each entry's cutFailure must say the
+// The cut of a discard needs no descriptor free: an open output is cut
+// through its descriptor, a closed one through its hold, and one let go of
+// by the name it was first opened by, whose open takes the reserve where no
+// descriptor is free. Each file the run still owns that it could not cut back
+// (its name reaches no file or another file, or no descriptor was free and
+// the reserve spent) the cut names on standard error, a line each, newest
+// entry first: the model predicts the lines and appends them to what
+// standard error's file holds, and each entry's cutFailure must say the
 // same. A file let go of that another program changed is no longer the
 // run's, but the table learns so only when it looks at the file again:
 // until then the cut looks for it by its name all the same, and names it
@@ -806,15 +811,29 @@ private:
         entry.letGo = entry.cutBack = false;
     }
 
+    // A call of the table, out of descriptors when the operation is.
+    template <class Call>
+    auto table(Call call) {
+        if (spare_ < 0) return call();
+        const UsedUpDescriptors usedUp(spare_);
+        return call();
+    }
+
     // A new run of the table, whose closed outputs' holds take a quarter of
-    // the open-file limit at most, and which keeps a descriptor in reserve
-    // for the cut.
+    // the open-file limit at most. It keeps a descriptor in reserve for the
+    // cut where one is free once the last run's descriptors are closed: out
+    // of descriptors, only where the last run still had one of its own (an
+    // output's, a hold, its reserve).
     void beginTable() {
-        files_.begin();
-        rlimit limit{};
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-        holdsAllowed_ = limit.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(limit.rlim_cur / 4);
-        reserveHeld_ = true;
+        const std::vector<int> last = tableDescriptors();
+        const bool freed = std::any_of(last.begin(), last.end(), [](int fd) { return fd > STDERR_FILENO; });
+        table([&] {
+            files_.begin();
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            holdsAllowed_ = limit.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(limit.rlim_cur / 4);
+        });
+        reserveHeld_ = spare_ != 0 || freed;
     }
 
     // The entry of the file `seen` reaches, or null.
@@ -873,14 +892,6 @@ private:
         if (entry->second.dirty)
             disowned_.push_back(Disowned{identity, entry->second.firstName, entry->second.file, entry->second.order});
         known_.erase(entry);
-    }
-
-    // A call of the table, out of descriptors when the operation is.
-    template <class Call>
-    auto table(Call call) {
-        if (spare_ < 0) return call();
-        const UsedUpDescriptors usedUp(spare_);
-        return call();
     }
 
     // After an open that made `path`: the new file, empty.
@@ -1147,16 +1158,17 @@ private:
         settleState();
     }
 
-    // Every file the table holds is cut back, whatever its names reach now:
-    // the table holds it, and so does the fuzzer's descriptor. One let go of
-    // is reached by the name it was first opened by (cutByName); the cut
-    // changes what it shows, so from then on the table knows it by its inode
-    // alone. Each file the run still owns that the cut could not cut back is
-    // named on standard error's file, a line each, newest entry first,
-    // unless that file is the input.
+    // Every file the table holds is cut back, whatever its names reach now,
+    // with no descriptor free too: the table holds it, and so does the
+    // fuzzer's descriptor. One let go of is reached by the name it was first
+    // opened by (cutByName); the cut changes what it shows, so from then on
+    // the table knows it by its inode alone. Each file the run still owns
+    // that the cut could not cut back is named on standard error's file, a
+    // line each, newest entry first, unless that file is the input.
     void discardModel() {
         if (state_ != GuardState::Clean && state_ != GuardState::Written) return;
         state_ = GuardState::Discarded;
+        int free = spare_ < 0 ? 1 : spare_;
         std::map<int, std::string> uncut;  // by the order of the entries
         const auto judge = [&](RunFile& file, const std::string& name, int order, int failure) {
             if (file.cutFailure.load() != failure) {
@@ -1171,7 +1183,7 @@ private:
         };
         for (auto& [identity, entry] : known_) {
             if (!entry.dirty || entry.kind != FileKind::Regular) continue;
-            const int failure = entry.letGo ? cutByName(entry.firstName, identity) : 0;
+            const int failure = entry.letGo ? cutByName(entry.firstName, identity, false, free) : 0;
             judge(*entry.file, entry.firstName, entry.order, failure);
             if (failure != 0) continue;
             if (entry.letGo) {
@@ -1181,7 +1193,7 @@ private:
             contents_.at(identity).text.resize(static_cast<std::size_t>(entry.kept));
         }
         for (const Disowned& file : disowned_) {
-            const int failure = file.seenChanged ? 0 : cutByName(file.firstName, file.identity);
+            const int failure = file.seenChanged ? 0 : cutByName(file.firstName, file.identity, true, free);
             judge(*file.file, file.firstName, file.order, failure);
         }
         if (onInput(standardError_)) return;
@@ -1191,13 +1203,22 @@ private:
     // The cut of a file let go of and written past its kept length, by the
     // name it was first opened by, which is looked at before the open: 0
     // where the name reaches the file, which is cut back unless another
-    // program changed it since (it is not the run's then); else why not, as
+    // program `changed` it since (it is not the run's then); else why not, as
     // RunFile::cutFailure: the system's error where the name reaches no
-    // file, anotherFileAtName where it reaches another one.
-    int cutByName(const std::string& name, const FileIdentity& identity) {
+    // file, anotherFileAtName where it reaches another one, EMFILE where no
+    // descriptor is `free` for the open once the table's reserve is spent.
+    // The reserve, let go of, leaves its place free for each open after it.
+    int cutByName(const std::string& name, const FileIdentity& identity, bool changed, int& free) {
         struct stat status;
         if (::stat(name.c_str(), &status) != 0) return errno;
-        return FileIdentity{status.st_dev, status.st_ino} != identity ? RunFile::anotherFileAtName : 0;
+        if (FileIdentity{status.st_dev, status.st_ino} != identity) return RunFile::anotherFileAtName;
+        if (changed) return 0;
+        if (free == 0) {
+            if (!reserveHeld_) return EMFILE;
+            reserveHeld_ = false;
+            free = 1;
+        }
+        return 0;
     }
 
     void discard() {
@@ -1212,7 +1233,7 @@ private:
     // that does not wait, so that the fuzzer reports the wait instead of
     // hanging in it.
     void discardWatched() {
-        if (fifos_.empty()) return guard_.discard();
+        if (fifos_.empty()) return table([&] { guard_.discard(); });
         drain();
         for (PutFifo& fifo : fifos_) {
             ::close(fifo.reader);
@@ -1228,7 +1249,7 @@ private:
             waited = true;
             for (PutFifo& fifo : fifos_) fifo.reader = reopenReader(fifo.writer);
         });
-        guard_.discard();
+        table([&] { guard_.discard(); });
         {
             const std::lock_guard<std::mutex> lock(mutex);
             done = true;
@@ -1368,12 +1389,14 @@ private:
     }
 
     // One operation with the process out of descriptors, or with one to
-    // spare.
+    // spare: a call of the table, or a discard (also the one that ends a run
+    // before the next run begins, out of descriptors as well), whose cut
+    // needs no descriptor but to open a file let go of by its name.
     void outOfDescriptors() {
         const unsigned choice = next();
         spare_ = static_cast<int>(choice & 1);
         note("out of descriptors, %d to spare, for:", spare_);
-        switch (choice / 2 % 4) {
+        switch (choice / 2 % 6) {
         case 0:
             openOutput();
             break;
@@ -1383,8 +1406,14 @@ private:
         case 2:
             openStream();
             break;
-        default:
+        case 3:
             openForReading();
+            break;
+        case 4:
+            discard();
+            break;
+        default:
+            newRun();
             break;
         }
         spare_ = -1;
