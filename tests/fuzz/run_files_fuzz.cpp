@@ -381,6 +381,7 @@ struct Known {
 // first name, and names it where that reaches no file or another one.
 struct Disowned {
     FileIdentity identity;
+    FileKind kind;
     std::string firstName;
     RunFile* file;
     int order;
@@ -890,7 +891,8 @@ private:
         if (entry == known_.end() || !entry->second.letGo || entry->second.cutBack) return;
         note("(%s, let go of, %s: another file to the run now)", shortName(entry->second.firstName), how);
         if (entry->second.dirty)
-            disowned_.push_back(Disowned{identity, entry->second.firstName, entry->second.file, entry->second.order});
+            disowned_.push_back(Disowned{identity, entry->second.kind, entry->second.firstName, entry->second.file,
+                                         entry->second.order});
         known_.erase(entry);
     }
 
@@ -1193,6 +1195,7 @@ private:
             contents_.at(identity).text.resize(static_cast<std::size_t>(entry.kept));
         }
         for (const Disowned& file : disowned_) {
+            if (file.kind != FileKind::Regular) continue;
             const int failure = file.seenChanged ? 0 : cutByName(file.firstName, file.identity, true, free);
             judge(*file.file, file.firstName, file.order, failure);
         }
