@@ -44,7 +44,23 @@
 // output that cannot be held at all is let go at once. The file filters'
 // opens let go of nothing, and fail. The holds of closed outputs take at most
 // a quarter of the limit the run began with: an output closed past that is
-// let go of at once.
+// let go of at once. A discard may run out of descriptors too, also the one
+// that ends a run before the next begins so: the table keeps a descriptor
+// in reserve for its cut (on the root directory) from the start of each
+// run, where one is free once the last run's descriptors are closed.
+//
+// The cut of a discard needs no descriptor free: an open output is cut
+// through its descriptor, a closed one through its hold, and one let go of
+// by the name it was first opened by, whose open takes the reserve where no
+// descriptor is free. Each file the run still owns that it could not cut back
+// (its name reaches no file or another file, or no descriptor was free and
+// the reserve spent) the cut names on standard error, a line each, newest
+// entry first: the model predicts the lines and appends them to what
+// standard error's file holds, and each entry's cutFailure must say the
+// same. A file let go of that another program changed is no longer the
+// run's, but the table learns so only when it looks at the file again:
+// until then the cut looks for it by its name all the same, and names it
+// where that reaches no file or another one.
 //
 // A file let go stays known by its status data: while no operation changed
 // it, it keeps its uses (refused, shared and appended to as before; opened
@@ -52,16 +68,17 @@
 // by the name it was first opened by, where that name still reaches it; the
 // cut changes what it shows, so from then on, the run ending, the table
 // knows it by its inode alone, whatever changes it, and takes a new file on
-// that inode for it. Before that, once another program changed it (renamed it, renamed a
-// file over one of its names or took one away, wrote it, changed its mode),
-// or once no name reaches it and the fuzzer lets go of its inode, it is
-// another file to the run: neither refused nor cut back, and a new entry
-// where it is opened again, though a name opened before is still appended
-// to. Status data tells a change apart only by its times where the size
-// stays, and a file system may stamp times by the kernel's coarse clock:
-// after an operation that let go of a file the fuzzer waits until the clock
-// has ticked (a probe file touched again shows a later time of change), so
-// that whatever changes after shows later times than the file let go.
+// that inode for it. Before that, once another program changed it (renamed
+// it, renamed a file over one of its names or took one away, wrote it,
+// changed its mode), or once no name reaches it and the fuzzer lets go of
+// its inode, it is another file to the run: neither refused nor cut back
+// (though perhaps named by the cut, as above), and a new entry where it is
+// opened again, though a name opened before is still appended to. Status
+// data tells a change apart only by its times where the size stays, and a
+// file system may stamp times by the kernel's coarse clock: after an
+// operation that let go of a file the fuzzer waits until the clock has
+// ticked (a probe file touched again shows a later time of change), so that
+// whatever changes after shows later times than the file let go.
 //
 // No open may wait: the fuzzer holds a reader and a writer on every FIFO,
 // except on those put at names while a discard runs, when a cut that opens
@@ -108,6 +125,7 @@
 #include <utility>
 #include <vector>
 
+#include "chess/echo_text.h"
 #include "driver/output_guard.h"
 #include "driver/run_files.h"
 
@@ -350,9 +368,24 @@ struct Known {
     int users = 0;            // output names held
     bool dirty = false;       // written past `kept`
     off_t kept = 0;
-    bool letGo = false;     // known by its status data, not held
-    bool cutBack = false;   // let go, then cut back: known by its inode until the run ends
-    std::string firstName;  // the output name that entered it, by which a cut reaches it once let go
+    bool keepsHold = false;  // held by a hold of its own until the run ends: the input, the query file
+    bool letGo = false;      // known by its status data, not held
+    bool cutBack = false;    // let go, then cut back: known by its inode until the run ends
+    std::string firstName;   // the output name that entered it, by which a cut reaches it once let go
+    int order = 0;           // when the table entered it: the cut names files newest first
+};
+
+// A file let go of and written past its kept length, which another program
+// changed since: no longer the run's. The table learns that only when it
+// looks at the file again; until then its cut looks for the file by its
+// first name, and names it where that reaches no file or another one.
+struct Disowned {
+    FileIdentity identity;
+    FileKind kind;
+    std::string firstName;
+    RunFile* file;
+    int order;
+    bool seenChanged = false;  // the table looked at the file since, and disowned it
 };
 
 // A FIFO put at a name of the world. The fuzzer holds a reader and a writer
@@ -586,17 +619,33 @@ private:
         return own;
     }
 
-    // The files that descriptors opened during the input hold, the fuzzer's
-    // own left out: the table's (its outputs' and holds), the streams of
-    // writefile and standard output and error.
-    std::set<FileIdentity> heldByTable() const {
+    // The descriptors opened during the input, the fuzzer's own left out:
+    // the table's (its outputs', its holds and the one it keeps in reserve
+    // for the cut), the streams of writefile and standard output and error.
+    std::vector<int> tableDescriptors() const {
         const std::set<int> own = ownDescriptors();
+        std::vector<int> table;
+        for (const int fd : openDescriptors())
+            if (fd == STDOUT_FILENO || fd == STDERR_FILENO || (foreignDescriptors.count(fd) == 0 && own.count(fd) == 0))
+                table.push_back(fd);
+        return table;
+    }
+
+    // The files the table's descriptors hold, but the root directory, on
+    // which it keeps its descriptor in reserve: those are counted in
+    // `reserves`.
+    std::set<FileIdentity> heldByTable(int& reserves) const {
+        static const FileIdentity root = look("/").identity;
         std::set<FileIdentity> held;
-        for (const int fd : openDescriptors()) {
+        reserves = 0;
+        for (const int fd : tableDescriptors()) {
             struct stat status;
-            const bool ours = fd == STDOUT_FILENO || fd == STDERR_FILENO ||
-                              (foreignDescriptors.count(fd) == 0 && own.count(fd) == 0);
-            if (ours && ::fstat(fd, &status) == 0) held.insert(FileIdentity{status.st_dev, status.st_ino});
+            if (::fstat(fd, &status) != 0) continue;
+            const FileIdentity identity{status.st_dev, status.st_ino};
+            if (identity == root)
+                ++reserves;
+            else
+                held.insert(identity);
         }
         return held;
     }
@@ -683,7 +732,7 @@ private:
         held_.clear();
         outputNames_.clear();
         closedOutputs_.clear();
-        disownedDirty_ = 0;
+        disowned_.clear();
         state_ = GuardState::Clean;
         outputFailed_ = false;
         runRefused_ = false;
@@ -714,22 +763,27 @@ private:
         const Known* known = find(seen);
         const unsigned forbidden = known != nullptr ? known->uses & forbidding(Input, seen.kind) : 0;
         const char* refusal = files_.enterInput(fd, world.path(name));
+        tableLooksAt(seen);
         input_ = fd;
         check(fd > STDERR_FILENO, "the input was left on a standard descriptor");
         check((refusal != nullptr) == (forbidden != 0), refusal != nullptr ? "an input refused that may be read"
                                                                            : "an input on a standard stream's file");
         if (refusal != nullptr) checkReason(refusal, forbidden);
-        keepHeld(seen);
-        entryOf(seen).uses |= Input;
+        keepHeld(seen).uses |= Input;
         runRefused_ = refusal != nullptr;
     }
 
-    // The input or the query file keeps the hold it has for the whole run:
-    // a closed output's hold is never let go of from then on, and an output
-    // let go of is held again.
-    void keepHeld(const Seen& seen) {
+    // The input or the query file keeps the hold it has for the whole run,
+    // or takes one of its own unless a standard stream or a stream of
+    // writefile holds it: a closed output's hold is never let go of from
+    // then on, and an output let go of is held again.
+    Known& keepHeld(const Seen& seen) {
         const auto closed = std::find(closedOutputs_.begin(), closedOutputs_.end(), seen.identity);
-        if (closed != closedOutputs_.end()) closedOutputs_.erase(closed);
+        const bool closedOutput = closed != closedOutputs_.end();
+        if (closedOutput) closedOutputs_.erase(closed);
+        Known& entry = entryOf(seen);
+        if (closedOutput || (entry.uses & (standardUses | Stream)) == 0) entry.keepsHold = true;
+        return entry;
     }
 
     // The run is done reading its input: the table holds the file all the
@@ -751,20 +805,36 @@ private:
         note("query file %s", shortName);
         const Seen seen = lookDescriptor(fd);
         check(files_.enterQueryFile(fd, name) == 0, "a query file cannot be entered");
+        tableLooksAt(seen);
         ::close(fd);
-        keepHeld(seen);
-        Known& entry = entryOf(seen);
+        Known& entry = keepHeld(seen);
         entry.uses |= Query;
         entry.letGo = entry.cutBack = false;
     }
 
+    // A call of the table, out of descriptors when the operation is.
+    template <class Call>
+    auto table(Call call) {
+        if (spare_ < 0) return call();
+        const UsedUpDescriptors usedUp(spare_);
+        return call();
+    }
+
     // A new run of the table, whose closed outputs' holds take a quarter of
-    // the open-file limit at most.
+    // the open-file limit at most. It keeps a descriptor in reserve for the
+    // cut where one is free once the last run's descriptors are closed: out
+    // of descriptors, only where the last run still had one of its own (an
+    // output's, a hold, its reserve).
     void beginTable() {
-        files_.begin();
-        rlimit limit{};
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-        holdsAllowed_ = limit.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(limit.rlim_cur / 4);
+        const std::vector<int> last = tableDescriptors();
+        const bool freed = std::any_of(last.begin(), last.end(), [](int fd) { return fd > STDERR_FILENO; });
+        table([&] {
+            files_.begin();
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            holdsAllowed_ = limit.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(limit.rlim_cur / 4);
+        });
+        reserveHeld_ = spare_ != 0 || freed;
     }
 
     // The entry of the file `seen` reaches, or null.
@@ -778,12 +848,21 @@ private:
     Known& enter(const Seen& seen) {
         Known& entry = known_[seen.identity];
         entry.kind = seen.kind;
+        entry.order = ++entered_;
         return entry;
     }
 
     Known& entryOf(const Seen& seen) {
         Known* known = find(seen);
         return known != nullptr ? *known : enter(seen);
+    }
+
+    // The table looks at the file `seen` reaches, by a name or a descriptor:
+    // a file let go of that another program changed since is disowned.
+    void tableLooksAt(const Seen& seen) {
+        if (!seen.exists) return;
+        for (Disowned& file : disowned_)
+            if (file.identity == seen.identity) file.seenChanged = true;
     }
 
     // The table let go of the hold of the file of `identity`: the file is
@@ -795,9 +874,12 @@ private:
         letGoNow_ = true;
     }
 
+    // The hold of the output closed longest ago is let go of. A file that a
+    // stream of writefile holds too (a device) stays held all the same.
     void letGoOfOldest() {
-        letGo(closedOutputs_.front());
+        const FileIdentity oldest = closedOutputs_.front();
         closedOutputs_.pop_front();
+        if ((known_.at(oldest).uses & Stream) == 0) letGo(oldest);
     }
 
     // The file of `identity` no longer shows the status data it was let go
@@ -808,16 +890,10 @@ private:
         const auto entry = known_.find(identity);
         if (entry == known_.end() || !entry->second.letGo || entry->second.cutBack) return;
         note("(%s, let go of, %s: another file to the run now)", shortName(entry->second.firstName), how);
-        if (entry->second.dirty) ++disownedDirty_;
+        if (entry->second.dirty)
+            disowned_.push_back(Disowned{identity, entry->second.kind, entry->second.firstName, entry->second.file,
+                                         entry->second.order});
         known_.erase(entry);
-    }
-
-    // A call of the table, out of descriptors when the operation is.
-    template <class Call>
-    auto table(Call call) {
-        if (spare_ < 0) return call();
-        const UsedUpDescriptors usedUp(spare_);
-        return call();
     }
 
     // After an open that made `path`: the new file, empty.
@@ -865,6 +941,7 @@ private:
             error = errno;
             return opened;
         });
+        if (!standard) tableLooksAt(seen);
         if (letsGo) letGoOfOldest();
         if (forbidden != 0) {
             check(file == nullptr && refusal != nullptr, "an output file opened that its uses forbid");
@@ -875,7 +952,7 @@ private:
             return check(file == nullptr && error == EMFILE, "an output file opened with no descriptor free");
         if (fails) return check(file == nullptr, "an output file opened where the open must fail");
         check(file != nullptr, "an output file failed to open");
-        if (!seen.exists) seen = created(name);
+        if (!seen.exists) tableLooksAt(seen = created(name));
         check(file->identity == seen.identity, "an output file is another file than its name reaches");
         check(file->kind == seen.kind, "an output file of the wrong kind");
         // Held by its descriptor from now on: a closed output opened again
@@ -920,10 +997,12 @@ private:
         check((name.file->fd.load() >= 0) == stays,
               stays ? "an output file closed while a name holds it" : "the last name of an output file left it open");
         if (stays) return;
-        // A file held as the input or the query file (a device) keeps that
-        // hold, and is no closed output to let go of.
-        if ((entry.uses & (Input | Query)) != 0)
-            return check(name.file->hold.load() >= 0, "a closed output file is not held");
+        // A file held as the input or the query file, or by a stream of
+        // writefile (a device, all of them), keeps what holds it, and is no
+        // closed output to let go of: one a stream holds is not held anew.
+        if (entry.keepsHold) return check(name.file->hold.load() >= 0, "a closed output file is not held");
+        if ((entry.uses & Stream) != 0)
+            return check(name.file->hold.load() < 0, "a closed output file that a stream holds is held anew");
         // Past the holds allowed, the output is let go of as it closes. Else
         // its hold takes a descriptor: out of them, the output closed
         // longest ago is let go of first; with none, this one is let go of
@@ -947,6 +1026,7 @@ private:
         const bool fails = forbidden == 0 && (spare_ == 0 || (seen.exists ? seen.directory : !creatable(name)));
         const char* refusal = nullptr;
         const int fd = table([&] { return files_.openStream(name, append, refusal); });
+        tableLooksAt(seen);
         if (forbidden != 0) {
             check(fd < 0 && refusal != nullptr, "a writefile file opened that its uses forbid");
             return checkReason(refusal, forbidden);
@@ -954,12 +1034,15 @@ private:
         check(refusal == nullptr, "a writefile file refused that no use forbids");
         if (fails) return check(fd < 0, "a writefile file opened where the open must fail");
         check(fd > STDERR_FILENO, fd < 0 ? "a writefile file failed to open" : "a writefile descriptor 0, 1 or 2");
-        if (!seen.exists) seen = created(name);
+        if (!seen.exists) tableLooksAt(seen = created(name));
         check(lookDescriptor(fd).identity == seen.identity, "a writefile file is another file than its name reaches");
-        // The filter holds its stream until the run ends.
+        // The filter holds its stream until the run ends: a file let go of
+        // (a device that was an output) is held again.
         streams_.push_back(fd);
         if (!append && seen.kind == FileKind::Regular) contents_.at(seen.identity).text.clear();
-        (known != nullptr ? *known : enter(seen)).uses |= Stream;
+        Known& entry = known != nullptr ? *known : enter(seen);
+        entry.uses |= Stream;
+        entry.letGo = false;
     }
 
     void openForReading() {
@@ -971,6 +1054,7 @@ private:
         const unsigned forbidden = known != nullptr ? known->uses & forbidding(Read, seen.kind) : 0;
         const char* refusal = nullptr;
         const int fd = table([&] { return files_.openForReading(name, refusal); });
+        tableLooksAt(seen);
         if (forbidden != 0) {
             check(fd < 0 && refusal != nullptr, "a readfile file opened that its uses forbid");
             return checkReason(refusal, forbidden);
@@ -994,7 +1078,7 @@ private:
     bool anyDirty() const {
         for (const auto& [identity, entry] : known_)
             if (entry.dirty) return true;
-        return disownedDirty_ > 0;
+        return !disowned_.empty();
     }
 
     void settleState() {
@@ -1076,25 +1160,68 @@ private:
         settleState();
     }
 
-    // Every file the table holds is cut back, whatever its names reach now:
-    // the table holds it, and so does the fuzzer's descriptor. One let go of
-    // is cut back by the name it was first opened by, where that still
-    // reaches it (and so shows its status data: nothing changed it); the cut
-    // changes what it shows, so the table holds it again from then on, with
-    // its uses.
+    // Every file the table holds is cut back, whatever its names reach now,
+    // with no descriptor free too: the table holds it, and so does the
+    // fuzzer's descriptor. One let go of is reached by the name it was first
+    // opened by (cutByName); the cut changes what it shows, so from then on
+    // the table knows it by its inode alone. Each file the run still owns
+    // that the cut could not cut back is named on standard error's file, a
+    // line each, newest entry first, unless that file is the input.
     void discardModel() {
         if (state_ != GuardState::Clean && state_ != GuardState::Written) return;
+        state_ = GuardState::Discarded;
+        int free = spare_ < 0 ? 1 : spare_;
+        std::map<int, std::string> uncut;  // by the order of the entries
+        const auto judge = [&](RunFile& file, const std::string& name, int order, int failure) {
+            if (file.cutFailure.load() != failure) {
+                note("(%s: the cut failed with %d, not %d)", shortName(name), file.cutFailure.load(), failure);
+                fault("a cut failed otherwise than the model says");
+            }
+            if (failure == 0) return;
+            const char* reason =
+                failure == RunFile::anotherFileAtName ? "another file is at its name" : std::strerror(failure);
+            note("(%s not cut back: %s)", shortName(name), reason);
+            uncut[order] = "Failed to cut back output file '" + orvanta::echoText(name) + "': " + reason + "\n";
+        };
         for (auto& [identity, entry] : known_) {
             if (!entry.dirty || entry.kind != FileKind::Regular) continue;
+            const int failure = entry.letGo ? cutByName(entry.firstName, identity, false, free) : 0;
+            judge(*entry.file, entry.firstName, entry.order, failure);
+            if (failure != 0) continue;
             if (entry.letGo) {
-                const Seen seen = look(entry.firstName);
-                if (!seen.exists || seen.identity != identity) continue;
                 note("(%s, let go of, cut back: known by its inode from now on)", shortName(entry.firstName));
                 entry.cutBack = true;
             }
             contents_.at(identity).text.resize(static_cast<std::size_t>(entry.kept));
         }
-        state_ = GuardState::Discarded;
+        for (const Disowned& file : disowned_) {
+            if (file.kind != FileKind::Regular) continue;
+            const int failure = file.seenChanged ? 0 : cutByName(file.firstName, file.identity, true, free);
+            judge(*file.file, file.firstName, file.order, failure);
+        }
+        if (onInput(standardError_)) return;
+        for (auto line = uncut.rbegin(); line != uncut.rend(); ++line) append(standardError_, line->second);
+    }
+
+    // The cut of a file let go of and written past its kept length, by the
+    // name it was first opened by, which is looked at before the open: 0
+    // where the name reaches the file, which is cut back unless another
+    // program `changed` it since (it is not the run's then); else why not, as
+    // RunFile::cutFailure: the system's error where the name reaches no
+    // file, anotherFileAtName where it reaches another one, EMFILE where no
+    // descriptor is `free` for the open once the table's reserve is spent.
+    // The reserve, let go of, leaves its place free for each open after it.
+    int cutByName(const std::string& name, const FileIdentity& identity, bool changed, int& free) {
+        struct stat status;
+        if (::stat(name.c_str(), &status) != 0) return errno;
+        if (FileIdentity{status.st_dev, status.st_ino} != identity) return RunFile::anotherFileAtName;
+        if (changed) return 0;
+        if (free == 0) {
+            if (!reserveHeld_) return EMFILE;
+            reserveHeld_ = false;
+            free = 1;
+        }
+        return 0;
     }
 
     void discard() {
@@ -1109,7 +1236,7 @@ private:
     // that does not wait, so that the fuzzer reports the wait instead of
     // hanging in it.
     void discardWatched() {
-        if (fifos_.empty()) return guard_.discard();
+        if (fifos_.empty()) return table([&] { guard_.discard(); });
         drain();
         for (PutFifo& fifo : fifos_) {
             ::close(fifo.reader);
@@ -1125,7 +1252,7 @@ private:
             waited = true;
             for (PutFifo& fifo : fifos_) fifo.reader = reopenReader(fifo.writer);
         });
-        guard_.discard();
+        table([&] { guard_.discard(); });
         {
             const std::lock_guard<std::mutex> lock(mutex);
             done = true;
@@ -1265,12 +1392,14 @@ private:
     }
 
     // One operation with the process out of descriptors, or with one to
-    // spare.
+    // spare: a call of the table, or a discard (also the one that ends a run
+    // before the next run begins, out of descriptors as well), whose cut
+    // needs no descriptor but to open a file let go of by its name.
     void outOfDescriptors() {
         const unsigned choice = next();
         spare_ = static_cast<int>(choice & 1);
         note("out of descriptors, %d to spare, for:", spare_);
-        switch (choice / 2 % 4) {
+        switch (choice / 2 % 6) {
         case 0:
             openOutput();
             break;
@@ -1280,8 +1409,14 @@ private:
         case 2:
             openStream();
             break;
-        default:
+        case 3:
             openForReading();
+            break;
+        case 4:
+            discard();
+            break;
+        default:
+            newRun();
             break;
         }
         spare_ = -1;
@@ -1313,6 +1448,17 @@ private:
         while ((n = ::read(world.fifoReader, buffer, sizeof buffer)) > 0) piped_ += static_cast<std::size_t>(n);
         for (const PutFifo& fifo : fifos_)
             while ((n = ::read(fifo.reader, buffer, sizeof buffer)) > 0) piped_ += static_cast<std::size_t>(n);
+    }
+
+    // The table's entry of `file` knows it as the model does.
+    void checkStanding(const RunFile& file, Standing expected) {
+        // Keep in sync with Standing.
+        static constexpr const char* standings[] = {"held", "let go", "cut back", "disowned"};
+        const Standing standing = file.standing.load();
+        if (standing == expected) return;
+        note("(%s: %s, not %s)", shortName(file.path), standings[static_cast<int>(standing)],
+             standings[static_cast<int>(expected)]);
+        fault("the table knows a file otherwise than the model");
     }
 
     // What the world holds against the model.
@@ -1352,7 +1498,11 @@ private:
         // Known means held: the table's descriptors hold the files it knows,
         // but those it let go of, and only those. A file let go of that no
         // operation changed is known by its status data still.
-        const std::set<FileIdentity> held = heldByTable();
+        int reserves = 0;
+        const std::set<FileIdentity> held = heldByTable(reserves);
+        const int reservesKept = reserveHeld_ ? 1 : 0;
+        check(reserves >= reservesKept, "the table keeps no descriptor in reserve");
+        check(reserves <= reservesKept, "the table keeps a descriptor in reserve it let go of, or two");
         std::size_t heldCount = 0;
         for (const auto& [identity, entry] : known_) {
             if (!entry.letGo) {
@@ -1365,6 +1515,16 @@ private:
                   "a file let go of is still held");
         }
         check(held.size() == heldCount, "the table holds a file it does not know");
+        // The table's entries say so too. One that another program changed
+        // since it was let go of is disowned once the table looks at it.
+        for (const auto& [identity, entry] : known_) {
+            if (entry.file == nullptr) continue;
+            checkStanding(*entry.file, !entry.letGo    ? Standing::Held
+                                       : entry.cutBack ? Standing::CutBack
+                                                       : Standing::LetGo);
+        }
+        for (const Disowned& file : disowned_)
+            checkStanding(*file.file, file.seenChanged ? Standing::Disowned : Standing::LetGo);
 
         for (const HeldName& name : held_) {
             const int fd = name.file->fd.load();
@@ -1397,9 +1557,11 @@ private:
     std::set<std::string> outputNames_;      // the names opened as output files in the run
     std::list<FileIdentity> closedOutputs_;  // held by a hold, closed longest ago first
     std::size_t holdsAllowed_ = 0;           // how many closed outputs the table holds at most
-    int disownedDirty_ = 0;                  // files out of the model written past their kept length
+    std::vector<Disowned> disowned_;         // files out of the model written past their kept length
+    int entered_ = 0;                        // entries the table made
     bool letGoNow_ = false;                  // the operation let go of a file
     int spare_ = -1;                         // out of descriptors: how many may still be opened; -1 if not
+    bool reserveHeld_ = false;               // the table keeps a descriptor in reserve for the cut
     std::vector<PutFifo> fifos_;
     std::size_t pipeBytes_ = 0;  // written to FIFOs since the last look
     std::size_t piped_ = 0;      // read from them since then
