@@ -466,7 +466,12 @@ int RunFiles::openStream(const std::string& name, bool append, const char*& refu
         return -1;
     }
     OwnedDescriptor opened(fd);
-    knownOrEntered(known, status, name).uses.fetch_or(StreamUse);
+    RunFile& file = knownOrEntered(known, status, name);
+    file.uses.fetch_or(StreamUse);
+    // The stream holds the file until the run ends: a device output let go
+    // of is held again.
+    Standing letGo = Standing::LetGo;
+    file.standing.compare_exchange_strong(letGo, Standing::Held);
     return opened.release();
 }
 
@@ -765,9 +770,10 @@ int RunFiles::holdOf(const FileIdentity& identity, const std::string& path, int 
 bool RunFiles::letGoOfOldestHold() {
     while (!closedOutputs_.empty()) {
         RunFile& file = *closedOutputs_.front();
-        // One whose status data cannot be read keeps its hold, off the list.
+        // One whose status data cannot be read keeps its hold, off the list;
+        // one that a stream of writefile holds (a device) needs none.
         leaveClosedOutputs(file);
-        if (!knowByStatusData(file, file.hold.load())) continue;
+        if ((file.uses.load() & StreamUse) == 0 && !knowByStatusData(file, file.hold.load())) continue;
         ::close(file.hold.exchange(-1));
         return true;
     }
