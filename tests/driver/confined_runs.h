@@ -83,6 +83,18 @@ inline std::map<std::string, std::string> outputFilesIn(const std::filesystem::p
     return files;
 }
 
+// The names of the files that differ between two runs' files: those of
+// `expected` that `files` lacks or holds otherwise, and those it has more.
+inline std::vector<std::string> filesThatDiffer(const std::map<std::string, std::string>& expected,
+                                                const std::map<std::string, std::string>& files) {
+    std::vector<std::string> differ;
+    for (const auto& [file, text] : expected)
+        if (!files.contains(file) || files.at(file) != text) differ.push_back(file);
+    for (const auto& [file, text] : files)
+        if (!expected.contains(file)) differ.push_back(file);
+    return differ;
+}
+
 // The lines of a report of a failure in what a run printed.
 inline std::vector<std::string> failureLines(const std::string& printed) {
     static const std::regex failure("[^\n]*[Ff]ailed[^\n]*\n");
@@ -128,14 +140,9 @@ inline bool takeStoppableSetting(const void* argument) {
 // died of, -1 when it was still running at the deadline (killed then), -2
 // when it did not start.
 inline int endingOf(pid_t child) {
-    if (child < 0) return -2;
-    int status = 0;
-    if (!test::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, deadline)) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    const std::optional<int> status = waitStatusWithin(child, deadline);
+    if (!status) return child < 0 ? -2 : -1;
+    return WIFEXITED(*status) ? WEXITSTATUS(*status) : WIFSIGNALED(*status) ? 128 + WTERMSIG(*status) : -1;
 }
 
 // Whether descriptor `fd` of `process` was opened for writing only: the

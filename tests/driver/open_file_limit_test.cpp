@@ -187,12 +187,7 @@ TEST(OpenFileLimit, AFailedRunCutsBackFilesLetGoWithNoDescriptorFree) {
                 EXPECT_EQ(runCase(c, threads, limit.games, limit.openFiles, printed, files), c.status)
                     << label << "\n" << printed;
                 EXPECT_EQ(testing::failureLines(printed), testing::failureLines(expectedPrinted)) << label;
-                // The files that differ, by name.
-                std::vector<std::string> differ;
-                for (const auto& [file, text] : expected)
-                    if (!files.contains(file) || files.at(file) != text) differ.push_back(file);
-                for (const auto& [file, text] : files)
-                    if (!expected.contains(file)) differ.push_back(file);
+                const std::vector<std::string> differ = testing::filesThatDiffer(expected, files);
                 EXPECT_TRUE(differ.empty()) << label << ": " << differ.size() << " of " << expected.size()
                                             << " files differ, " << ::testing::PrintToString(differ).substr(0, 200);
             }

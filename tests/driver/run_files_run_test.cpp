@@ -55,6 +55,7 @@ using testing::endingOf;
 using testing::eventsOf;
 using testing::failureLines;
 using testing::filesIn;
+using testing::filesThatDiffer;
 using testing::fill;
 using testing::gamesEndingWith;
 using testing::numberedGames;
@@ -827,12 +828,7 @@ TEST_F(RunFileRuns, FilesLetGoStayKnownUntilTheRunEnds) {
                 EXPECT_EQ(status, c.status)
                     << limited << "\n..." << printed.substr(printed.size() - std::min<std::size_t>(printed.size(), 1500));
                 EXPECT_EQ(failureLines(printed), failureLines(expectedPrinted)) << limited;
-                // The files that differ, by name.
-                std::vector<std::string> differ;
-                for (const auto& [file, text] : expected)
-                    if (!files.contains(file) || files.at(file) != text) differ.push_back(file);
-                for (const auto& [file, text] : files)
-                    if (!expected.contains(file)) differ.push_back(file);
+                const std::vector<std::string> differ = filesThatDiffer(expected, files);
                 EXPECT_TRUE(differ.empty()) << limited << ": " << differ.size() << " of " << expected.size()
                                             << " files differ, " << ::testing::PrintToString(differ).substr(0, 200);
             }

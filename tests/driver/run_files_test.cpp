@@ -386,6 +386,17 @@ TEST(StandardDescriptors, OneOpenOnlyForReadingIsNeverWritten) {
     EXPECT_EQ(readFile(file), "console\n");
 }
 
+// Every call that reads a file's status, denied as a container runtime's
+// seccomp filter denies the calls it does not know.
+testing::DeniedCalls everyStatusCall() {
+    return testing::DeniedCalls({
+#ifdef SYS_stat
+                                    SYS_stat, SYS_lstat,
+#endif
+                                    SYS_fstat, SYS_newfstatat, SYS_statx},
+                                EPERM);
+}
+
 // Where a file's status cannot be read (a seccomp filter that denies the
 // calls), nothing is decided on a status that was not read: each use fails
 // with the system's error before a file is emptied or written. Standard
@@ -405,13 +416,7 @@ TEST(StatusDenied, EveryUseFailsWithTheSystemsError) {
         RunFiles files;
         int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
         if (in < 0 || files.enterInput(in, input) != nullptr) return false;
-        const testing::DeniedCalls status({
-#ifdef SYS_stat
-                                              SYS_stat, SYS_lstat,
-#endif
-                                              SYS_fstat, SYS_newfstatat, SYS_statx},
-                                          EPERM);
-        if (testing::denyCalls(status) != 0) return false;
+        if (testing::denyCalls(everyStatusCall()) != 0) return false;
         const char* refusal = nullptr;
         const auto failed = [&](bool fails) {
             const bool denied = fails && refusal == nullptr && errno == EPERM;
@@ -522,12 +527,6 @@ TEST(CutBack, NeedsNoFreeDescriptorAndNamesWhatItCannotReach) {
         {"let go, its status denied", Closed::LetGo, false, true, "game\n", deniedLine},
         {"let go, then changed", Closed::LetGo, true, false, "game\nmore\n", ""},
     };
-    const testing::DeniedCalls status({
-#ifdef SYS_stat
-                                          SYS_stat, SYS_lstat,
-#endif
-                                          SYS_fstat, SYS_newfstatat, SYS_statx},
-                                      EPERM);
     for (const Row& row : rows) {
         ::unlink(name.c_str());
         const int exit = childExit([&] {
@@ -564,7 +563,7 @@ TEST(CutBack, NeedsNoFreeDescriptorAndNamesWhatItCannotReach) {
             }
             const std::vector<int> more = fillDescriptors();
             filler.insert(filler.end(), more.begin(), more.end());
-            if (row.statDenied && testing::denyCalls(status) != 0) return false;
+            if (row.statDenied && testing::denyCalls(everyStatusCall()) != 0) return false;
             files.cutBack();
             // Free again for the sanitizers' checks as the table goes.
             for (const int filled : filler) ::close(filled);

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,18 +107,26 @@ inline pid_t startQuietProgram(const std::vector<std::string>& args, const std::
 // cores took over 20 seconds for runs that passed.
 inline constexpr auto deadline = std::chrono::minutes(5);
 
-// The exit status of the started `child`, waited for `limit` at most; -1
-// when it died of a signal or was killed at the limit (a run that waits for
-// ever, as for its own output as its input), -2 when it did not start.
-inline int exitWithin(pid_t child, std::chrono::steady_clock::duration limit) {
-    if (child < 0) return -2;
+// The wait status of the started `child`, waited for `limit` at most;
+// none when it did not start or was still running then (killed then).
+inline std::optional<int> waitStatusWithin(pid_t child, std::chrono::steady_clock::duration limit) {
+    if (child < 0) return std::nullopt;
     int status = 0;
     if (!test::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, limit)) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
-        return -1;
+        return std::nullopt;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
+}
+
+// The exit status of the started `child`, waited for `limit` at most; -1
+// when it died of a signal or was killed at the limit (a run that waits for
+// ever, as for its own output as its input), -2 when it did not start.
+inline int exitWithin(pid_t child, std::chrono::steady_clock::duration limit) {
+    const std::optional<int> status = waitStatusWithin(child, limit);
+    if (!status) return child < 0 ? -2 : -1;
+    return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 }  // namespace orvanta::zol::testing
