@@ -178,19 +178,6 @@ Reached reached(const FileStatus& status, const FileIdentity& identity, const St
 // since, which is not the run's to cut.
 int cutErrorOf(Reached what) { return what == Reached::Another ? RunFile::anotherFileAtName : 0; }
 
-// Writes all of `text` to `fd`: one call unless the system takes part of
-// it. 0, or the error number.
-int writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return EIO;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
 // At most this much goes to one writev: single calls of tens of megabytes
 // now and then took several times as long as the same bytes in calls of a
 // megabyte. A piece is never split between calls, however large.
@@ -215,6 +202,27 @@ void skip(iovec*& next, std::size_t& left, std::size_t count) {
         next->iov_base = static_cast<char*>(next->iov_base) + count;
         next->iov_len -= count;
     }
+}
+
+// Writes all of `count` pieces to `fd`, moving `pieces` past what is
+// written. 0, or the error number.
+int writeAll(int fd, iovec* pieces, std::size_t count) {
+    while (count > 0) {
+        const ssize_t n = ::writev(fd, pieces, piecesPerCall(pieces, count));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        skip(pieces, count, static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+// Writes all of `text` to `fd`: one call unless the system takes part of
+// it. 0, or the error number.
+int writeAll(int fd, std::string_view text) {
+    if (text.empty()) return 0;
+    iovec piece{const_cast<char*>(text.data()), text.size()};
+    return writeAll(fd, &piece, 1);
 }
 
 // Makes the file of `fd`, opened for writing and decided on, one that every
@@ -427,7 +435,6 @@ bool RunFiles::releaseOutput(RunFile& file) {
             file.closed_ = closedOutputs_.insert(closedOutputs_.end(), &file);
             file.closedOutput_ = true;
         } else if (!knowByStatusData(file, fd)) {
-            file.holdWrites.store(true);
             file.hold.store(fd);
             file.fd.store(-1);
             return true;
@@ -504,18 +511,7 @@ int RunFiles::openForReading(const std::string& name, const char*& refusal) {
 }
 
 int RunFiles::write(RunFile& file, iovec* pieces, std::size_t count) {
-    const int fd = file.fd.load();
-    int error = 0;
-    while (error == 0 && count > 0) {
-        const ssize_t n = ::writev(fd, pieces, piecesPerCall(pieces, count));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
-            error = errno;
-        else if (n == 0)
-            error = EIO;
-        else
-            skip(pieces, count, static_cast<std::size_t>(n));
-    }
+    const int error = writeAll(file.fd.load(), pieces, count);
     if (error != 0 && &file == standardOutput_) outputFailed_.store(true);
     return error;
 }
@@ -559,14 +555,16 @@ int RunFiles::cutClosed(RunFile& file) {
     const off_t kept = file.kept.load();
     // Held by the descriptor of its last write, or by a hold, which keeps
     // the file's inode, so the file the run wrote is the only one with its
-    // identity: cut through that descriptor, through /proc/self/fd of the
-    // hold, which takes no descriptor, or where /proc is missing by its name
-    // while that reaches the held file.
+    // identity: cut through that descriptor, else (an O_PATH hold, which
+    // cannot: EBADF) through /proc/self/fd of the hold, which takes no
+    // descriptor, or where /proc is missing by its name while that reaches
+    // the held file.
     const int hold = file.hold.load();
     int error = 0;
     int fd = -1;
     if (hold >= 0) {
-        if (file.holdWrites.load()) return ::ftruncate(hold, kept) == 0 ? 0 : errno;
+        if (::ftruncate(hold, kept) == 0) return 0;
+        if (errno != EBADF) return errno;
         if (::truncate(DescriptorPath(hold).c_str(), kept) == 0) return 0;
         if (errno != ENOENT) return errno;
         fd = reopenByName(file.path, file.identity, nullptr, error);
@@ -629,39 +627,43 @@ void RunFiles::cutBack() {
     errno = error;
 }
 
-void RunFiles::reportUncut() const {
+void RunFiles::reportUncut() {
     // Not on standard error's file where that is the input, nor where it
     // has taken no text for a second: a pipe that nobody reads must not
     // hold the end of a stopped run up.
     if (standardError_ == nullptr || onInput(standardError_)) return;
-    for (const RunFile* file = newest_.load(); file != nullptr; file = file->next_) {
+    for (RunFile* file = newest_.load(); file != nullptr; file = file->next_) {
         const int failure = file->dirty.load() ? file->cutFailure.load() : 0;
-        if (failure == 0) continue;
-        // A standard stream's file has no name of its own: standard output's
-        // is the output name "stdout".
-        const bool errorOnly = file->path.empty() && (file->uses.load() & StandardOutputUse) == 0;
-        const std::string_view name = file->path.empty() ? std::string_view("stdout") : file->path;
-        const std::size_t shown = echoLength(name);
+        if (failure == 0 || file->named.load()) continue;
         const char* reason = failure == RunFile::anotherFileAtName ? "another file is at its name"
                                                                    : ::strerrordesc_np(failure);
         if (reason == nullptr) reason = "Unknown error";
-        const auto piece = [](std::string_view text) { return iovec{const_cast<char*>(text.data()), text.size()}; };
-        iovec pieces[] = {
-            piece(errorOnly ? "Failed to cut back standard error: " : "Failed to cut back output file '"),
-            piece(errorOnly ? "" : name.substr(0, shown)),
-            piece(errorOnly || shown == name.size() ? "" : "..."),
-            piece(errorOnly ? "" : "': "),
-            piece(reason),
-            piece("\n"),
+        iovec pieces[6];
+        std::size_t count = 0;
+        const auto add = [&](std::string_view text) {
+            pieces[count++] = {const_cast<char*>(text.data()), text.size()};
         };
+        // A standard stream's file has no name of its own: standard output's
+        // is the output name "stdout".
+        if (file->path.empty() && (file->uses.load() & StandardOutputUse) == 0) {
+            add("Failed to cut back standard error: ");
+        } else {
+            const std::string_view name = file->path.empty() ? std::string_view("stdout") : file->path;
+            const std::size_t shown = echoLength(name);
+            add("Failed to cut back output file '");
+            add(name.substr(0, shown));
+            if (shown < name.size()) add("...");
+            add("': ");
+        }
+        add(reason);
+        add("\n");
         pollfd ready{STDERR_FILENO, POLLOUT, 0};
         int polled;
         do polled = ::poll(&ready, 1, 1000);
         while (polled < 0 && errno == EINTR);
         if (polled <= 0) return;
-        ssize_t written;
-        do written = ::writev(STDERR_FILENO, pieces, static_cast<int>(std::size(pieces)));
-        while (written < 0 && errno == EINTR);
+        static_cast<void>(writeAll(STDERR_FILENO, pieces, count));
+        file->named.store(true);
     }
 }
 

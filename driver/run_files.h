@@ -203,8 +203,6 @@ public:
     // the descriptor of its last write where no hold could be made); -1
     // while `fd` holds it, or once it is let go.
     std::atomic<int> hold{-1};
-    // Whether `hold` is that write descriptor, through which a cut goes.
-    std::atomic<bool> holdWrites{false};
     std::atomic<Standing> standing{Standing::Held};
     // The status data the file is known by while it is let go; written
     // before `standing` says so, and only while it does not.
@@ -218,6 +216,9 @@ public:
     // no longer the run's.
     static constexpr int anotherFileAtName = -1;
     std::atomic<int> cutFailure{0};
+    // Whether the end named the file as one it could not cut back: a cut
+    // once more (a stop's, on top of a failure's) names it no more.
+    std::atomic<bool> named{false};
 
     // Whether console text goes to the file too (a standard stream's).
     bool takesConsoleText() const {
@@ -317,8 +318,8 @@ public:
 
     // Cuts every file with text past its kept length back to that length
     // and moves its offset there, then names on standard error, a line
-    // each, the files the run still owns that it could not cut back.
-    // Async-signal-safe; the caller keeps writers out (the output guard).
+    // each, the files the run still owns that it could not cut back; a cut
+    // once more names none twice. Async-signal-safe; the caller keeps writers out (the output guard).
     void cutBack();
     // Cuts one file back, dirty or not, and keeps in its cutFailure why
     // that failed: 0 when it was cut, or is no longer the run's.
@@ -383,8 +384,9 @@ private:
     // error, anotherFileAtName, or 0 where the file shows other status
     // data, changed by another program. Async-signal-safe.
     int reopenByName(const std::string& path, const FileIdentity& identity, const StatusData* data, int& error);
-    // Names the files the last cut could not cut back (async-signal-safe).
-    void reportUncut() const;
+    // Names the files the last cut could not cut back, each once
+    // (async-signal-safe).
+    void reportUncut();
     // One more output name, `name`, writes through `file`'s descriptor.
     RunFile* shareOutput(RunFile& file, const std::string& name) DRAVI_REQUIRES(mutex_);
     void clear() DRAVI_EXCLUDES(mutex_);

@@ -549,8 +549,8 @@ TEST(CutBack, NeedsNoFreeDescriptorAndNamesWhatItCannotReach) {
             const bool closedAsAsked =
                 row.how == Closed::Open ? file->fd.load() == fd
                 : row.how == Closed::LetGo ? file->standing.load() == Standing::LetGo && file->hold.load() < 0
-                                           : file->hold.load() >= 0 && file->holdWrites.load() ==
-                                                                           (row.how == Closed::HeldByItsDescriptor);
+                                           : file->hold.load() >= 0 &&
+                                                 (file->hold.load() == fd) == (row.how == Closed::HeldByItsDescriptor);
             if (!closedAsAsked) return false;
             if (row.changed) {
                 for (const int filled : filler) ::close(filled);
@@ -564,6 +564,9 @@ TEST(CutBack, NeedsNoFreeDescriptorAndNamesWhatItCannotReach) {
             const std::vector<int> more = fillDescriptors();
             filler.insert(filler.end(), more.begin(), more.end());
             if (row.statDenied && testing::denyCalls(everyStatusCall()) != 0) return false;
+            // Once more as a stop's discard cuts on top of a failure's: it
+            // names no file twice.
+            files.cutBack();
             files.cutBack();
             // Free again for the sanitizers' checks as the table goes.
             for (const int filled : filler) ::close(filled);
